@@ -1,0 +1,61 @@
+// IniFile.h - the INI component: reads a whole file at construction, writes it back on UpdateFile.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Strings.h"
+
+namespace Lexigraf {
+
+// Reading: lines are trimmed of blanks; empty lines and lines starting with ';' are skipped; "[name]"
+// starts a section (name trimmed); lines before the first section are skipped; a line with '=' is kept
+// as its trimmed key, '=', its trimmed value; a line without '=' is kept trimmed.
+// Section names and keys compare without regard to ASCII case.
+// Writing: a section is "[name]", its lines, one empty line; lines end with CR LF.
+class TMemIniFile {
+public:
+    // A missing file gives an empty INI; a file that exists but cannot be read raises EFileError.
+    explicit TMemIniFile(std::string fileName);
+    // Deleted so INI components can not be copied.
+    TMemIniFile(const TMemIniFile&) = delete;
+    TMemIniFile& operator=(const TMemIniFile&) = delete;
+
+    [[nodiscard]] const std::string& FileName() const noexcept { return FFileName; }
+
+    // Replaces lines with the section's lines in file order; none for a missing section.
+    void ReadSectionValues(std::string_view section, TStrings& lines) const;
+    // The value of the first line of the section with this key; defaultValue when none.
+    [[nodiscard]] std::string ReadString(std::string_view section, std::string_view key,
+                                         std::string_view defaultValue) const;
+    void ReadSections(TStrings& names) const;
+    void EraseSection(std::string_view section);
+    // Replaces the first line of the section with this key, or appends one; a new section comes after all others.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    // Writes every section to the file; raises EFileError when it cannot be created or written.
+    void UpdateFile() const;
+
+    // The file contents as UpdateFile writes them.
+    [[nodiscard]] std::string ToText() const;
+    // Replaces the contents by those of an INI text (the reading rules above).
+    void SetText(std::string_view text);
+
+private:
+    struct Section {
+        std::string Name;
+        std::vector<std::string> Lines;
+    };
+    [[nodiscard]] const Section* FindSection(std::string_view name) const;
+    [[nodiscard]] Section* FindSection(std::string_view name);
+
+    std::string FFileName;
+    std::vector<Section> FSections;
+};
+
+using TIniFile = TMemIniFile;
+
+// Compares two texts without regard to ASCII case.
+[[nodiscard]] bool SameTextAscii(std::string_view a, std::string_view b) noexcept;
+
+} // namespace Lexigraf
