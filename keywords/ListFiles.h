@@ -1,0 +1,48 @@
+// ListFiles.h - the files that carry lists: INI sections, binary list files and plain text lists.
+#pragma once
+
+#include <string>
+
+namespace Lexigraf {
+
+class TKeywordList;
+class TReader;
+class TStartStopKeyList;
+class TStream;
+class TStrings;
+
+namespace Msg {
+inline constexpr const char* KeywordSignature = "Extended keywords";
+inline constexpr const char* StartStopSignature = "Extended start-stop keys";
+inline constexpr const char* NotKeywordListFile = "File does not contain valid keyword list";
+inline constexpr const char* NotStartStopListFile = "File does not contain valid start-stop list";
+} // namespace Msg
+
+inline constexpr const char* KeywordsSection = "Keywords";
+inline constexpr const char* SectionsSection = "Sections";
+
+enum class ListKind { Keywords, StartStop };
+
+// Fills both lists from the INI file's "Keywords" and "Sections" sections with their ReadFromStrings.
+// A missing file or section empties that list. A bad line raises EConvertError: the list being read keeps
+// the entries before it, and a keyword error leaves the start-stop list untouched.
+void LoadListsFromIni(const std::string& fileName, TKeywordList& keywords, TStartStopKeyList& startStopKeys);
+
+// Binary list file: a signature string value, then the list's stream form. The signature may be any string
+// type of the stream; a different text raises Exception with the kind's message.
+void ReadKeywordListFile(TStream& stream, TKeywordList& list);
+void ReadStartStopListFile(TStream& stream, TStartStopKeyList& list);
+void WriteKeywordListFile(TStream& stream, const TKeywordList& list);
+void WriteStartStopListFile(TStream& stream, const TStartStopKeyList& list);
+// Reads the signature and tells which kind of list follows; raises Exception with the keyword message for
+// a signature of neither kind.
+[[nodiscard]] ListKind ReadListFileKind(TReader& reader);
+
+// Plain text list lines (one entry text each) appended to the lists with the defaults of a new entry:
+// ContextNum 1, no colours, everything else 0. A start-stop line splits at its first '|'.
+void AppendPlainTextLines(const TStrings& lines, TKeywordList& list);
+void AppendPlainTextLines(const TStrings& lines, TStartStopKeyList& list);
+// Splits "start|stop" at the first '|'; a text without '|' is the start key as a whole.
+void SplitStartStopName(const std::string& name, std::string& startKey, std::string& stopKey);
+
+} // namespace Lexigraf

@@ -1,0 +1,96 @@
+// StartStopKeyList.h - the start-stop key list: delimiter pairs with attributes and derived match data.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "keywords/KeyInfo.h"
+#include "platform/DynArray2.h"
+#include "platform/UpperCase.h"
+
+namespace Lexigraf {
+
+class TFiler;
+class TReader;
+class TStrings;
+class TWriter;
+
+struct StartStopInfo : KeyInfo {
+    // Match forms, upper-cased with the list's conversion unless MatchCase; c_str() is the NUL-terminated buffer.
+    std::string StartMatch;
+    std::string StopMatch;
+    std::int16_t StartLen = 0;
+    std::int16_t StopLen = 0;
+    // The greatest StartLen among this entry and the earlier entries whose StartMatch begins with this one's.
+    std::int16_t LongestStartLen = 0;
+    std::string StartKey;
+    std::string StopKey;
+    std::int32_t Scope = 0;
+    std::int32_t Priority = 0;
+    std::int32_t Reserved = 0; // carried by the stream form only
+    // Index of the first earlier entry with equal Options and identical StartMatch; -1 when none.
+    std::int16_t FirstSameStart = 0;
+    std::uint8_t Flags = 0; // ParEnd, EndAtDelimiter, Collapsible
+    // Filled by the highlighter from its separators (see Prepared): 1 when a separator must follow or
+    // precede the key.
+    std::uint8_t StartEndSep = 0;
+    std::uint8_t StartBeginSep = 0;
+    std::uint8_t StopEndSep = 0;
+    std::uint8_t StopBeginSep = 0;
+};
+
+// Records stay at their addresses while the list grows; entries are only ever appended.
+class TStartStopKeyList : public TDynArray2<StartStopInfo> {
+public:
+    TStartStopKeyList() = default;
+    virtual ~TStartStopKeyList() = default;
+
+    // Appends one entry with its derived data; checks nothing. Returns its index.
+    int AddKey(const std::string& startKey, const std::string& stopKey, std::uint8_t options, std::uint8_t style,
+               std::int32_t contextNum, std::int16_t cursor, TColor background, TColor foreground, bool parEnd);
+    // Drops every entry; Summary becomes 1; CaseMode, MaxStartLen, MaxStopLen and Prepared stay.
+    void Clear();
+
+    [[nodiscard]] TpmUpperCase CaseMode() const noexcept { return FCaseMode; }
+    // Rebuilds the match forms of the entries without MatchCase; other derived fields stay.
+    void SetCaseMode(TpmUpperCase mode);
+    [[nodiscard]] std::uint8_t Summary() const noexcept { return FSummary; }
+    // Longest keys added since the list was created; never decrease, not even by Clear.
+    [[nodiscard]] std::int16_t MaxStartLen() const noexcept { return FMaxStartLen; }
+    [[nodiscard]] std::int16_t MaxStopLen() const noexcept { return FMaxStopLen; }
+    // True once a highlighter has filled every entry's separator bytes; every add clears it.
+    [[nodiscard]] bool Prepared() const noexcept { return FPrepared; }
+    void SetPrepared(bool prepared) noexcept { FPrepared = prepared; }
+
+    // Text form: replaces the entries by one per "start|stop=fields" line; an absent source counts as empty.
+    // On a bad field raises EConvertError; the entries of earlier lines stay.
+    virtual void ReadFromStrings(const TStrings* source);
+    // Replaces dest's lines by one line per entry; nothing when dest is absent.
+    virtual void WriteToStrings(TStrings* dest) const;
+
+    // Stream form: the stored property "Keys", present only when the list has entries.
+    virtual void DefineProperties(TFiler& filer);
+    // Reads list begin .. list end. On an error the entries read whole stay.
+    void ReadKeys(TReader& reader);
+    void WriteKeys(TWriter& writer) const;
+
+private:
+    TpmUpperCase FCaseMode = pmuAscii;
+    std::uint8_t FSummary = 0;
+    std::int16_t FMaxStartLen = 0;
+    std::int16_t FMaxStopLen = 0;
+    bool FPrepared = false;
+};
+
+// The class of the extended highlighters: extended text form and the whole Flags byte.
+class TExtStartStopList : public TStartStopKeyList {
+public:
+    // ContextNum, Scope and Priority are 16-bit signed values, widened with their sign; ParEnd is bit 0 of flags.
+    int AddExtKey(const std::string& startKey, const std::string& stopKey, std::uint8_t options, std::uint8_t style,
+                  std::int16_t contextNum, std::int16_t scope, std::int16_t priority, std::int16_t cursor,
+                  TColor background, TColor foreground, std::uint8_t flags);
+
+    void ReadFromStrings(const TStrings* source) override;
+};
+
+} // namespace Lexigraf
