@@ -1,0 +1,194 @@
+// TextForms.cpp - the name=fields line forms of both lists, base and extended readers, and the writers.
+#include "keywords/TextForms.h"
+
+#include <array>
+#include <cstring>
+#include <exception>
+
+#include "keywords/KeywordList.h"
+#include "keywords/ListFiles.h"
+#include "keywords/StartStopKeyList.h"
+#include "platform/Exceptions.h"
+#include "platform/IntConv.h"
+#include "platform/Strings.h"
+
+namespace Lexigraf {
+
+std::int32_t ReadIntField(const char*& cursor)
+{
+    const char* end = std::strchr(cursor, ',');
+    if (end == nullptr)
+        end = cursor + std::strlen(cursor);
+    const std::int32_t value = StrToInt(std::string_view(cursor, static_cast<std::size_t>(end - cursor)));
+    cursor = *end == ',' ? end + 1 : end;
+    return value;
+}
+
+std::size_t FindNameEnd(std::string_view line, std::size_t from) noexcept
+{
+    return from < line.size() ? line.find('=', from) : std::string_view::npos;
+}
+
+namespace {
+
+// The numbers of one line; Extra tells whether the extended fields after the base ones were there.
+struct LineFields {
+    std::array<std::int32_t, 9> Value{};
+    bool Extra = false;
+};
+
+// Reads baseCount fields and, when extended and anything follows, two more.
+LineFields ReadFields(const char* cursor, int baseCount, bool extended)
+{
+    LineFields fields;
+    for (int i = 0; i < baseCount; ++i)
+        fields.Value[i] = ReadIntField(cursor);
+    if (extended && *cursor != '\0') {
+        fields.Value[baseCount] = ReadIntField(cursor);
+        fields.Value[baseCount + 1] = ReadIntField(cursor);
+        fields.Extra = true;
+    }
+    return fields;
+}
+
+// Splits at the first '=' from the second character on. When the fields after it do not convert, each
+// later '=' is tried in turn, so a name holding '=' ("<=") reads back; lines the first split reads keep
+// reading the same way, and when no split converts, the first split's error is raised.
+// Returns false for a line without '=', which is skipped.
+bool SplitLine(const std::string& line, int baseCount, bool extended, std::string& name, LineFields& fields)
+{
+    std::size_t p = FindNameEnd(line);
+    if (p == std::string::npos)
+        return false;
+    std::exception_ptr firstError;
+    for (;;) {
+        try {
+            fields = ReadFields(line.c_str() + p + 1, baseCount, extended);
+            name = line.substr(0, p);
+            return true;
+        } catch (const EConvertError&) {
+            if (!firstError)
+                firstError = std::current_exception();
+        }
+        p = line.find('=', p + 1);
+        if (p == std::string::npos)
+            std::rethrow_exception(firstError);
+    }
+}
+
+constexpr int KeywordBaseFields = 6;
+constexpr int StartStopBaseFields = 7;
+
+// extList is the list itself when it reads the extended form, else null.
+void ReadKeywordLines(TKeywordList& list, TExtKeywordList* extList, const TStrings& source)
+{
+    const bool extended = extList != nullptr;
+    TKeywordList::UpdateScope scope(list);
+    list.Clear();
+    std::string name;
+    LineFields f;
+    for (int i = 0; i < source.GetCount(); ++i) {
+        if (!SplitLine(source.Get(i), KeywordBaseFields, extended, name, f))
+            continue;
+        const auto& v = f.Value;
+        if (extList != nullptr)
+            extList->AddExtKeyword(name, static_cast<std::uint8_t>(v[0]), static_cast<std::uint8_t>(v[1]),
+                                   static_cast<std::int16_t>(v[2]), static_cast<std::int16_t>(v[6]),
+                                   static_cast<std::int16_t>(v[7]), static_cast<std::int16_t>(v[3]), v[4], v[5]);
+        else
+            list.AddKeyword(name, static_cast<std::uint8_t>(v[0]), static_cast<std::uint8_t>(v[1]), v[2],
+                            static_cast<std::int16_t>(v[3]), v[4], v[5]);
+    }
+}
+
+// extList is the list itself when it reads the extended form, else null.
+void ReadStartStopLines(TStartStopKeyList& list, TExtStartStopList* extList, const TStrings* source)
+{
+    const bool extended = extList != nullptr;
+    list.Clear();
+    if (source == nullptr)
+        return;
+    std::string name, startKey, stopKey;
+    LineFields f;
+    for (int i = 0; i < source->GetCount(); ++i) {
+        if (!SplitLine(source->Get(i), StartStopBaseFields, extended, name, f))
+            continue;
+        SplitStartStopName(name, startKey, stopKey);
+        const auto& v = f.Value;
+        const auto options = static_cast<std::uint8_t>(v[0]);
+        const auto style = static_cast<std::uint8_t>(v[1]);
+        const auto cursor = static_cast<std::int16_t>(v[3]);
+        if (extList != nullptr) {
+            // A base line's seventh field only says whether the range ends at the paragraph end.
+            const auto flags = f.Extra ? static_cast<std::uint8_t>(v[6]) : std::uint8_t(v[6] != 0 ? ParEnd : 0);
+            extList->AddExtKey(startKey, stopKey, options, style, static_cast<std::int16_t>(v[2]),
+                               f.Extra ? static_cast<std::int16_t>(v[7]) : std::int16_t(0),
+                               f.Extra ? static_cast<std::int16_t>(v[8]) : std::int16_t(0), cursor, v[4], v[5],
+                               flags);
+        } else {
+            list.AddKey(startKey, stopKey, options, style, v[2], cursor, v[4], v[5], (v[6] & 1) != 0);
+        }
+    }
+}
+
+void AppendField(std::string& line, std::int32_t value)
+{
+    line += std::to_string(value);
+    line += ',';
+}
+
+} // namespace
+
+void TKeywordList::ReadFromStrings(const TStrings& source)
+{
+    ReadKeywordLines(*this, nullptr, source);
+}
+
+void TExtKeywordList::ReadFromStrings(const TStrings& source)
+{
+    ReadKeywordLines(*this, this, source);
+}
+
+void TKeywordList::WriteToStrings(TStrings* dest) const
+{
+    if (dest == nullptr)
+        return;
+    dest->Clear();
+    for (const auto& entry : FKeyList) {
+        std::string line = entry->Keyword;
+        line += '=';
+        for (std::int32_t value : {std::int32_t(entry->Options), std::int32_t(entry->Style), entry->ContextNum,
+                                   std::int32_t(entry->Cursor), entry->Background, entry->Foreground, entry->Scope,
+                                   entry->Priority})
+            AppendField(line, value);
+        dest->Add(line);
+    }
+}
+
+void TStartStopKeyList::ReadFromStrings(const TStrings* source)
+{
+    ReadStartStopLines(*this, nullptr, source);
+}
+
+void TExtStartStopList::ReadFromStrings(const TStrings* source)
+{
+    ReadStartStopLines(*this, this, source);
+}
+
+void TStartStopKeyList::WriteToStrings(TStrings* dest) const
+{
+    if (dest == nullptr)
+        return;
+    dest->Clear();
+    for (int i = 0; i < Count(); ++i) {
+        const StartStopInfo& rec = *ItemPtr(i);
+        std::string line = rec.StartKey + '|' + rec.StopKey + '=';
+        for (std::int32_t value : {std::int32_t(rec.Options), std::int32_t(rec.Style), rec.ContextNum,
+                                   std::int32_t(rec.Cursor), rec.Background, rec.Foreground, std::int32_t(rec.Flags),
+                                   rec.Scope, rec.Priority})
+            AppendField(line, value);
+        dest->Add(line);
+    }
+}
+
+} // namespace Lexigraf
