@@ -1,0 +1,74 @@
+// DialogServices.cpp - the Qt file choosers and message box, and the switch tests use to replace them.
+#include "app/DialogServices.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace Lexigraf {
+
+namespace {
+
+constexpr const char* Caption = "Lexigraf";
+
+DialogServices* Installed = nullptr;
+
+std::optional<QString> RunFileDialog(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+QString DescriptionWithoutPatterns(const QString& description) {
+    const QString trimmed = description.trimmed();
+    const qsizetype open = trimmed.lastIndexOf(u'(');
+    if (open < 0 || !trimmed.endsWith(u')'))
+        return trimmed;
+    return trimmed.left(open).trimmed();
+}
+
+} // namespace
+
+std::optional<QString> QtDialogServices::OpenFileName(QWidget* parent, const QString& filter, bool mustExist) {
+    QFileDialog dialog(parent, QString(), QString(), QtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    return RunFileDialog(dialog);
+}
+
+std::optional<QString> QtDialogServices::SaveFileName(QWidget* parent, const QString& filter) {
+    QFileDialog dialog(parent, QString(), QString(), QtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    return RunFileDialog(dialog);
+}
+
+void QtDialogServices::ShowError(QWidget* parent, const QString& message) {
+    QMessageBox::critical(parent, QString::fromLatin1(Caption), message, QMessageBox::Ok);
+}
+
+DialogServices& Dialogs() {
+    static QtDialogServices qtServices;
+    return Installed ? *Installed : qtServices;
+}
+
+DialogServices* SetDialogs(DialogServices* services) noexcept {
+    DialogServices* previous = Installed;
+    Installed = services;
+    return previous;
+}
+
+QString QtFileFilter(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(u';'))
+            if (!pattern.trimmed().isEmpty())
+                patterns.append(pattern.trimmed());
+        entries.append(DescriptionWithoutPatterns(parts[i]) + QStringLiteral(" (") + patterns.join(u' ') + u')');
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+} // namespace Lexigraf

@@ -1,0 +1,104 @@
+// MainWindow.cpp - builds the main window from its design values and runs its commands.
+#include "app/MainWindow.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextOption>
+
+#include "app/Application.h"
+#include "app/DialogServices.h"
+#include "app/PlusGutter.h"
+#include "app/SampleText.h"
+#include "keywords/DefaultLists.h"
+#include "keywords/ListFiles.h"
+#include "platform/CodePage.h"
+
+namespace Lexigraf {
+
+namespace {
+
+constexpr const char* IniFileFilter = "All File(*.*)|*.*";
+
+QString FromCodePage(std::string_view text) {
+    const std::string utf8 = CodePage::Active().ToUtf8(text);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QFont PixelFont(const char* family, int pixelSize, QFont::StyleHint fallback) {
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixelSize);
+    font.setStyleHint(fallback);
+    return font;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent), ReriRizi1(new QPlainTextEdit(this)), PlusGutter1(new TPlusGutter(this)),
+      Button1(new QPushButton(this)), Button2(new QPushButton(this)), Button3(new QPushButton(this)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Lexigraf"));
+    setFont(PixelFont("MS Sans Serif", 11, QFont::SansSerif));
+    move(78, 136);
+    setFixedSize(743, 471);
+
+    LoadDefaultKeywords(FKeywords);
+    LoadDefaultStartStopKeys(FStartStopKeys);
+
+    SetUpEditor();
+    PlusGutter1->setObjectName(QStringLiteral("PlusGutter1"));
+    PlusGutter1->setGeometry(0, 2, 33, 417);
+    PlusGutter1->SetEditor(ReriRizi1);
+    SetUpButtons();
+
+    setTabOrder(ReriRizi1, Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Button3);
+    ReriRizi1->setFocus();
+}
+
+void TForm1::SetUpEditor() {
+    ReriRizi1->setObjectName(QStringLiteral("ReriRizi1"));
+    ReriRizi1->setGeometry(40, 2, 697, 419);
+    ReriRizi1->setFont(PixelFont("Courier New", 16, QFont::Monospace));
+    ReriRizi1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ReriRizi1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ReriRizi1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ReriRizi1->setCursorWidth(1);
+
+    QTextOption option = ReriRizi1->document()->defaultTextOption();
+    option.setFlags(option.flags() | QTextOption::ShowTabsAndSpaces | QTextOption::ShowLineAndParagraphSeparators);
+    ReriRizi1->document()->setDefaultTextOption(option);
+    ReriRizi1->setPlainText(FromCodePage(SampleText()));
+}
+
+void TForm1::SetUpButtons() {
+    struct ButtonDesign {
+        QPushButton* button;
+        const char* name;
+        const char* caption;
+        QRect bounds;
+    };
+    const ButtonDesign designs[] = {
+        {Button1, "Button1", "Load zynReriRizi INI", QRect(16, 430, 145, 31)},
+        {Button2, "Button2", "KeyWordListEdit", QRect(176, 430, 105, 31)},
+        {Button3, "Button3", "StartStopKeysEdit", QRect(288, 430, 105, 31)},
+    };
+    for (const ButtonDesign& design : designs) {
+        design.button->setObjectName(QString::fromLatin1(design.name));
+        design.button->setText(QString::fromLatin1(design.caption));
+        design.button->setGeometry(design.bounds);
+        design.button->setAutoDefault(false);
+    }
+    connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
+}
+
+void TForm1::Button1Click() {
+    const std::optional<QString> fileName = Dialogs().OpenFileName(this, QString::fromLatin1(IniFileFilter), false);
+    if (!fileName)
+        return;
+    LoadListsFromIni(fileName->toLocal8Bit().toStdString(), FKeywords, FStartStopKeys);
+}
+
+} // namespace Lexigraf
