@@ -79,8 +79,8 @@ enum class TValueType : unsigned char {
 };
 
 // Reads component-stream values from the stream's current position.
-// A value of the wrong type raises EInvalidValue "Invalid property value"; a stream that ends early
-// (a declared length included) raises EReadError "Stream read error".
+// A value of the wrong type raises EInvalidValue "Invalid property value" and stays unread; a stream that
+// ends early (a declared length included) raises EReadError "Stream read error".
 class TReader {
 public:
     explicit TReader(TStream& stream) : FStream(stream) {}
@@ -110,6 +110,7 @@ private:
     unsigned char ReadByte();
     [[nodiscard]] std::uint32_t ReadLength(std::size_t unitSize);
     [[nodiscard]] std::string ReadBytes(std::size_t count);
+    void ReadBytesTo(void* buffer, std::size_t count);
 
     TStream& FStream;
     bool FHavePeeked = false;
