@@ -1,0 +1,167 @@
+// StartStopKeyListTest.cpp - start-stop entries, their links and the record store.
+#include <gtest/gtest.h>
+
+#include "keywords/DefaultLists.h"
+#include "keywords/StartStopKeyList.h"
+#include "platform/Exceptions.h"
+
+using namespace Lexigraf;
+
+namespace {
+
+int Add(TStartStopKeyList& list, const std::string& start, std::uint8_t options = 0, const std::string& stop = "",
+        bool parEnd = false)
+{
+    return list.AddKey(start, stop, options, 0, 1, 0, clNone, clNone, parEnd);
+}
+
+struct LinkRow {
+    const char* name;
+    std::vector<std::pair<const char*, std::uint8_t>> keys; // start key, options
+    std::vector<std::int16_t> longest;
+    std::vector<std::int16_t> firstSame;
+};
+
+const LinkRow LinkRows[] = {
+    {"longer key added later leaves the first alone", {{";", 0}, {";;", 0}}, {1, 2}, {-1, -1}},
+    {"shorter key added later sees the longer one", {{";;", 0}, {";", 0}}, {2, 2}, {-1, -1}},
+    {"same start, same options", {{"ab", 0}, {"AB", 0}, {"ab", 0}}, {2, 2, 2}, {-1, 0, 0}},
+    {"same start, other options", {{"ab", 0}, {"ab", WholeWords}}, {2, 2}, {-1, -1}},
+    {"match case keeps case apart", {{"ab", MatchCase}, {"AB", MatchCase}}, {2, 2}, {-1, -1}},
+    {"prefix compares match forms", {{"abc", 0}, {"AB", 0}, {"x", 0}}, {3, 3, 1}, {-1, -1, -1}},
+};
+
+TEST(StartStopKeyList, LinksBetweenKeysSharingABeginning)
+{
+    for (const auto& row : LinkRows) {
+        SCOPED_TRACE(row.name);
+        TStartStopKeyList list;
+        for (const auto& [key, options] : row.keys)
+            Add(list, key, options);
+        for (int i = 0; i < list.Count(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(list.ItemPtr(i)->LongestStartLen, row.longest[i]);
+            EXPECT_EQ(list.ItemPtr(i)->FirstSameStart, row.firstSame[i]);
+        }
+    }
+}
+
+TEST(StartStopKeyList, AddFillsMatchFormsAndLengths)
+{
+    TStartStopKeyList list;
+    Add(list, "ab", 0, "cd");
+    Add(list, "ab", MatchCase, "cd");
+    Add(list, "x", 0, "", true);
+    const StartStopInfo& folded = *list.ItemPtr(0);
+    EXPECT_EQ(folded.StartMatch, "AB");
+    EXPECT_EQ(folded.StopMatch, "CD");
+    EXPECT_EQ(folded.StartKey, "ab");
+    EXPECT_EQ(folded.StartLen, 2);
+    EXPECT_EQ(folded.StopLen, 2);
+    EXPECT_EQ(list.ItemPtr(1)->StartMatch, "ab");
+    const StartStopInfo& parEnd = *list.ItemPtr(2);
+    EXPECT_EQ(parEnd.StopLen, 0);
+    EXPECT_EQ(parEnd.StopMatch, "");
+    EXPECT_EQ(parEnd.Flags, ParEnd);
+    EXPECT_EQ(parEnd.Scope, 0);
+    EXPECT_EQ(parEnd.StartEndSep + parEnd.StartBeginSep + parEnd.StopEndSep + parEnd.StopBeginSep, 0);
+}
+
+TEST(StartStopKeyList, MaxLengthsNeverDecrease)
+{
+    TStartStopKeyList list;
+    Add(list, "abc", 0, "d");
+    EXPECT_EQ(list.MaxStartLen(), 3);
+    EXPECT_EQ(list.MaxStopLen(), 1);
+    Add(list, "x", 0, "", true); // a range ending at the paragraph end needs a stop look-ahead of 2
+    EXPECT_EQ(list.MaxStopLen(), 2);
+    list.SetPrepared(true);
+    list.SetCaseMode(pmuAnsi);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.MaxStartLen(), 3);
+    EXPECT_EQ(list.MaxStopLen(), 2);
+    EXPECT_TRUE(list.Prepared());
+    EXPECT_EQ(list.CaseMode(), pmuAnsi);
+    EXPECT_EQ(list.Summary(), 1);
+    Add(list, "y");
+    EXPECT_FALSE(list.Prepared());
+}
+
+TEST(StartStopKeyList, SummaryStartsAtZeroAndClearSetsOne)
+{
+    TStartStopKeyList list;
+    EXPECT_EQ(list.Summary(), 0);
+    Add(list, "a", MatchCase | FirstNonBlank);
+    EXPECT_EQ(list.Summary(), FirstNonBlank); // bit 0 only comes from Clear
+    list.Clear();
+    Add(list, "a", MatchCase | FirstWordOfPar);
+    EXPECT_EQ(list.Summary(), 1 | FirstWordOfPar);
+    Add(list, "b", 0);
+    EXPECT_EQ(list.Summary(), FirstWordOfPar);
+}
+
+TEST(StartStopKeyList, CaseModeConvertsOnlyEntriesWithoutMatchCase)
+{
+    TStartStopKeyList list;
+    Add(list, "\xE0", 0, "\xFF");
+    Add(list, "\xE0", MatchCase, "\xFF");
+    list.SetCaseMode(pmuAnsi);
+    EXPECT_EQ(list.ItemPtr(0)->StartMatch, "\xC0");
+    EXPECT_EQ(list.ItemPtr(0)->StopMatch, "\x9F"); // y-diaeresis has its capital at 0x9F
+    EXPECT_EQ(list.ItemPtr(1)->StartMatch, "\xE0");
+    EXPECT_EQ(list.ItemPtr(1)->StopMatch, "\xFF");
+}
+
+TEST(StartStopKeyList, RecordsStayPutAndIndexesAreChecked)
+{
+    TStartStopKeyList list;
+    Add(list, "first");
+    const StartStopInfo* first = list.ItemPtr(0);
+    for (int i = 0; i < 1000; ++i)
+        Add(list, "k" + std::to_string(i));
+    EXPECT_EQ(list.ItemPtr(0), first);
+    EXPECT_EQ(first->StartKey, "first");
+    try {
+        (void)list.ItemPtr(list.Count());
+        FAIL() << "no error";
+    } catch (const EListError& e) {
+        EXPECT_STREQ(e.what(), "List index out of bounds");
+    }
+    EXPECT_THROW((void)list.ItemPtr(-1), EListError);
+}
+
+TEST(ExtStartStopList, AddExtKeyKeepsWholeFlagsByte)
+{
+    TExtStartStopList list;
+    const int index = list.AddExtKey("a", "b", 0, 0, -5, -6, 7, -1, clDefault, 99, EndAtDelimiter | Collapsible);
+    const StartStopInfo& rec = *list.ItemPtr(index);
+    EXPECT_EQ(rec.Flags, EndAtDelimiter | Collapsible);
+    EXPECT_EQ(rec.ContextNum, -5);
+    EXPECT_EQ(rec.Scope, -6);
+    EXPECT_EQ(rec.Priority, 7);
+    EXPECT_EQ(rec.Cursor, -1);
+    list.AddExtKey("c", "", 0, 0, 1, 0, 0, 0, clNone, clNone, ParEnd);
+    EXPECT_EQ(list.MaxStopLen(), 2);
+}
+
+TEST(DefaultLists, StartStopKeys)
+{
+    TExtStartStopList list;
+    LoadDefaultStartStopKeys(list);
+    ASSERT_EQ(list.Count(), 6);
+    const StartStopInfo& comment = *list.ItemPtr(0);
+    EXPECT_EQ(comment.StartKey, ";");
+    EXPECT_EQ(comment.Flags, ParEnd);
+    EXPECT_EQ(comment.Foreground, 8421440);
+    EXPECT_EQ(list.ItemPtr(1)->StartKey, "PEMLA");
+    EXPECT_EQ(list.ItemPtr(1)->Flags, ParEnd | EndAtDelimiter);
+    EXPECT_EQ(list.ItemPtr(1)->Options, MatchCase);
+    EXPECT_EQ(list.ItemPtr(3)->LongestStartLen, 5); // "QUVR_" does not extend "_QUVR_"
+    const StartStopInfo& test = *list.ItemPtr(5);
+    EXPECT_EQ(test.StopKey, "Test2");
+    EXPECT_EQ(test.StartMatch, "TEST1");
+    EXPECT_EQ(test.Flags, 0);
+}
+
+} // namespace

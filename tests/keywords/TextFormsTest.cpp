@@ -1,0 +1,292 @@
+// TextFormsTest.cpp - the name=fields line forms: field reader, line grammar, readers and writers.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "keywords/DefaultLists.h"
+#include "keywords/KeywordList.h"
+#include "keywords/StartStopKeyList.h"
+#include "keywords/TextForms.h"
+#include "platform/Exceptions.h"
+#include "platform/Strings.h"
+
+using namespace Lexigraf;
+
+namespace {
+
+struct Lines : TStringList {
+    Lines(std::initializer_list<const char*> lines)
+    {
+        for (const char* line : lines)
+            Add(line);
+    }
+};
+
+struct IntFieldRow {
+    const char* name;
+    const char* line;
+    std::optional<int> value;
+    const char* rest;
+};
+
+constexpr IntFieldRow IntFieldRows[] = {
+    {"plain", "42,7", 42, "7"},
+    {"signed", "-7", -7, ""},
+    {"last field with comma", "5,", 5, ""},
+    {"empty", ",1", std::nullopt, nullptr},
+    {"end of line", "", std::nullopt, nullptr},
+    {"too big", "2147483648", std::nullopt, nullptr},
+    {"letters", "1a,2", std::nullopt, nullptr},
+    {"blank", " 1,", std::nullopt, nullptr},
+};
+
+TEST(ReadIntField, Rows)
+{
+    for (const auto& row : IntFieldRows) {
+        SCOPED_TRACE(row.name);
+        const char* cursor = row.line;
+        if (row.value) {
+            EXPECT_EQ(ReadIntField(cursor), *row.value);
+            EXPECT_STREQ(cursor, row.rest);
+        } else {
+            EXPECT_THROW((void)ReadIntField(cursor), EConvertError);
+        }
+    }
+}
+
+TEST(ReadIntField, MessageNamesTheField)
+{
+    const char* cursor = "abc,1";
+    try {
+        (void)ReadIntField(cursor);
+        FAIL() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
+    }
+}
+
+struct KeywordLineRow {
+    const char* name;
+    const char* line;
+    bool extended;
+    const char* keyword; // nullptr: the line is skipped
+    std::uint8_t options;
+    std::int32_t contextNum;
+    std::int16_t cursor;
+    std::int32_t scope;
+    std::int32_t priority;
+};
+
+constexpr KeywordLineRow KeywordLineRows[] = {
+    {"base fields", "if=2,0,1,0,-1,16711680,", false, "if", 2, 1, 0, 0, 0},
+    {"base reader drops scope", "if=2,0,1,0,-1,255,4,5,", false, "if", 2, 1, 0, 0, 0},
+    {"extended reads scope", "if=2,0,1,0,-1,255,4,5,", true, "if", 2, 1, 0, 4, 5},
+    {"extended, six fields", "if=2,0,1,0,-1,255", true, "if", 2, 1, 0, 0, 0},
+    {"extended, comma after six", "if=2,0,1,0,-1,255,", true, "if", 2, 1, 0, 0, 0},
+    {"options cut to 8 bits", "k=300,0,1,0,-1,255,", false, "k", 44, 1, 0, 0, 0},
+    {"cursor cut to 16 bits", "k=0,0,1,65535,-1,255,", false, "k", 0, 1, -1, 0, 0},
+    {"base keeps wide context", "k=0,0,70000,0,-1,255,", false, "k", 0, 70000, 0, 0, 0},
+    {"extended cuts context", "k=0,0,70000,0,-1,255,", true, "k", 0, 4464, 0, 0, 0},
+    {"extended cuts scope", "k=0,0,1,0,-1,255,65535,32768,", true, "k", 0, 1, 0, -1, -32768},
+    {"name starting with =", "==0,0,1,0,-1,255,", true, "=", 0, 1, 0, 0, 0},
+    {"name holding =", "<==0,0,1,0,-1,255,0,0,", true, "<=", 0, 1, 0, 0, 0},
+    {"value holding = after a good split", "a=b=0,0,1,0,-1,255,", false, "a=b", 0, 1, 0, 0, 0},
+    {"no =", "just text", true, nullptr, 0, 0, 0, 0, 0},
+    {"only a leading =", "=0,0,1,0,-1,255,", true, nullptr, 0, 0, 0, 0, 0},
+};
+
+TEST(KeywordListText, LineRows)
+{
+    for (const auto& row : KeywordLineRows) {
+        SCOPED_TRACE(row.name);
+        TExtKeywordList ext;
+        TKeywordList base;
+        TKeywordList& list = row.extended ? static_cast<TKeywordList&>(ext) : base;
+        list.ReadFromStrings(Lines({row.line}));
+        if (row.keyword == nullptr) {
+            EXPECT_EQ(list.GetCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(list.GetCount(), 1);
+        const TKeyInfoLen& entry = list.Item(0);
+        EXPECT_EQ(entry.Keyword, row.keyword);
+        EXPECT_EQ(entry.Options, row.options);
+        EXPECT_EQ(entry.ContextNum, row.contextNum);
+        EXPECT_EQ(entry.Cursor, row.cursor);
+        EXPECT_EQ(entry.Scope, row.scope);
+        EXPECT_EQ(entry.Priority, row.priority);
+    }
+}
+
+struct BadLineRow {
+    const char* name;
+    const char* line;
+    bool extended;
+    const char* message;
+};
+
+constexpr BadLineRow BadKeywordLines[] = {
+    {"letters", "k=0,x,1,0,-1,255,", false, "'x' is not a valid integer value"},
+    {"too few fields", "k=0,0,1,0,-1", false, "'' is not a valid integer value"},
+    {"one extra field", "k=0,0,1,0,-1,255,7", true, "'' is not a valid integer value"},
+    {"first split's error when none converts", "k=x,=y", false, "'x' is not a valid integer value"},
+};
+
+TEST(KeywordListText, BadLineKeepsEarlierEntriesAndClosesBracket)
+{
+    for (const auto& row : BadKeywordLines) {
+        SCOPED_TRACE(row.name);
+        TExtKeywordList ext;
+        TKeywordList base;
+        TKeywordList& list = row.extended ? static_cast<TKeywordList&>(ext) : base;
+        list.Add("old");
+        try {
+            list.ReadFromStrings(Lines({"a=0,0,1,0,-1,255,", row.line, "b=0,0,1,0,-1,255,"}));
+            FAIL() << "no error";
+        } catch (const EConvertError& e) {
+            EXPECT_STREQ(e.what(), row.message);
+        }
+        ASSERT_EQ(list.GetCount(), 1);
+        EXPECT_EQ(list.Get(0), "a");
+        EXPECT_FALSE(list.Updating());
+        EXPECT_EQ(list.Item(0).MatchKey, "A");
+    }
+}
+
+TEST(KeywordListText, WriterLineForm)
+{
+    TExtKeywordList list;
+    LoadDefaultKeywords(list);
+    list.SetScope(2, -3);
+    list.SetPriority(2, 0x7FFF);
+    TStringList lines;
+    lines.Add("stale");
+    list.WriteToStrings(&lines);
+    ASSERT_EQ(lines.GetCount(), 316);
+    EXPECT_EQ(lines.Get(1), "(=0,1,1,0,-1,255,0,0,");
+    EXPECT_EQ(lines.Get(2), "MessageBoxA=2,0,1,0,-1,16711680,-3,32767,");
+    list.WriteToStrings(nullptr); // absent destination: nothing happens
+}
+
+TEST(KeywordListText, DefaultListRoundTripsThroughExtendedReader)
+{
+    TExtKeywordList original;
+    LoadDefaultKeywords(original);
+    original.SetScope(5, 12);
+    original.SetPriority(5, -4);
+    TStringList lines;
+    original.WriteToStrings(&lines);
+    TExtKeywordList copy;
+    copy.ReadFromStrings(lines);
+    ASSERT_EQ(copy.GetCount(), original.GetCount()); // "<=" included
+    for (int i = 0; i < copy.GetCount(); ++i) {
+        SCOPED_TRACE(original.Get(i));
+        const TKeyInfoLen& a = original.Item(i);
+        const TKeyInfoLen& b = copy.Item(i);
+        EXPECT_EQ(b.Keyword, a.Keyword);
+        EXPECT_EQ(static_cast<const KeyInfo&>(b), static_cast<const KeyInfo&>(a));
+        EXPECT_EQ(b.Scope, a.Scope);
+        EXPECT_EQ(b.Priority, a.Priority);
+        EXPECT_EQ(b.MatchKey, a.MatchKey);
+    }
+}
+
+TEST(KeywordListText, EmptySourceEmptiesList)
+{
+    TExtKeywordList list;
+    LoadDefaultKeywords(list);
+    list.ReadFromStrings(TStringList());
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.Summary(), 1);
+}
+
+struct StartStopLineRow {
+    const char* name;
+    const char* line;
+    bool extended;
+    const char* startKey;
+    const char* stopKey;
+    std::uint8_t flags;
+    std::int32_t scope;
+    std::int32_t contextNum;
+};
+
+constexpr StartStopLineRow StartStopLineRows[] = {
+    {"extended, nine fields", "a|b=0,0,1,0,-1,255,3,4,5,", true, "a", "b", 3, 4, 1},
+    {"base keeps only par end", "a|b=0,0,1,0,-1,255,3,4,5,", false, "a", "b", ParEnd, 0, 1},
+    {"extended seven fields: nonzero is par end", "a|b=0,0,1,0,-1,255,2,", true, "a", "b", ParEnd, 0, 1},
+    {"base: bit 0 only", "a|b=0,0,1,0,-1,255,2,", false, "a", "b", 0, 0, 1},
+    {"no bar: whole start key", "abc=0,0,1,0,-1,255,1,", true, "abc", "", ParEnd, 0, 1},
+    {"further bars belong to the stop key", "a|b|c=0,0,1,0,-1,255,0,", true, "a", "b|c", 0, 0, 1},
+    {"empty start key accepted", "|b=0,0,1,0,-1,255,0,", true, "", "b", 0, 0, 1},
+    {"extended cuts context", "a|=0,0,70000,0,-1,255,0,0,0,", true, "a", "", 0, 0, 4464},
+    {"base keeps wide context", "a|=0,0,70000,0,-1,255,0,", false, "a", "", 0, 0, 70000},
+    {"key holding =", "<=|=>=0,0,1,0,-1,255,0,0,0,", true, "<=", "=>", 0, 0, 1},
+};
+
+TEST(StartStopListText, LineRows)
+{
+    for (const auto& row : StartStopLineRows) {
+        SCOPED_TRACE(row.name);
+        TExtStartStopList ext;
+        TStartStopKeyList base;
+        TStartStopKeyList& list = row.extended ? static_cast<TStartStopKeyList&>(ext) : base;
+        const Lines lines{row.line};
+        list.ReadFromStrings(&lines);
+        ASSERT_EQ(list.Count(), 1);
+        const StartStopInfo& rec = *list.ItemPtr(0);
+        EXPECT_EQ(rec.StartKey, row.startKey);
+        EXPECT_EQ(rec.StopKey, row.stopKey);
+        EXPECT_EQ(rec.Flags, row.flags);
+        EXPECT_EQ(rec.Scope, row.scope);
+        EXPECT_EQ(rec.ContextNum, row.contextNum);
+    }
+}
+
+TEST(StartStopListText, DefaultListRoundTrips)
+{
+    TExtStartStopList original;
+    LoadDefaultStartStopKeys(original);
+    TStringList lines;
+    original.WriteToStrings(&lines);
+    ASSERT_EQ(lines.GetCount(), 6);
+    EXPECT_EQ(lines.Get(5), "Test1|Test2=0,0,1,0,-1,8388863,0,0,0,");
+    EXPECT_EQ(lines.Get(0), ";|=0,0,1,0,-1,8421440,1,0,0,");
+
+    TExtStartStopList ext;
+    ext.ReadFromStrings(&lines);
+    TStartStopKeyList base;
+    base.ReadFromStrings(&lines);
+    ASSERT_EQ(ext.Count(), 6);
+    ASSERT_EQ(base.Count(), 6);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const StartStopInfo& a = *original.ItemPtr(i);
+        EXPECT_EQ(static_cast<const KeyInfo&>(*ext.ItemPtr(i)), static_cast<const KeyInfo&>(a));
+        EXPECT_EQ(ext.ItemPtr(i)->StartKey, a.StartKey);
+        EXPECT_EQ(ext.ItemPtr(i)->StopKey, a.StopKey);
+        EXPECT_EQ(ext.ItemPtr(i)->Flags, a.Flags);
+        EXPECT_EQ(base.ItemPtr(i)->Flags, a.Flags & ParEnd);
+    }
+}
+
+TEST(StartStopListText, BadLineKeepsEarlierEntries)
+{
+    TExtStartStopList list;
+    const Lines lines{"a|=0,0,1,0,-1,255,1,", "b|=0,0,1,0,-1,255,1,7,", "c|=0,0,1,0,-1,255,1,"};
+    EXPECT_THROW(list.ReadFromStrings(&lines), EConvertError);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.ItemPtr(0)->StartKey, "a");
+}
+
+TEST(StartStopListText, AbsentSourceEmptiesAndAbsentDestIsIgnored)
+{
+    TExtStartStopList list;
+    LoadDefaultStartStopKeys(list);
+    list.WriteToStrings(nullptr);
+    list.ReadFromStrings(nullptr);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.Summary(), 1);
+}
+
+} // namespace
