@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Lexigraf {
 
@@ -37,6 +39,8 @@ public:
 
 private:
     std::array<char32_t, 256> FToUnicode;
+    // (code point, byte) sorted by code point; the first byte wins when two bytes share a code point.
+    std::vector<std::pair<char32_t, unsigned char>> FFromUnicode;
     std::array<unsigned char, 256> FUpper;
 };
 
