@@ -1,0 +1,132 @@
+// Cli.cpp - lexigraf-cli's command table and the one place where its errors are caught.
+#include "cli/Cli.h"
+
+#include <exception>
+#include <ostream>
+
+#include "cli/DumpCommand.h"
+
+namespace Lexigraf {
+
+namespace {
+
+using CommandProc = int (*)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+struct Command {
+    std::string_view Name;
+    std::string_view Usage; // the arguments after the name
+    CommandProc Run;
+};
+
+// A new command is one row here and one file beside DumpCommand.
+constexpr Command Commands[] = {
+    {"dump", DumpUsage, RunDump},
+};
+
+const Command* FindCommand(std::string_view name)
+{
+    for (const Command& command : Commands)
+        if (command.Name == name)
+            return &command;
+    return nullptr;
+}
+
+void PrintUsage(std::ostream& stream, const Command* only)
+{
+    const char* lead = "usage: ";
+    for (const Command& command : Commands) {
+        if (only != nullptr && only != &command)
+            continue;
+        stream << lead << "lexigraf-cli " << command.Name << ' ' << command.Usage << '\n';
+        lead = "       ";
+    }
+}
+
+} // namespace
+
+void ReportError(std::ostream& err, std::string_view message)
+{
+    std::string line(message);
+    for (char& ch : line)
+        if (ch == '\n' || ch == '\r')
+            ch = ' ';
+    err << "lexigraf-cli: " << line << '\n';
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        PrintUsage(out, nullptr);
+        return ExitOk;
+    }
+    const Command* command = args.empty() ? nullptr : FindCommand(args[0]);
+    if (command == nullptr) {
+        ReportError(err, args.empty() ? "missing command" : "unknown command '" + args[0] + "'");
+        PrintUsage(err, nullptr);
+        return ExitUsage;
+    }
+    try {
+        return command->Run({args.begin() + 1, args.end()}, out, err);
+    } catch (const UsageError& e) {
+        ReportError(err, e.what());
+        PrintUsage(err, command);
+        return ExitUsage;
+    } catch (const std::exception& e) {
+        // Core errors and exhausted memory alike end the command with their message.
+        ReportError(err, e.what());
+        return ExitError;
+    }
+}
+
+bool ArgScanner::Next()
+{
+    if (FStarted)
+        ++FIndex;
+    FStarted = true;
+    if (!FOptionsEnded && FIndex < FArgs.size() && FArgs[FIndex] == "--") {
+        FOptionsEnded = true;
+        ++FIndex;
+    }
+    return FIndex < FArgs.size();
+}
+
+bool ArgScanner::IsOption() const
+{
+    return !FOptionsEnded && Current().size() > 1 && Current()[0] == '-';
+}
+
+bool ArgScanner::IsFlag(std::string_view name) const
+{
+    return IsOption() && Current() == name;
+}
+
+bool ArgScanner::IsValueOption(std::string_view name) const
+{
+    if (!IsOption())
+        return false;
+    const std::string_view arg = Current();
+    return arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=');
+}
+
+std::string ArgScanner::OptionValue()
+{
+    const std::string& arg = Current();
+    const std::size_t equals = arg.find('=');
+    if (equals != std::string::npos)
+        return arg.substr(equals + 1);
+    if (FIndex + 1 >= FArgs.size())
+        throw UsageError("option '" + arg + "' needs a value");
+    return FArgs[++FIndex];
+}
+
+void ArgScanner::RejectOption() const
+{
+    throw UsageError("unknown option '" + Current() + "'");
+}
+
+void ArgScanner::RejectOperand() const
+{
+    throw UsageError("unexpected argument '" + Current() + "'");
+}
+
+} // namespace Lexigraf

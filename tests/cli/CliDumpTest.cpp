@@ -1,0 +1,361 @@
+// CliDumpTest.cpp - "lexigraf-cli dump" run in-process: output, partial lists, messages and exit codes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/Cli.h"
+#include "cli/ListJson.h"
+#include "keywords/KeywordList.h"
+#include "keywords/ListFiles.h"
+#include "keywords/StartStopKeyList.h"
+#include "platform/Stream.h"
+
+namespace Lexigraf {
+namespace {
+
+using nlohmann::ordered_json;
+
+// A fresh directory for the files a test writes, removed at the end.
+class ScratchDir {
+public:
+    ScratchDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lexigraf-cli-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot create a temporary directory");
+        FPath = pattern;
+    }
+    ~ScratchDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(FPath, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    [[nodiscard]] std::string File(const std::string& name) const { return (FPath / name).string(); }
+
+private:
+    std::filesystem::path FPath;
+};
+
+void WriteBytes(const std::string& fileName, const std::string& bytes)
+{
+    std::ofstream out(fileName, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadBytes(const std::string& fileName)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct CliRun {
+    int Exit = -1;
+    std::string Out;
+    std::string Err;
+};
+
+CliRun RunCommand(const std::vector<std::string>& args)
+{
+    std::ostringstream out, err;
+    CliRun run;
+    run.Exit = RunCli(args, out, err);
+    run.Out = out.str();
+    run.Err = err.str();
+    return run;
+}
+
+std::string Data(const std::string& name)
+{
+    return std::string(LEXIGRAF_TEST_DATA) + "/cli/" + name;
+}
+
+// The one JSON line of a dump; fails the test when there is not exactly one.
+ordered_json ParseOutput(const CliRun& run)
+{
+    EXPECT_FALSE(run.Out.empty());
+    EXPECT_EQ(run.Out.find('\n'), run.Out.size() - 1) << run.Out;
+    return ordered_json::parse(run.Out);
+}
+
+// Compares with NAME.golden; a mismatch writes NAME.actual and names the first differing byte.
+// UPDATE_GOLDEN=1 rewrites the golden file instead.
+void ExpectGolden(const std::string& actual, const std::string& name)
+{
+    const std::string golden = Data(name + ".golden");
+    if (std::getenv("UPDATE_GOLDEN") != nullptr) {
+        WriteBytes(golden, actual);
+        return;
+    }
+    const std::string expected = ReadBytes(golden);
+    if (actual == expected)
+        return;
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    WriteBytes(Data(name + ".actual"), actual);
+    ADD_FAILURE() << golden << ": first difference at byte " << at;
+}
+
+TEST(CliDump, IniGivesBothListsWithEveryField)
+{
+    const CliRun run = RunCommand({"dump", Data("lists.ini")});
+    EXPECT_EQ(run.Exit, ExitOk);
+    EXPECT_EQ(run.Err, "");
+    ExpectGolden(run.Out, "lists");
+}
+
+// Fields the base readers drop or cut differently; the extended values are in lists.golden.
+struct BaseFieldRow {
+    const char* name;
+    const char* pointer;
+    int base;
+    int extended;
+};
+const BaseFieldRow BaseFieldRows[] = {
+    {"context number keeps 32 bits", "/keywords/Entries/0/ContextNum", 70000, 4464},
+    {"keyword scope", "/keywords/Entries/0/Scope", 0, 3},
+    {"keyword priority", "/keywords/Entries/0/Priority", 0, 7},
+    {"flags keep ParEnd only", "/startstop/Entries/0/Flags", 1, 7},
+    {"start-stop scope", "/startstop/Entries/0/Scope", 0, 5},
+    {"start-stop priority", "/startstop/Entries/0/Priority", 0, 6},
+};
+
+TEST(CliDump, BaseReadsIniWithBaseClasses)
+{
+    const ordered_json base = ParseOutput(RunCommand({"dump", "--base", Data("lists.ini")}));
+    const ordered_json extended = ParseOutput(RunCommand({"dump", Data("lists.ini")}));
+    for (const auto& row : BaseFieldRows) {
+        SCOPED_TRACE(row.name);
+        const ordered_json::json_pointer pointer(row.pointer);
+        EXPECT_EQ(base.at(pointer), row.base);
+        EXPECT_EQ(extended.at(pointer), row.extended);
+    }
+}
+
+// Which members a file yields; nullopt means the member is absent.
+struct FileRow {
+    const char* name;
+    std::vector<std::string> options;
+    const char* file;
+    std::optional<int> keywords;
+    std::optional<int> startStop;
+    int exit;
+    const char* err;
+};
+const FileRow FileRows[] = {
+    {"bad keyword stops before it, start-stop never read", {}, "bad-number-line-3.ini", 2, std::nullopt, ExitError,
+     "lexigraf-cli: 'x' is not a valid integer value\n"},
+    {"bad start-stop line keeps keywords and earlier keys", {}, "bad-sections-line-2.ini", 1, 1, ExitError,
+     "lexigraf-cli: '' is not a valid integer value\n"},
+    {"missing section gives an empty list", {}, "keywords-only.ini", 1, 0, ExitOk, ""},
+    {"kind picks one section", {"--kind", "startstop"}, "lists.ini", std::nullopt, 3, ExitOk, ""},
+    {"kind as one argument", {"--kind=keywords"}, "lists.ini", 2, std::nullopt, ExitOk, ""},
+    {"plain text keywords", {"--kind", "keywords"}, "list.txt", 4, std::nullopt, ExitOk, ""},
+    {"plain text start-stop keys", {"--kind", "startstop"}, "list.txt", std::nullopt, 4, ExitOk, ""},
+    {"wrong signature", {}, "wrong-signature.kbn", std::nullopt, std::nullopt, ExitError,
+     "lexigraf-cli: File does not contain valid keyword list\n"},
+    {"wrong signature for start-stop keys", {"--kind", "startstop"}, "wrong-signature.kbn", std::nullopt,
+     std::nullopt, ExitError, "lexigraf-cli: File does not contain valid start-stop list\n"},
+};
+
+TEST(CliDump, MembersAndErrorsPerFile)
+{
+    for (const auto& row : FileRows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args{"dump"};
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        args.push_back(Data(row.file));
+        const CliRun run = RunCommand(args);
+        EXPECT_EQ(run.Exit, row.exit);
+        EXPECT_EQ(run.Err, row.err);
+        const ordered_json json = ParseOutput(run);
+        EXPECT_EQ(json.size(), std::size_t{row.keywords.has_value()} + std::size_t{row.startStop.has_value()});
+        if (row.keywords) {
+            EXPECT_EQ(json.at("keywords").at("Count"), *row.keywords);
+        }
+        if (row.startStop) {
+            EXPECT_EQ(json.at("startstop").at("Count"), *row.startStop);
+        }
+    }
+}
+
+TEST(CliDump, PlainTextLinesGetNewEntryDefaults)
+{
+    const ordered_json keywords = ParseOutput(RunCommand({"dump", "--kind", "keywords", Data("list.txt")}));
+    const ordered_json& word = keywords.at("/keywords/Entries/2"_json_pointer);
+    EXPECT_EQ(word.at("Keyword"), "a|b|c");
+    EXPECT_EQ(word.at("ContextNum"), 1);
+    EXPECT_EQ(word.at("Background"), clDefault);
+    EXPECT_EQ(word.at("Foreground"), clDefault);
+
+    const ordered_json keys = ParseOutput(RunCommand({"dump", "--kind", "startstop", Data("list.txt")}));
+    const ordered_json& entries = keys.at("/startstop/Entries"_json_pointer);
+    EXPECT_EQ(entries[2].at("StartKey"), "a");
+    EXPECT_EQ(entries[2].at("StopKey"), "b|c");
+    EXPECT_EQ(entries[3].at("StartKey"), "");
+    EXPECT_EQ(entries[3].at("StopKey"), "lead");
+    EXPECT_EQ(entries[0].at("ContextNum"), 1);
+    EXPECT_EQ(entries[0].at("Flags"), 0);
+}
+
+class CliDumpBinary : public ::testing::Test {
+protected:
+    CliDumpBinary()
+    {
+        FKeywords.AddExtKeyword("\xE9t\xE9", MatchCase, fsBold, 3, 4, 5, 6, clNone, 0x0000FF);
+        FKeywords.AddExtKeyword("end", WholeWords, 0, 1, 0, 0x7FFF, 0, clDefault, clDefault);
+        FKeywords.KeyList()[1]->Reserved = 9;
+        FStartStop.AddExtKey("/*", "*/", 0, fsItalic, 2, 7, 8, 0, clNone, 0x808080, ParEnd | Collapsible);
+        FStartStop.ItemPtr(0)->Reserved = 3;
+    }
+
+    std::string WriteKeywordFile()
+    {
+        const std::string name = FDir.File("keywords.kbn");
+        TFileStream stream(name, TFileStream::fmCreate);
+        WriteKeywordListFile(stream, FKeywords);
+        return name;
+    }
+
+    std::string WriteStartStopFile()
+    {
+        const std::string name = FDir.File("keys.kbn");
+        TFileStream stream(name, TFileStream::fmCreate);
+        WriteStartStopListFile(stream, FStartStop);
+        return name;
+    }
+
+    ScratchDir FDir;
+    TExtKeywordList FKeywords;
+    TExtStartStopList FStartStop;
+};
+
+TEST_F(CliDumpBinary, SignatureDecidesTheKind)
+{
+    const CliRun keywordRun = RunCommand({"dump", WriteKeywordFile()});
+    EXPECT_EQ(keywordRun.Exit, ExitOk);
+    EXPECT_EQ(keywordRun.Err, "");
+    const ordered_json keywords = ParseOutput(keywordRun);
+    EXPECT_FALSE(keywords.contains("startstop"));
+    EXPECT_EQ(keywords.at("keywords"), KeywordListToJson(FKeywords));
+
+    const CliRun keyRun = RunCommand({"dump", "--kind", "startstop", WriteStartStopFile()});
+    EXPECT_EQ(keyRun.Exit, ExitOk);
+    const ordered_json keys = ParseOutput(keyRun);
+    EXPECT_FALSE(keys.contains("keywords"));
+    EXPECT_EQ(keys.at("startstop"), StartStopListToJson(FStartStop));
+}
+
+TEST_F(CliDumpBinary, OtherKindIsRefusedWithTheAskedKindsMessage)
+{
+    const CliRun run = RunCommand({"dump", "--kind", "startstop", WriteKeywordFile()});
+    EXPECT_EQ(run.Exit, ExitError);
+    EXPECT_EQ(run.Out, "{}\n");
+    EXPECT_EQ(run.Err, "lexigraf-cli: File does not contain valid start-stop list\n");
+}
+
+TEST_F(CliDumpBinary, CutFileKeepsTheEntriesReadWhole)
+{
+    // Two bytes short: the second entry's last integer lacks its payload, and the list end is gone.
+    const std::string name = WriteKeywordFile();
+    const std::string bytes = ReadBytes(name);
+    WriteBytes(name, bytes.substr(0, bytes.size() - 2));
+
+    const CliRun run = RunCommand({"dump", name});
+    EXPECT_EQ(run.Exit, ExitError);
+    EXPECT_EQ(run.Err, "lexigraf-cli: Stream read error\n");
+    const ordered_json json = ParseOutput(run);
+    EXPECT_EQ(json.at("/keywords/Count"_json_pointer), 1);
+    EXPECT_EQ(json.at("/keywords/Entries/0"_json_pointer), KeywordEntryToJson(*FKeywords.KeyList()[0]));
+}
+
+TEST_F(CliDumpBinary, CharacterWithoutCodePageByteIsCountedAsWarning)
+{
+    // The writer stores "\xE9t\xE9" as UTF-8; U+0101 in place of both e-acute has no Windows-1252 byte.
+    const std::string name = WriteKeywordFile();
+    std::string bytes = ReadBytes(name);
+    const std::string written = "\xC3\xA9t\xC3\xA9";
+    const std::size_t at = bytes.find(written);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, written.size(), "\xC4\x81t\xC4\x81");
+    WriteBytes(name, bytes);
+
+    const CliRun run = RunCommand({"dump", name});
+    EXPECT_EQ(run.Exit, ExitOk);
+    EXPECT_EQ(run.Err, "lexigraf-cli: warning: 2 characters had no code-page byte and were read as '?'\n");
+    EXPECT_EQ(ParseOutput(run).at("/keywords/Entries/0/Keyword"_json_pointer), "?t?");
+}
+
+struct UsageRow {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+const UsageRow UsageRows[] = {
+    {"no command", {}, "missing command"},
+    {"unknown command", {"show", "x.ini"}, "unknown command 'show'"},
+    {"unknown option", {"dump", "--verbose", "x.ini"}, "unknown option '--verbose'"},
+    {"flag with a value", {"dump", "--base=1", "x.ini"}, "unknown option '--base=1'"},
+    {"missing file", {"dump", "--base"}, "missing FILE"},
+    {"bad kind", {"dump", "--kind", "words", "x.ini"}, "--kind takes keywords or startstop, not 'words'"},
+    {"kind without value", {"dump", "x.ini", "--kind"}, "option '--kind' needs a value"},
+    {"extra argument", {"dump", "x.ini", "y.ini"}, "unexpected argument 'y.ini'"},
+    {"text list without kind", {"dump", "x.txt"}, "a .txt list needs --kind keywords or --kind startstop"},
+};
+
+TEST(CliUsage, BadCommandLinesExitWithUsage)
+{
+    for (const auto& row : UsageRows) {
+        SCOPED_TRACE(row.name);
+        const CliRun run = RunCommand(row.args);
+        EXPECT_EQ(run.Exit, ExitUsage);
+        EXPECT_EQ(run.Out, "");
+        const std::string firstLine = "lexigraf-cli: " + std::string(row.message) + "\n";
+        EXPECT_EQ(run.Err.substr(0, firstLine.size()), firstLine);
+        EXPECT_NE(run.Err.find("usage: lexigraf-cli dump [--base]", firstLine.size()), std::string::npos) << run.Err;
+    }
+}
+
+TEST(CliUsage, HelpGoesToStandardOutput)
+{
+    const CliRun run = RunCommand({"--help"});
+    EXPECT_EQ(run.Exit, ExitOk);
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out.rfind("usage: lexigraf-cli dump ", 0), 0u) << run.Out;
+}
+
+TEST(CliUsage, OptionsEndAtDoubleDash)
+{
+    const CliRun run = RunCommand({"dump", "--", "--base"});
+    EXPECT_EQ(run.Exit, ExitError);
+    EXPECT_EQ(run.Err.rfind("lexigraf-cli: Cannot open file \"--base\"", 0), 0u) << run.Err;
+}
+
+TEST(CliDump, FileThatCannotBeOpenedPrintsNoJson)
+{
+    // Each form opens its file its own way; the INI component alone would take a missing file for an empty one.
+    for (const char* name : {"missing.ini", "missing.txt", "missing.kbn"}) {
+        SCOPED_TRACE(name);
+        const CliRun run = RunCommand({"dump", "--kind", "keywords", Data(name)});
+        EXPECT_EQ(run.Exit, ExitError);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err.rfind("lexigraf-cli: Cannot open file", 0), 0u) << run.Err;
+        EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+    }
+}
+
+} // namespace
+} // namespace Lexigraf

@@ -1,0 +1,17 @@
+# ProgramExitCodes.cmake - runs lexigraf-cli once per exit code and checks code and output streams.
+function(expect_run code stdoutPattern stderrPattern)
+    execute_process(COMMAND ${CLI} ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT result EQUAL code)
+        message(FATAL_ERROR "lexigraf-cli ${ARGN}: exit ${result}, expected ${code}\n${err}")
+    endif()
+    if(NOT out MATCHES "${stdoutPattern}")
+        message(FATAL_ERROR "lexigraf-cli ${ARGN}: stdout does not match '${stdoutPattern}':\n${out}")
+    endif()
+    if(NOT err MATCHES "${stderrPattern}")
+        message(FATAL_ERROR "lexigraf-cli ${ARGN}: stderr does not match '${stderrPattern}':\n${err}")
+    endif()
+endfunction()
+
+expect_run(0 "^{\"keywords\":{.*},\"startstop\":{.*}}\n$" "^$" dump ${DATA}/lists.ini)
+expect_run(1 "^{\"keywords\":{.*}}\n$" "^lexigraf-cli: 'x' is not a valid integer value\n$" dump ${DATA}/bad-number-line-3.ini)
+expect_run(2 "^$" "^lexigraf-cli: unexpected argument .*usage: lexigraf-cli dump" dump ${DATA}/lists.ini extra)
