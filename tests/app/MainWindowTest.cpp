@@ -1,0 +1,258 @@
+// MainWindowTest.cpp - the main window's design values, sample text and the INI load command.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/MainWindow.h"
+#include "app/PlusGutter.h"
+#include "app/SampleText.h"
+#include "keywords/DefaultLists.h"
+#include "keywords/ListFiles.h"
+#include "platform/Exceptions.h"
+#include "tests/app/CannedDialogs.h"
+
+namespace Lexigraf {
+namespace {
+
+std::string KeywordNames(const TKeywordList& list) {
+    std::string names;
+    for (int i = 0; i < list.GetCount(); ++i)
+        names += (i ? " " : "") + list.Item(i).Keyword;
+    return names;
+}
+
+std::string KeyNames(const TStartStopKeyList& list) {
+    std::string names;
+    for (int i = 0; i < list.Count(); ++i)
+        names += (i ? " " : "") + list.ItemPtr(i)->StartKey + '|' + list.ItemPtr(i)->StopKey;
+    return names;
+}
+
+class MainWindowTest : public testing::Test {
+protected:
+    // Writes text (nullptr: nothing, the file stays missing) and returns the file's path.
+    QString IniFile(const char* utf8Name, const char* text) {
+        const QString path = QDir(FDir.path()).filePath(QString::fromUtf8(utf8Name));
+        if (text) {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+        return path;
+    }
+
+    QTemporaryDir FDir;
+    CannedDialogs FDialogs;
+    DialogServicesScope FScope{FDialogs};
+    TForm1 FForm;
+};
+
+TEST_F(MainWindowTest, WindowHasItsDesignedCaptionPlaceAndFixedSize) {
+    EXPECT_EQ(FForm.windowTitle(), QStringLiteral("Lexigraf"));
+    EXPECT_EQ(FForm.pos(), QPoint(78, 136));
+    EXPECT_EQ(FForm.size(), QSize(743, 471));
+    EXPECT_EQ(FForm.minimumSize(), FForm.maximumSize());
+}
+
+TEST_F(MainWindowTest, ComponentsHaveTheirDesignedNamesPlacesAndCaptions) {
+    struct ComponentRow {
+        const char* name;
+        QWidget* widget;
+        const char* caption;
+        QRect bounds;
+    };
+    const ComponentRow rows[] = {
+        {"ReriRizi1", FForm.ReriRizi1, nullptr, QRect(40, 2, 697, 419)},
+        {"PlusGutter1", FForm.PlusGutter1, nullptr, QRect(0, 2, 33, 417)},
+        {"Button1", FForm.Button1, "Load zynReriRizi INI", QRect(16, 430, 145, 31)},
+        {"Button2", FForm.Button2, "KeyWordListEdit", QRect(176, 430, 105, 31)},
+        {"Button3", FForm.Button3, "StartStopKeysEdit", QRect(288, 430, 105, 31)},
+    };
+    for (const ComponentRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(FForm.findChild<QWidget*>(QString::fromLatin1(row.name)), row.widget);
+        EXPECT_EQ(row.widget->geometry(), row.bounds);
+        if (row.caption) {
+            EXPECT_EQ(qobject_cast<QPushButton*>(row.widget)->text(), QString::fromLatin1(row.caption));
+        }
+    }
+}
+
+TEST_F(MainWindowTest, TabRunsFromEditorThroughTheButtons) {
+    std::vector<QWidget*> order;
+    QWidget* widget = FForm.ReriRizi1;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            order.push_back(widget);
+        widget = widget->nextInFocusChain();
+    } while (widget != FForm.ReriRizi1);
+    EXPECT_EQ(order, (std::vector<QWidget*>{FForm.ReriRizi1, FForm.Button1, FForm.Button2, FForm.Button3}));
+}
+
+TEST_F(MainWindowTest, EditorShowsTheSampleMonospacedWithoutWrapping) {
+    const QPlainTextEdit& editor = *FForm.ReriRizi1;
+    EXPECT_EQ(editor.toPlainText().toStdString(), std::string(SampleText()));
+    EXPECT_EQ(editor.font().family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(editor.font().pixelSize(), 16);
+    EXPECT_TRUE(QFontInfo(editor.font()).fixedPitch()) << "fell back to " << QFontInfo(editor.font()).family().toStdString();
+    EXPECT_EQ(editor.lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(editor.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(editor.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(MainWindowTest, GutterNumbersTheLinesBesideItAndFollowsScrolling) {
+    FForm.show();
+    const int lineCount = FForm.ReriRizi1->blockCount();
+    std::vector<TPlusGutter::LineMark> lines = FForm.PlusGutter1->VisibleLines();
+    ASSERT_EQ(static_cast<int>(lines.size()), lineCount) << "the sample fits the editor";
+    for (int i = 0; i < lineCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i].Number, i + 1);
+        EXPECT_GT(lines[i].Height, 0);
+        if (i > 0) {
+            EXPECT_EQ(lines[i].Top, lines[i - 1].Top + lines[i - 1].Height);
+        }
+    }
+    EXPECT_GE(lines.front().Top, 0);
+    EXPECT_LT(lines.front().Top, lines.front().Height);
+
+    for (int i = 0; i < 100; ++i)
+        FForm.ReriRizi1->appendPlainText(QStringLiteral("(sleep 1)"));
+    FForm.ReriRizi1->verticalScrollBar()->setValue(50);
+    lines = FForm.PlusGutter1->VisibleLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().Number, 51);
+}
+
+struct SampleFeatureRow {
+    const char* name;
+    const char* linePattern;
+    int minLines;
+};
+constexpr SampleFeatureRow SampleFeatureRows[] = {
+    {"comment first", R"(^;.*)", 1},
+    {"QUVR: form with comment", R"(^\t\(QUVR:[^;]*\) *;.*)", 1},
+    {"PEMLA: form with comment", R"(^\t\(PEMLA:[^;]*\) *;.*)", 1},
+    {"setq of QUVR_ names", R"(^\(setq QUVR_\w+ "[^"]*"\))", 2},
+    {"setq of _QUVR_ names", R"(^\(setq _QUVR_\w+ "[^"]*"\))", 1},
+    {"decimal argument with comment", R"(^\([\w-]+ [0-9]+\) *;.*)", 2},
+    {"Test1 opens a stretch", R"(.*\bTest1\b.*)", 1},
+};
+
+TEST(SampleText, ShowsEveryKindOfDefaultListEntry) {
+    std::vector<std::string> lines;
+    std::istringstream text{std::string(SampleText())};
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().front(), ';');
+
+    for (const SampleFeatureRow& row : SampleFeatureRows) {
+        SCOPED_TRACE(row.name);
+        const std::regex pattern(row.linePattern);
+        int matching = 0;
+        for (const std::string& line : lines)
+            matching += std::regex_match(line, pattern) ? 1 : 0;
+        EXPECT_GE(matching, row.minLines);
+    }
+
+    const auto opens = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Test1") != l.npos; });
+    ASSERT_NE(opens, lines.end());
+    EXPECT_EQ(opens->find("Test2"), std::string::npos) << "the stretch must cross a paragraph end";
+    EXPECT_TRUE(std::any_of(opens + 1, lines.end(), [](const std::string& l) { return l.find("Test2") != l.npos; }));
+}
+
+TEST_F(MainWindowTest, CancelledChooserKeepsTheDefaultLists) {
+    FDialogs.FileNames = {std::nullopt};
+    FForm.Button1Click();
+
+    ASSERT_EQ(FDialogs.Requests.size(), 1U);
+    EXPECT_FALSE(FDialogs.Requests[0].Save);
+    EXPECT_EQ(FDialogs.Requests[0].Filter, QStringLiteral("All File(*.*)|*.*"));
+    EXPECT_FALSE(FDialogs.Requests[0].MustExist) << "a name that names no file empties the lists";
+    EXPECT_EQ(FForm.Keywords().GetCount(), 316);
+    EXPECT_EQ(FForm.StartStopKeys().Count(), 6);
+}
+
+constexpr const char* DefaultStartKeys = ";| PEMLA| _QUVR_| QUVR_| QUVR:| Test1|Test2";
+
+struct IniLoadRow {
+    const char* name;
+    const char* fileName;
+    const char* ini; // nullptr: the file does not exist
+    bool raises;
+    const char* keywords;
+    const char* startStopKeys;
+};
+constexpr IniLoadRow IniLoadRows[] = {
+    {"keywords only", "Keywords.ini", "[Keywords]\nsetq=2,0,1,0,-1,16711680,0,0,\ndefine=2,1,1,0,-1,255,3,4,\n", false,
+     "setq define", ""},
+    {"both sections", "Both.ini",
+     "[Sections]\nTest1|Test2=0,0,1,0,-1,8388863,0,0,0,\nPEMLA|=1,0,1,0,-1,33023,3,0,0,\n"
+     "[Keywords]\nsetq=2,0,1,0,-1,16711680,0,0,\n",
+     false, "setq", "Test1|Test2 PEMLA|"},
+    {"missing file", "Missing.ini", nullptr, false, "", ""},
+    {"file name outside ASCII", "Schl\xC3\xBCssel.ini", "[Keywords]\nsetq=2,0,1,0,-1,16711680,0,0,\n", false, "setq", ""},
+    {"bad keyword line", "BadKeyword.ini",
+     "[Keywords]\nsetq=2,0,1,0,-1,16711680,0,0,\ndefine=2,x,1,0,-1,255,0,0,\nlambda=2,0,1,0,-1,255,0,0,\n"
+     "[Sections]\nPEMLA|=1,0,1,0,-1,33023,3,0,0,\n",
+     true, "setq", DefaultStartKeys},
+    {"bad start-stop line", "BadSection.ini",
+     "[Keywords]\nsetq=2,0,1,0,-1,16711680,0,0,\ndefine=2,1,1,0,-1,255,3,4,\n"
+     "[Sections]\nPEMLA|=1,0,1,0,-1,33023,3,0,0,\nQUVR_|=1,0,1,0,-1,blue,3,0,0,\nTest1|Test2=0,0,1,0,-1,8388863,0,0,0,\n",
+     true, "setq define", "PEMLA|"},
+};
+
+TEST_F(MainWindowTest, Button1ClickLoadsBothListsFromTheChosenIni) {
+    for (const IniLoadRow& row : IniLoadRows) {
+        SCOPED_TRACE(row.name);
+        FDialogs.FileNames = {IniFile(row.fileName, row.ini)};
+        if (row.raises) {
+            EXPECT_THROW(FForm.Button1Click(), EConvertError);
+        } else {
+            EXPECT_NO_THROW(FForm.Button1Click());
+        }
+        EXPECT_EQ(KeywordNames(FForm.Keywords()), row.keywords);
+        EXPECT_EQ(KeyNames(FForm.StartStopKeys()), row.startStopKeys);
+
+        LoadDefaultKeywords(FForm.Keywords());
+        LoadDefaultStartStopKeys(FForm.StartStopKeys());
+    }
+}
+
+TEST_F(MainWindowTest, LoadErrorIsShownAndTheWindowGoesOn) {
+    const QString bad = IniFile("Bad.ini", "[Keywords]\nsetq=2,0,1,0,-1,16711680,0,0\nlet=2,0,1,0,-1,1e3,0,0,\n");
+    const QString good = IniFile("Good.ini", "[Keywords]\nlet=2,0,1,0,-1,16711680,0,0,\n");
+    std::string message;
+    try {
+        TExtKeywordList keywords;
+        TExtStartStopList keys;
+        LoadListsFromIni(bad.toStdString(), keywords, keys);
+    } catch (const EConvertError& error) {
+        message = error.what();
+    }
+    ASSERT_FALSE(message.empty());
+
+    FDialogs.FileNames = {bad, good};
+    FForm.Button1->click();
+    EXPECT_EQ(FDialogs.Messages, QStringList{QString::fromStdString(message)});
+    EXPECT_EQ(KeywordNames(FForm.Keywords()), "setq");
+
+    FForm.Button1->click();
+    EXPECT_EQ(FDialogs.Messages.size(), 1);
+    EXPECT_EQ(KeywordNames(FForm.Keywords()), "let");
+}
+
+} // namespace
+} // namespace Lexigraf
