@@ -119,7 +119,7 @@ TEST(StartStopKeyList, RecordsStayPutAndIndexesAreChecked)
     Add(list, "first");
     const StartStopInfo* first = list.ItemPtr(0);
     for (int i = 0; i < 1000; ++i)
-        Add(list, "k" + std::to_string(i));
+        Add(list, std::to_string(i));
     EXPECT_EQ(list.ItemPtr(0), first);
     EXPECT_EQ(first->StartKey, "first");
     try {
