@@ -25,11 +25,6 @@ std::string_view Trim(std::string_view s) noexcept
     return s;
 }
 
-char AsciiLower(char ch) noexcept
-{
-    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + ('a' - 'A')) : ch;
-}
-
 // The key of a stored line: the text before its first '='; lines without '=' have none.
 bool HasKey(std::string_view line, std::string_view key) noexcept
 {
@@ -50,12 +45,6 @@ void AppendFileLines(const Sections& sections, TStrings& lines)
 }
 
 } // namespace
-
-bool SameTextAscii(std::string_view a, std::string_view b) noexcept
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
 
 TMemIniFile::TMemIniFile(std::string fileName) : FFileName(std::move(fileName))
 {

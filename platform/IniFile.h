@@ -55,7 +55,4 @@ private:
 
 using TIniFile = TMemIniFile;
 
-// Compares two texts without regard to ASCII case.
-[[nodiscard]] bool SameTextAscii(std::string_view a, std::string_view b) noexcept;
-
 } // namespace Lexigraf

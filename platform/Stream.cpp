@@ -12,6 +12,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/Messages.h"
+#include "platform/Strings.h"
 
 namespace Lexigraf {
 
@@ -43,23 +44,6 @@ off_t OpenedFileSize(std::FILE* file) {
     if (size < 0 || fseeko(file, 0, SEEK_SET) != 0)
         return -1;
     return size;
-}
-
-// Property names are ASCII identifiers joined by dots; case does not distinguish them.
-bool SameNameAscii(std::string_view a, std::string_view b) noexcept {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 std::string QualifiedName(const std::string& prefix, std::string_view name) {
@@ -381,7 +365,7 @@ void TPropertyWriter::DefineProperty(std::string_view name, const TReaderProc& /
 
 void TPropertyReader::DefineProperty(std::string_view name, const TReaderProc& readData,
                                      const TWriterProc& /*writeData*/, bool /*hasData*/) {
-    if (FHandled || !SameNameAscii(QualifiedName(FPrefix, name), FPropName))
+    if (FHandled || !SameTextAscii(QualifiedName(FPrefix, name), FPropName))
         return;
     readData(FReader);
     FHandled = true;

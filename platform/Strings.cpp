@@ -1,17 +1,24 @@
 // Strings.cpp - generic string-list operations built on the virtual primitives, and the plain string list.
 #include "platform/Strings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "platform/Exceptions.h"
-#include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/MsgFormat.h"
 
 namespace Lexigraf {
+
+bool SameTextAscii(std::string_view a, std::string_view b) noexcept
+{
+    const auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + ('a' - 'A')) : ch; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
 
 namespace {
 

@@ -7,6 +7,9 @@
 
 namespace Lexigraf {
 
+// Compares two texts without regard to ASCII case.
+[[nodiscard]] bool SameTextAscii(std::string_view a, std::string_view b) noexcept;
+
 // Ordered text lines with a generic interface; descendants store the lines their own way.
 // Generic replace, move and exchange are built from Delete and Insert, so a descendant that keeps
 // data with each line loses it there.
