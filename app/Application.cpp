@@ -8,7 +8,8 @@ namespace Lexigraf {
 
 void ShowException(const std::exception& error) {
     const std::string utf8 = CodePage::Active().ToUtf8(error.what());
-    Dialogs().ShowError(QApplication::activeWindow(), QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    const QString message = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    Dialogs().ShowError(QApplication::activeWindow(), message);
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {

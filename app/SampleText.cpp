@@ -6,7 +6,7 @@ namespace Lexigraf {
 namespace {
 
 constexpr std::string_view Sample =
-    "; session script: keywords, name prefixes and a stretch over two lines\n"
+    "; session script for the default lists\n"
     "\t(QUVR:connect \"relay.example\") ; open the link first\n"
     "\t(PEMLA:login \"guest\") ; then sign in\n"
     "(setq QUVR_Host \"relay.example\")\n"

@@ -50,8 +50,8 @@ TEST(ApplicationNotify, ShowsTheMessageOfAnErrorLeavingAHandlerAndGoesOn) {
          QStringLiteral("'1x' is not a valid integer value")},
         {"standard error", [] { throw std::runtime_error("disk full"); }, QStringLiteral("disk full")},
         // 0x80 is the euro sign in Windows-1252 but a control character in Latin-1.
-        {"code page text", [] { throw Exception("'\x80" "5' is not a valid integer value"); },
-         QStringLiteral("'\u20AC5' is not a valid integer value")},
+        {"code page text", [] { throw Exception("'\x80' is not a valid integer value"); },
+         QStringLiteral("'\u20AC' is not a valid integer value")},
     };
     for (const RaiseRow& row : rows) {
         SCOPED_TRACE(row.name);

@@ -105,7 +105,8 @@ TEST_F(MainWindowTest, EditorShowsTheSampleMonospacedWithoutWrapping) {
     EXPECT_EQ(editor.toPlainText().toStdString(), std::string(SampleText()));
     EXPECT_EQ(editor.font().family(), QStringLiteral("Courier New"));
     EXPECT_EQ(editor.font().pixelSize(), 16);
-    EXPECT_TRUE(QFontInfo(editor.font()).fixedPitch()) << "fell back to " << QFontInfo(editor.font()).family().toStdString();
+    const QFontInfo shown(editor.font());
+    EXPECT_TRUE(shown.fixedPitch()) << "fell back to " << shown.family().toStdString();
     EXPECT_EQ(editor.lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(editor.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(editor.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -167,10 +168,13 @@ TEST(SampleText, ShowsEveryKindOfDefaultListEntry) {
         EXPECT_GE(matching, row.minLines);
     }
 
-    const auto opens = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Test1") != l.npos; });
+    const auto has = [](const char* word) {
+        return [word](const std::string& line) { return line.find(word) != std::string::npos; };
+    };
+    const auto opens = std::find_if(lines.begin(), lines.end(), has("Test1"));
     ASSERT_NE(opens, lines.end());
-    EXPECT_EQ(opens->find("Test2"), std::string::npos) << "the stretch must cross a paragraph end";
-    EXPECT_TRUE(std::any_of(opens + 1, lines.end(), [](const std::string& l) { return l.find("Test2") != l.npos; }));
+    EXPECT_FALSE(has("Test2")(*opens)) << "the stretch must cross a paragraph end";
+    EXPECT_TRUE(std::any_of(opens + 1, lines.end(), has("Test2")));
 }
 
 TEST_F(MainWindowTest, CancelledChooserKeepsTheDefaultLists) {
@@ -203,14 +207,16 @@ constexpr IniLoadRow IniLoadRows[] = {
      "[Keywords]\nsetq=2,0,1,0,-1,16711680,0,0,\n",
      false, "setq", "Test1|Test2 PEMLA|"},
     {"missing file", "Missing.ini", nullptr, false, "", ""},
-    {"file name outside ASCII", "Schl\xC3\xBCssel.ini", "[Keywords]\nsetq=2,0,1,0,-1,16711680,0,0,\n", false, "setq", ""},
+    {"file name outside ASCII", "Schl\xC3\xBCssel.ini", "[Keywords]\nsetq=2,0,1,0,-1,16711680,0,0,\n", false,
+     "setq", ""},
     {"bad keyword line", "BadKeyword.ini",
      "[Keywords]\nsetq=2,0,1,0,-1,16711680,0,0,\ndefine=2,x,1,0,-1,255,0,0,\nlambda=2,0,1,0,-1,255,0,0,\n"
      "[Sections]\nPEMLA|=1,0,1,0,-1,33023,3,0,0,\n",
      true, "setq", DefaultStartKeys},
     {"bad start-stop line", "BadSection.ini",
      "[Keywords]\nsetq=2,0,1,0,-1,16711680,0,0,\ndefine=2,1,1,0,-1,255,3,4,\n"
-     "[Sections]\nPEMLA|=1,0,1,0,-1,33023,3,0,0,\nQUVR_|=1,0,1,0,-1,blue,3,0,0,\nTest1|Test2=0,0,1,0,-1,8388863,0,0,0,\n",
+     "[Sections]\nPEMLA|=1,0,1,0,-1,33023,3,0,0,\nQUVR_|=1,0,1,0,-1,blue,3,0,0,\n"
+     "Test1|Test2=0,0,1,0,-1,8388863,0,0,0,\n",
      true, "setq define", "PEMLA|"},
 };
 
