@@ -152,7 +152,9 @@ std::optional<std::string> ReadPlainTextFile(const DumpOptions& options, DumpedL
 std::optional<std::string> ReadIniFile(const DumpOptions& options, DumpedLists& lists)
 {
     // The INI component takes a missing file for an empty one; opening it first makes that an error.
-    { const TFileStream probe(options.FileName, TFileStream::fmOpenRead); }
+    {
+        const TFileStream probe(options.FileName, TFileStream::fmOpenRead);
+    }
     const TMemIniFile ini(options.FileName);
     return CatchReadError([&] {
         TStringList lines;

@@ -11,6 +11,7 @@ namespace Lexigraf {
 namespace {
 
 // ")" and "(" first, then the words of a newLISP-like language, then "<=".
+// clang-format off
 constexpr std::array<const char*, 316> DefaultKeywords = {
     ")", "(", "MessageBoxA", "NaN?", "abort", "abs", "acos", "acosh", "add", "address", "amb", "and", "append",
     "append-file", "apply", "args", "array", "array-list", "array?", "asin", "asinh", "assoc", "atan", "atan2",
@@ -44,6 +45,7 @@ constexpr std::array<const char*, 316> DefaultKeywords = {
     "until", "upper-case", "uuid", "when", "while", "write-buffer", "write-char", "write-file", "write-line",
     "xml-error", "xml-parse", "xml-type-tags", "zero?", "<=",
 };
+// clang-format on
 
 constexpr TColor Red = 255;
 constexpr TColor Blue = 16711680;

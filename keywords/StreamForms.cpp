@@ -21,8 +21,8 @@ bool NextIsInteger(TReader& reader)
 void TKeywordList::DefineProperties(TFiler& filer)
 {
     filer.DefineProperty(
-        "Strings", [this](TReader& reader) { ReadStrings(reader); },
-        [this](TWriter& writer) { WriteStrings(writer); }, GetCount() > 0);
+        "Strings", [this](TReader& reader) { ReadStrings(reader); }, [this](TWriter& writer) { WriteStrings(writer); },
+        GetCount() > 0);
 }
 
 void TKeywordList::ReadStrings(TReader& reader)

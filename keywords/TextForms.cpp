@@ -123,8 +123,7 @@ void ReadStartStopLines(TStartStopKeyList& list, TExtStartStopList* extList, con
             const auto flags = f.Extra ? static_cast<std::uint8_t>(v[6]) : std::uint8_t(v[6] != 0 ? ParEnd : 0);
             extList->AddExtKey(startKey, stopKey, options, style, static_cast<std::int16_t>(v[2]),
                                f.Extra ? static_cast<std::int16_t>(v[7]) : std::int16_t(0),
-                               f.Extra ? static_cast<std::int16_t>(v[8]) : std::int16_t(0), cursor, v[4], v[5],
-                               flags);
+                               f.Extra ? static_cast<std::int16_t>(v[8]) : std::int16_t(0), cursor, v[4], v[5], flags);
         } else {
             list.AddKey(startKey, stopKey, options, style, v[2], cursor, v[4], v[5], (v[6] & 1) != 0);
         }
@@ -157,9 +156,9 @@ void TKeywordList::WriteToStrings(TStrings* dest) const
     for (const auto& entry : FKeyList) {
         std::string line = entry->Keyword;
         line += '=';
-        for (std::int32_t value : {std::int32_t(entry->Options), std::int32_t(entry->Style), entry->ContextNum,
-                                   std::int32_t(entry->Cursor), entry->Background, entry->Foreground, entry->Scope,
-                                   entry->Priority})
+        for (std::int32_t value :
+             {std::int32_t(entry->Options), std::int32_t(entry->Style), entry->ContextNum, std::int32_t(entry->Cursor),
+              entry->Background, entry->Foreground, entry->Scope, entry->Priority})
             AppendField(line, value);
         dest->Add(line);
     }
@@ -183,9 +182,9 @@ void TStartStopKeyList::WriteToStrings(TStrings* dest) const
     for (int i = 0; i < Count(); ++i) {
         const StartStopInfo& rec = *ItemPtr(i);
         std::string line = rec.StartKey + '|' + rec.StopKey + '=';
-        for (std::int32_t value : {std::int32_t(rec.Options), std::int32_t(rec.Style), rec.ContextNum,
-                                   std::int32_t(rec.Cursor), rec.Background, rec.Foreground, std::int32_t(rec.Flags),
-                                   rec.Scope, rec.Priority})
+        for (std::int32_t value :
+             {std::int32_t(rec.Options), std::int32_t(rec.Style), rec.ContextNum, std::int32_t(rec.Cursor),
+              rec.Background, rec.Foreground, std::int32_t(rec.Flags), rec.Scope, rec.Priority})
             AppendField(line, value);
         dest->Add(line);
     }

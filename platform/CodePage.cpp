@@ -18,14 +18,13 @@ struct CaseRange {
     bool EveryOther; // Only First, First+2, ... are lower case: upper and lower alternate.
 };
 constexpr CaseRange UpperRanges[] = {
-    {0x0061, 0x007A, -32, false}, {0x00E0, 0x00F6, -32, false}, {0x00F8, 0x00FE, -32, false},
-    {0x00FF, 0x00FF, 0x79, false}, {0x0101, 0x012F, -1, true},  {0x0131, 0x0131, -0xE8, false},
-    {0x0133, 0x0137, -1, true},    {0x013A, 0x0148, -1, true},  {0x014B, 0x0177, -1, true},
-    {0x017A, 0x017E, -1, true},    {0x017F, 0x017F, -0x12C, false},
-    {0x03AC, 0x03AC, -38, false},  {0x03AD, 0x03AF, -37, false}, {0x03B1, 0x03C1, -32, false},
-    {0x03C2, 0x03C2, -31, false},  {0x03C3, 0x03CB, -32, false}, {0x03CC, 0x03CC, -64, false},
-    {0x03CD, 0x03CE, -63, false},  {0x0430, 0x044F, -32, false}, {0x0450, 0x045F, -80, false},
-    {0x0491, 0x0491, -1, false},
+    {0x0061, 0x007A, -32, false},  {0x00E0, 0x00F6, -32, false},    {0x00F8, 0x00FE, -32, false},
+    {0x00FF, 0x00FF, 0x79, false}, {0x0101, 0x012F, -1, true},      {0x0131, 0x0131, -0xE8, false},
+    {0x0133, 0x0137, -1, true},    {0x013A, 0x0148, -1, true},      {0x014B, 0x0177, -1, true},
+    {0x017A, 0x017E, -1, true},    {0x017F, 0x017F, -0x12C, false}, {0x03AC, 0x03AC, -38, false},
+    {0x03AD, 0x03AF, -37, false},  {0x03B1, 0x03C1, -32, false},    {0x03C2, 0x03C2, -31, false},
+    {0x03C3, 0x03CB, -32, false},  {0x03CC, 0x03CC, -64, false},    {0x03CD, 0x03CE, -63, false},
+    {0x0430, 0x044F, -32, false},  {0x0450, 0x045F, -80, false},    {0x0491, 0x0491, -1, false},
 };
 
 char32_t SimpleUpper(char32_t c) noexcept
@@ -122,8 +121,14 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& pos) noexcept
     return c;
 }
 
-bool IsHighSurrogate(char16_t u) noexcept { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char16_t u) noexcept { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsHighSurrogate(char16_t u) noexcept
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t u) noexcept
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 const CodePage* activePage = nullptr;
 

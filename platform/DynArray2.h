@@ -22,7 +22,8 @@ public:
     [[nodiscard]] int Count() const noexcept { return FCount; }
 
     // n below 0 counts as 0. New records are value-initialised; records beyond n are reset.
-    void SetCount(int n) {
+    void SetCount(int n)
+    {
         if (n < 0)
             n = 0;
         while (Capacity() < static_cast<std::size_t>(n))
@@ -33,17 +34,20 @@ public:
     }
 
     // Raises EListError "List index out of bounds" outside 0..Count-1.
-    [[nodiscard]] Rec* ItemPtr(int index) {
+    [[nodiscard]] Rec* ItemPtr(int index)
+    {
         CheckIndex(index);
         return &Slot(index);
     }
-    [[nodiscard]] const Rec* ItemPtr(int index) const {
+    [[nodiscard]] const Rec* ItemPtr(int index) const
+    {
         CheckIndex(index);
         return &const_cast<TDynArray2*>(this)->Slot(index);
     }
 
     // Appends a copy of rec; returns its index (Count-1).
-    int Add(const Rec& rec) {
+    int Add(const Rec& rec)
+    {
         SetCount(FCount + 1);
         Slot(FCount - 1) = rec;
         return FCount - 1;
@@ -51,7 +55,8 @@ public:
 
 protected:
     // Count 0, storage cut back to one block.
-    void ResetStorage() {
+    void ResetStorage()
+    {
         SetCount(0);
         if (FBlocks.size() > 1)
             FBlocks.resize(1);
@@ -62,7 +67,8 @@ private:
 
     [[nodiscard]] std::size_t Capacity() const noexcept { return FBlocks.size() * BlockSize; }
     [[nodiscard]] Rec& Slot(int index) { return (*FBlocks[index / BlockSize])[index % BlockSize]; }
-    void CheckIndex(int index) const {
+    void CheckIndex(int index) const
+    {
         if (index < 0 || index >= FCount)
             throw EListError(Msg::ListIndexOutOfBounds);
     }

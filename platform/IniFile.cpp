@@ -79,8 +79,7 @@ void TMemIniFile::ReadSectionValues(std::string_view section, TStrings& lines) c
     lines.Assign(values);
 }
 
-std::string TMemIniFile::ReadString(std::string_view section, std::string_view key,
-                                    std::string_view defaultValue) const
+std::string TMemIniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
     if (const Section* found = FindSection(section)) {
         for (const std::string& line : found->Lines) {

@@ -18,7 +18,8 @@ namespace Lexigraf {
 
 namespace {
 
-std::string FormatFileMessage(const char* format, const std::string& fileName, int error) {
+std::string FormatFileMessage(const char* format, const std::string& fileName, int error)
+{
     const char* reason = std::strerror(error);
     const int length = std::snprintf(nullptr, 0, format, fileName.c_str(), reason);
     assert(length >= 0);
@@ -30,7 +31,8 @@ std::string FormatFileMessage(const char* format, const std::string& fileName, i
 
 // The size of a file just opened for reading; -1 with errno set when it has none.
 // A directory opens like a file and would fail only on the first read; it is refused here.
-off_t OpenedFileSize(std::FILE* file) {
+off_t OpenedFileSize(std::FILE* file)
+{
     struct stat info {};
     if (fstat(fileno(file), &info) != 0)
         return -1;
@@ -46,7 +48,8 @@ off_t OpenedFileSize(std::FILE* file) {
     return size;
 }
 
-std::string QualifiedName(const std::string& prefix, std::string_view name) {
+std::string QualifiedName(const std::string& prefix, std::string_view name)
+{
     if (prefix.empty())
         return std::string(name);
     std::string result = prefix;
@@ -55,12 +58,14 @@ std::string QualifiedName(const std::string& prefix, std::string_view name) {
     return result;
 }
 
-void PutLittleEndian(unsigned char* out, std::uint32_t value, std::size_t byteCount) noexcept {
+void PutLittleEndian(unsigned char* out, std::uint32_t value, std::size_t byteCount) noexcept
+{
     for (std::size_t i = 0; i < byteCount; ++i)
         out[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-std::uint32_t GetLittleEndian(const unsigned char* in, std::size_t byteCount) noexcept {
+std::uint32_t GetLittleEndian(const unsigned char* in, std::size_t byteCount) noexcept
+{
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < byteCount; ++i)
         value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
@@ -71,19 +76,22 @@ std::uint32_t GetLittleEndian(const unsigned char* in, std::size_t byteCount) no
 
 // ---- TStream
 
-void TStream::ReadBuffer(void* buffer, std::size_t count) {
+void TStream::ReadBuffer(void* buffer, std::size_t count)
+{
     if (Read(buffer, count) != count)
         throw EReadError(Msg::StreamReadError);
 }
 
-void TStream::WriteBuffer(const void* buffer, std::size_t count) {
+void TStream::WriteBuffer(const void* buffer, std::size_t count)
+{
     if (Write(buffer, count) != count)
         throw EWriteError(Msg::StreamWriteError);
 }
 
 // ---- TMemoryStream
 
-std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
+std::size_t TMemoryStream::Read(void* buffer, std::size_t count)
+{
     const std::size_t available = FBytes.size() - FPosition;
     const std::size_t n = std::min(count, available);
     if (n == 0)
@@ -93,7 +101,8 @@ std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
     return n;
 }
 
-std::size_t TMemoryStream::Write(const void* buffer, std::size_t count) {
+std::size_t TMemoryStream::Write(const void* buffer, std::size_t count)
+{
     if (count == 0)
         return 0;
     if (count > FBytes.size() - FPosition)
@@ -105,7 +114,8 @@ std::size_t TMemoryStream::Write(const void* buffer, std::size_t count) {
 
 // ---- TFileStream
 
-TFileStream::TFileStream(const std::string& fileName, Mode mode) {
+TFileStream::TFileStream(const std::string& fileName, Mode mode)
+{
     const bool reading = mode == fmOpenRead;
     const char* failure = reading ? Msg::CannotOpenFile : Msg::CannotCreateFile;
     FFile = std::fopen(fileName.c_str(), reading ? "rb" : "wb");
@@ -123,15 +133,20 @@ TFileStream::TFileStream(const std::string& fileName, Mode mode) {
     FSize = static_cast<std::uint64_t>(size);
 }
 
-TFileStream::~TFileStream() { std::fclose(FFile); }
+TFileStream::~TFileStream()
+{
+    std::fclose(FFile);
+}
 
-std::size_t TFileStream::Read(void* buffer, std::size_t count) {
+std::size_t TFileStream::Read(void* buffer, std::size_t count)
+{
     if (count == 0)
         return 0;
     return std::fread(buffer, 1, count, FFile);
 }
 
-std::size_t TFileStream::Write(const void* buffer, std::size_t count) {
+std::size_t TFileStream::Write(const void* buffer, std::size_t count)
+{
     if (count == 0)
         return 0;
     const std::size_t written = std::fwrite(buffer, 1, count, FFile);
@@ -140,16 +155,21 @@ std::size_t TFileStream::Write(const void* buffer, std::size_t count) {
     return written;
 }
 
-std::uint64_t TFileStream::Position() const {
+std::uint64_t TFileStream::Position() const
+{
     const off_t position = ftello(FFile);
     return position < 0 ? 0 : static_cast<std::uint64_t>(position);
 }
 
-std::uint64_t TFileStream::Size() const { return FSize; }
+std::uint64_t TFileStream::Size() const
+{
+    return FSize;
+}
 
 // ---- TReader
 
-TValueType TReader::NextValue() {
+TValueType TReader::NextValue()
+{
     if (!FHavePeeked) {
         FStream.ReadBuffer(&FPeeked, 1);
         FHavePeeked = true;
@@ -157,27 +177,34 @@ TValueType TReader::NextValue() {
     return static_cast<TValueType>(FPeeked);
 }
 
-TValueType TReader::ReadValue() {
+TValueType TReader::ReadValue()
+{
     const TValueType type = NextValue();
     FHavePeeked = false;
     return type;
 }
 
-void TReader::ReadListBegin() {
+void TReader::ReadListBegin()
+{
     if (NextValue() != TValueType::vaList)
         throw EInvalidValue(Msg::InvalidPropertyValue);
     FHavePeeked = false;
 }
 
-bool TReader::EndOfList() { return NextValue() == TValueType::vaNull; }
+bool TReader::EndOfList()
+{
+    return NextValue() == TValueType::vaNull;
+}
 
-void TReader::ReadListEnd() {
+void TReader::ReadListEnd()
+{
     if (NextValue() != TValueType::vaNull)
         throw EInvalidValue(Msg::InvalidPropertyValue);
     FHavePeeked = false;
 }
 
-std::string TReader::ReadString() {
+std::string TReader::ReadString()
+{
     const TValueType type = NextValue();
     switch (type) {
     case TValueType::vaString:
@@ -202,8 +229,8 @@ std::string TReader::ReadString() {
         const std::string bytes = ReadBytes(std::size_t{units} * 2);
         std::u16string utf16(units, u'\0');
         for (std::size_t i = 0; i < units; ++i)
-            utf16[i] = static_cast<char16_t>(
-                GetLittleEndian(reinterpret_cast<const unsigned char*>(bytes.data()) + 2 * i, 2));
+            utf16[i] =
+                static_cast<char16_t>(GetLittleEndian(reinterpret_cast<const unsigned char*>(bytes.data()) + 2 * i, 2));
         text = CodePage::Active().FromUtf16(utf16, &replaced);
     } else {
         text = CodePage::Active().FromUtf8(ReadBytes(ReadLength(1)), &replaced);
@@ -212,7 +239,8 @@ std::string TReader::ReadString() {
     return text;
 }
 
-std::int32_t TReader::ReadInteger() {
+std::int32_t TReader::ReadInteger()
+{
     std::size_t byteCount = 0;
     switch (NextValue()) {
     case TValueType::vaInt8:
@@ -240,7 +268,8 @@ std::int32_t TReader::ReadInteger() {
     return static_cast<std::int32_t>(value);
 }
 
-bool TReader::ReadBoolean() {
+bool TReader::ReadBoolean()
+{
     const TValueType type = NextValue();
     if (type != TValueType::vaTrue && type != TValueType::vaFalse)
         throw EInvalidValue(Msg::InvalidPropertyValue);
@@ -248,15 +277,20 @@ bool TReader::ReadBoolean() {
     return type == TValueType::vaTrue;
 }
 
-std::string TReader::ReadPropName() { return ReadBytes(ReadByte()); }
+std::string TReader::ReadPropName()
+{
+    return ReadBytes(ReadByte());
+}
 
-unsigned char TReader::ReadByte() {
+unsigned char TReader::ReadByte()
+{
     unsigned char byte = 0;
     ReadBytesTo(&byte, 1);
     return byte;
 }
 
-std::uint32_t TReader::ReadLength(std::size_t unitSize) {
+std::uint32_t TReader::ReadLength(std::size_t unitSize)
+{
     unsigned char bytes[4];
     ReadBytesTo(bytes, 4);
     const std::uint32_t length = GetLittleEndian(bytes, 4);
@@ -271,14 +305,16 @@ std::uint32_t TReader::ReadLength(std::size_t unitSize) {
     return length;
 }
 
-std::string TReader::ReadBytes(std::size_t count) {
+std::string TReader::ReadBytes(std::size_t count)
+{
     std::string bytes(count, '\0');
     ReadBytesTo(bytes.data(), count);
     return bytes;
 }
 
 // A byte peeked by NextValue comes first: a property name may follow an EndOfList test.
-void TReader::ReadBytesTo(void* buffer, std::size_t count) {
+void TReader::ReadBytesTo(void* buffer, std::size_t count)
+{
     if (count == 0)
         return;
     auto* out = static_cast<unsigned char*>(buffer);
@@ -292,16 +328,24 @@ void TReader::ReadBytesTo(void* buffer, std::size_t count) {
 
 // ---- TWriter
 
-void TWriter::WriteValue(TValueType type) {
+void TWriter::WriteValue(TValueType type)
+{
     const auto byte = static_cast<unsigned char>(type);
     FStream.WriteBuffer(&byte, 1);
 }
 
-void TWriter::WriteListBegin() { WriteValue(TValueType::vaList); }
+void TWriter::WriteListBegin()
+{
+    WriteValue(TValueType::vaList);
+}
 
-void TWriter::WriteListEnd() { WriteValue(TValueType::vaNull); }
+void TWriter::WriteListEnd()
+{
+    WriteValue(TValueType::vaNull);
+}
 
-void TWriter::WriteString(std::string_view text) {
+void TWriter::WriteString(std::string_view text)
+{
     std::string utf8;
     unsigned char header[5];
     std::size_t headerSize = 0;
@@ -327,7 +371,8 @@ void TWriter::WriteString(std::string_view text) {
     FStream.WriteBuffer(text.data(), text.size());
 }
 
-void TWriter::WriteInteger(std::int32_t value) {
+void TWriter::WriteInteger(std::int32_t value)
+{
     unsigned char bytes[5];
     std::size_t byteCount = 4;
     bytes[0] = static_cast<unsigned char>(TValueType::vaInt32);
@@ -343,9 +388,13 @@ void TWriter::WriteInteger(std::int32_t value) {
     FStream.WriteBuffer(bytes, byteCount + 1);
 }
 
-void TWriter::WriteBoolean(bool value) { WriteValue(value ? TValueType::vaTrue : TValueType::vaFalse); }
+void TWriter::WriteBoolean(bool value)
+{
+    WriteValue(value ? TValueType::vaTrue : TValueType::vaFalse);
+}
 
-void TWriter::WritePropName(std::string_view name) {
+void TWriter::WritePropName(std::string_view name)
+{
     // Property names are the program's own identifiers, far below the length byte's limit.
     assert(name.size() <= 255);
     const auto length = static_cast<unsigned char>(name.size());
@@ -356,7 +405,8 @@ void TWriter::WritePropName(std::string_view name) {
 // ---- Property filers
 
 void TPropertyWriter::DefineProperty(std::string_view name, const TReaderProc& /*readData*/,
-                                     const TWriterProc& writeData, bool hasData) {
+                                     const TWriterProc& writeData, bool hasData)
+{
     if (!hasData)
         return;
     FWriter.WritePropName(QualifiedName(FPrefix, name));
@@ -364,7 +414,8 @@ void TPropertyWriter::DefineProperty(std::string_view name, const TReaderProc& /
 }
 
 void TPropertyReader::DefineProperty(std::string_view name, const TReaderProc& readData,
-                                     const TWriterProc& /*writeData*/, bool /*hasData*/) {
+                                     const TWriterProc& /*writeData*/, bool /*hasData*/)
+{
     if (FHandled || !SameTextAscii(QualifiedName(FPrefix, name), FPropName))
         return;
     readData(FReader);

@@ -168,7 +168,9 @@ private:
 class TPropertyReader : public TFiler {
 public:
     TPropertyReader(TReader& reader, std::string prefix, std::string propName)
-        : FReader(reader), FPrefix(std::move(prefix)), FPropName(std::move(propName)) {}
+        : FReader(reader), FPrefix(std::move(prefix)), FPropName(std::move(propName))
+    {
+    }
     void DefineProperty(std::string_view name, const TReaderProc& readData, const TWriterProc& writeData,
                         bool hasData) override;
     // Whether a defined property took the value.

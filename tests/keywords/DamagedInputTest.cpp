@@ -23,10 +23,18 @@ std::string Damage(std::string bytes, std::mt19937& random)
     for (int i = 0; i < edits && !bytes.empty(); ++i) {
         const std::size_t at = random() % bytes.size();
         switch (random() % 4) {
-        case 0: bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random() % 8))); break;
-        case 1: bytes[at] = static_cast<char>(byteValue(random)); break;
-        case 2: bytes.insert(at, 1, static_cast<char>(byteValue(random))); break;
-        default: bytes.erase(at, 1 + random() % 8); break;
+        case 0:
+            bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random() % 8)));
+            break;
+        case 1:
+            bytes[at] = static_cast<char>(byteValue(random));
+            break;
+        case 2:
+            bytes.insert(at, 1, static_cast<char>(byteValue(random)));
+            break;
+        default:
+            bytes.erase(at, 1 + random() % 8);
+            break;
         }
     }
     return bytes;
@@ -54,13 +62,16 @@ TEST(DamagedListFile, KeywordReaderRaisesOnlyItsOwnErrors)
     TExtKeywordList list;
     LoadDefaultKeywords(list);
     list.AddExtKeyword(std::string(300, 'x'), 0, 0, 1, 0, 0, 0, 0, 0); // a long string value
-    list.AddExtKeyword("caf\xE9", 0, 0, 1, 0, 0, 0, 0, 0);              // a UTF-8 string value
+    list.AddExtKeyword("caf\xE9", 0, 0, 1, 0, 0, 0, 0, 0);             // a UTF-8 string value
     TMemoryStream stream;
     WriteKeywordListFile(stream, list);
-    ReadDamagedCopies(stream.Bytes(), [](TStream& s) {
-        TExtKeywordList copy;
-        ReadKeywordListFile(s, copy);
-    }, 1);
+    ReadDamagedCopies(
+        stream.Bytes(),
+        [](TStream& s) {
+            TExtKeywordList copy;
+            ReadKeywordListFile(s, copy);
+        },
+        1);
 }
 
 TEST(DamagedListFile, StartStopReaderRaisesOnlyItsOwnErrors)
@@ -69,10 +80,13 @@ TEST(DamagedListFile, StartStopReaderRaisesOnlyItsOwnErrors)
     LoadDefaultStartStopKeys(list);
     TMemoryStream stream;
     WriteStartStopListFile(stream, list);
-    ReadDamagedCopies(stream.Bytes(), [](TStream& s) {
-        TExtStartStopList copy;
-        ReadStartStopListFile(s, copy);
-    }, 2);
+    ReadDamagedCopies(
+        stream.Bytes(),
+        [](TStream& s) {
+            TExtStartStopList copy;
+            ReadStartStopListFile(s, copy);
+        },
+        2);
 }
 
 TEST(DamagedListText, ReadersRaiseOnlyConversionErrors)
@@ -97,7 +111,8 @@ TEST(DamagedListText, ReadersRaiseOnlyConversionErrors)
                 keyCopy.ReadFromStrings(&damaged);
             } catch (const EConvertError&) {
             }
-        }) << "round " << round;
+        }) << "round "
+           << round;
         EXPECT_FALSE(keywordCopy.Updating());
     }
 }

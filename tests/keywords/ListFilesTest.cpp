@@ -45,7 +45,8 @@ TEST(KeywordListFile, StartsWithSignatureAndRoundTrips)
     LoadDefaultKeywords(list);
     TMemoryStream stream;
     WriteKeywordListFile(stream, list);
-    EXPECT_EQ(stream.Bytes().substr(0, 19), "\x06\x11" "Extended keywords");
+    EXPECT_EQ(stream.Bytes().substr(0, 19), "\x06\x11"
+                                            "Extended keywords");
     EXPECT_EQ(stream.Bytes()[19], '\x01');
     EXPECT_EQ(stream.Bytes().back(), '\0');
 
@@ -62,7 +63,8 @@ TEST(StartStopListFile, StartsWithSignatureAndRoundTrips)
     LoadDefaultStartStopKeys(list);
     TMemoryStream stream;
     WriteStartStopListFile(stream, list);
-    EXPECT_EQ(stream.Bytes().substr(0, 26), "\x06\x18" "Extended start-stop keys");
+    EXPECT_EQ(stream.Bytes().substr(0, 26), "\x06\x18"
+                                            "Extended start-stop keys");
     stream.Seek(0);
     TExtStartStopList copy;
     ReadStartStopListFile(stream, copy);
@@ -212,8 +214,8 @@ TEST(PlainTextLines, AppendWithNewEntryDefaults)
     TStartStopKeyList keys;
     AppendPlainTextLines(lines, keys);
     ASSERT_EQ(keys.Count(), 5);
-    const std::pair<const char*, const char*> expected[] = {{"abc", ""}, {"", ""}, {"a", "b|c"}, {"", "x"},
-                                                             {"last", ""}};
+    const std::pair<const char*, const char*> expected[] = {
+        {"abc", ""}, {"", ""}, {"a", "b|c"}, {"", "x"}, {"last", ""}};
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(keys.ItemPtr(i)->StartKey, expected[i].first);

@@ -77,7 +77,10 @@ struct Utf8Row {
 constexpr Utf8Row Utf8Rows[] = {
     {"latin small e acute", "caf\xC3\xA9", "caf\xE9", 0},
     {"euro sign", "\xE2\x82\xAC", "\x80", 0},
-    {"CJK character has no byte", "a\xE4\xB8\xAD" "b", "a?b", 1},
+    {"CJK character has no byte",
+     "a\xE4\xB8\xAD"
+     "b",
+     "a?b", 1},
     {"emoji has no byte", "\xF0\x9F\x98\x80", "?", 1},
     {"U+0080 is not the euro byte", "\xC2\x80", "?", 1},
     {"encoded U+FFFD has no byte", "\xEF\xBF\xBD", "?", 1},
@@ -86,12 +89,21 @@ constexpr Utf8Row Utf8Rows[] = {
     {"overlong four-byte", "\xF0\x80\x80\x80", "????", 4},
     {"lone continuation", "x\x80y", "x?y", 1},
     {"truncated at end", "ab\xE2\x82", "ab?", 1},
-    {"truncated before ascii", "\xE2\x82" "A", "?A", 1},
-    {"truncated two-byte before ascii", "\xC3" "A", "?A", 1},
+    {"truncated before ascii",
+     "\xE2\x82"
+     "A",
+     "?A", 1},
+    {"truncated two-byte before ascii",
+     "\xC3"
+     "A",
+     "?A", 1},
     {"truncated two-byte at end", "a\xC3", "a?", 1},
     {"surrogate", "\xED\xA0\x80", "???", 3},
     {"beyond U+10FFFF", "\xF4\x90\x80\x80", "????", 4},
-    {"invalid lead byte", "\xF8" "a", "?a", 1},
+    {"invalid lead byte",
+     "\xF8"
+     "a",
+     "?a", 1},
     {"NUL passes", "a\0b"sv, "a\0b"sv, 0},
 };
 
@@ -115,8 +127,14 @@ struct Utf16Row {
 constexpr Utf16Row Utf16Rows[] = {
     {"euro sign", u"\x20AC", "\x80", 0},
     {"CJK character has no byte", u"a\x4E2D", "a?", 1},
-    {"surrogate pair is one character", u"\xD83D\xDE00" u"b", "?b", 1},
-    {"lone high surrogate", u"\xD83D" u"a", "?a", 1},
+    {"surrogate pair is one character",
+     u"\xD83D\xDE00"
+     u"b",
+     "?b", 1},
+    {"lone high surrogate",
+     u"\xD83D"
+     u"a",
+     "?a", 1},
     {"high surrogate at end", u"a\xD83D", "a?", 1},
     {"lone low surrogate", u"\xDE00", "?", 1},
     {"pair in wrong order", u"\xDE00\xD83D", "??", 2},
@@ -202,7 +220,10 @@ constexpr AsciiRow AsciiRows[] = {
     {"letters and DEL", "abc\x7F", true},
     {"NUL", "a\0b"sv, true},
     {"0x80", "ab\x80", false},
-    {"0xFF first", "\xFF" "ab", false},
+    {"0xFF first",
+     "\xFF"
+     "ab",
+     false},
 };
 
 TEST(CodePage, IsAscii)

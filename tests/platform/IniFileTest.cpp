@@ -35,20 +35,19 @@ Lines SectionNames(const TMemIniFile& ini)
 }
 
 // Mixed line endings, comments, blanks (spaces, tabs), a line before any section and a repeated header.
-constexpr std::string_view ReadingFixture =
-    "orphan=before any section\r\n"
-    "[ Keywords ]\r\n"
-    "  key1 =  value one  \n"
-    "\tKEY2\t=\tv=2\t\r"
-    "; comment=x\n"
-    "   ; indented comment\n"
-    "\n"
-    "  plain line  \n"
-    "<==0,1,1,0,-1,255,0,0,\n"
-    "[Sections]\n"
-    "a|b=1,\n"
-    "[KEYWORDS]\n"
-    "key3 = 3\n";
+constexpr std::string_view ReadingFixture = "orphan=before any section\r\n"
+                                            "[ Keywords ]\r\n"
+                                            "  key1 =  value one  \n"
+                                            "\tKEY2\t=\tv=2\t\r"
+                                            "; comment=x\n"
+                                            "   ; indented comment\n"
+                                            "\n"
+                                            "  plain line  \n"
+                                            "<==0,1,1,0,-1,255,0,0,\n"
+                                            "[Sections]\n"
+                                            "a|b=1,\n"
+                                            "[KEYWORDS]\n"
+                                            "key3 = 3\n";
 
 TEST(TMemIniFile, ReadingRules)
 {

@@ -45,7 +45,10 @@ constexpr IntRow IntRows[] = {
     {"one above max", "2147483648", std::nullopt},
     {"one below min", "-2147483649", std::nullopt},
     {"far beyond 64 bits", "99999999999999999999999", std::nullopt},
-    {"NUL inside", "1\0" "2"sv, std::nullopt},
+    {"NUL inside",
+     "1\0"
+     "2"sv,
+     std::nullopt},
 };
 
 TEST(StrToInt, Rows)

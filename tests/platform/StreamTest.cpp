@@ -25,7 +25,8 @@ std::atomic<std::size_t> AllocationLimit{0};
 std::atomic<bool> AllocationRefused{false};
 } // namespace
 
-void* operator new(std::size_t size) {
+void* operator new(std::size_t size)
+{
     const std::size_t limit = AllocationLimit.load(std::memory_order_relaxed);
     if (limit != 0 && size > limit) {
         AllocationRefused = true;
@@ -36,15 +37,22 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 // Kept out of line: inlined, g++ would see free() meet a pointer from new and warn.
-[[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+[[gnu::noinline]] void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
 
 namespace Lexigraf {
 namespace {
 
 class AllocationWatch {
 public:
-    explicit AllocationWatch(std::size_t limit) {
+    explicit AllocationWatch(std::size_t limit)
+    {
         AllocationRefused = false;
         AllocationLimit = limit;
     }
@@ -54,7 +62,8 @@ public:
 };
 
 // "06 03 61" -> the bytes 0x06 0x03 0x61.
-std::string FromHex(const char* hex) {
+std::string FromHex(const char* hex)
+{
     std::string bytes;
     for (const char* p = hex; *p != '\0';) {
         if (*p == ' ') {
@@ -68,7 +77,8 @@ std::string FromHex(const char* hex) {
 }
 
 // Readable form for failure messages.
-std::string ToHex(const std::string& bytes) {
+std::string ToHex(const std::string& bytes)
+{
     static const char Digits[] = "0123456789ABCDEF";
     std::string hex;
     for (unsigned char byte : bytes) {
@@ -81,7 +91,8 @@ std::string ToHex(const std::string& bytes) {
 }
 
 template <class WriteFn>
-std::string Written(WriteFn write) {
+std::string Written(WriteFn write)
+{
     TMemoryStream stream;
     TWriter writer(stream);
     write(writer);
@@ -93,7 +104,8 @@ class RefusingStream : public TStream {
 public:
     explicit RefusingStream(std::size_t capacity) : FCapacity(capacity) {}
     std::size_t Read(void*, std::size_t) override { return 0; }
-    std::size_t Write(const void* buffer, std::size_t count) override {
+    std::size_t Write(const void* buffer, std::size_t count) override
+    {
         const std::size_t n = std::min(count, FCapacity - FBytes.size());
         FBytes.append(static_cast<const char*>(buffer), n);
         return n;
@@ -112,8 +124,11 @@ public:
     explicit TempFile(const char* name)
         : FPath((std::filesystem::temp_directory_path() /
                  ("lexigraf-streamtest-" + std::to_string(::getpid()) + "-" + name))
-                    .string()) {}
-    ~TempFile() {
+                    .string())
+    {
+    }
+    ~TempFile()
+    {
         std::error_code ignored;
         std::filesystem::remove(FPath, ignored);
     }
@@ -125,7 +140,8 @@ private:
     std::string FPath;
 };
 
-TEST(TMemoryStream, WritesAtPositionGrowingAndReadsFromPosition) {
+TEST(TMemoryStream, WritesAtPositionGrowingAndReadsFromPosition)
+{
     TMemoryStream stream;
     stream.WriteBuffer("abcd", 4);
     stream.Seek(2);
@@ -162,7 +178,8 @@ constexpr IntegerRow IntegerRows[] = {
     {"int32 min", std::numeric_limits<std::int32_t>::min(), "04 00 00 00 80"},
 };
 
-TEST(StreamInteger, WritesSmallestTypeAndReadsBack) {
+TEST(StreamInteger, WritesSmallestTypeAndReadsBack)
+{
     for (const auto& row : IntegerRows) {
         SCOPED_TRACE(row.name);
         const std::string bytes = Written([&](TWriter& w) { w.WriteInteger(row.value); });
@@ -182,7 +199,8 @@ constexpr IntegerRow WideIntegerRows[] = {
     {"int32 holding -2", -2, "04 FE FF FF FF"},
 };
 
-TEST(StreamInteger, ReadsWiderTypesThanNeeded) {
+TEST(StreamInteger, ReadsWiderTypesThanNeeded)
+{
     for (const auto& row : WideIntegerRows) {
         SCOPED_TRACE(row.name);
         TMemoryStream stream(FromHex(row.bytes));
@@ -197,7 +215,8 @@ struct StringRow {
     std::string bytes;
 };
 
-TEST(StreamString, WritesTypeByTextAndReadsBack) {
+TEST(StreamString, WritesTypeByTextAndReadsBack)
+{
     const StringRow rows[] = {
         {"empty", "", FromHex("06 00")},
         {"short ASCII", "if", FromHex("06 02 69 66")},
@@ -236,7 +255,8 @@ constexpr ForeignStringRow ForeignStringRows[] = {
     {"UTF-8 Cyrillic Zhe", "14 02 00 00 00 D0 96", "?", 1},
 };
 
-TEST(StreamString, ReadsWideAndUtf8IntoCodePage) {
+TEST(StreamString, ReadsWideAndUtf8IntoCodePage)
+{
     for (const auto& row : ForeignStringRows) {
         SCOPED_TRACE(row.name);
         TMemoryStream stream(FromHex(row.bytes));
@@ -247,7 +267,8 @@ TEST(StreamString, ReadsWideAndUtf8IntoCodePage) {
     }
 }
 
-TEST(StreamString, ReplacedCharsAddUpOverStrings) {
+TEST(StreamString, ReplacedCharsAddUpOverStrings)
+{
     TMemoryStream stream(FromHex("12 01 00 00 00 16 04  06 01 41  14 02 00 00 00 D0 96"));
     TReader reader(stream);
     EXPECT_EQ(reader.ReadString(), "?");
@@ -258,7 +279,8 @@ TEST(StreamString, ReplacedCharsAddUpOverStrings) {
 
 enum class Expect { String, Integer, Boolean, ListBegin, ListEnd };
 
-void ReadAs(TReader& reader, Expect what) {
+void ReadAs(TReader& reader, Expect what)
+{
     switch (what) {
     case Expect::String:
         (void)reader.ReadString();
@@ -300,7 +322,8 @@ constexpr WrongTypeRow WrongTypeRows[] = {
     {"integer for list end", "02 00", Expect::ListEnd},
 };
 
-TEST(TReader, WrongTypeRaisesInvalidValueAndLeavesValueUnread) {
+TEST(TReader, WrongTypeRaisesInvalidValueAndLeavesValueUnread)
+{
     for (const auto& row : WrongTypeRows) {
         SCOPED_TRACE(row.name);
         const std::string bytes = FromHex(row.bytes);
@@ -311,7 +334,8 @@ TEST(TReader, WrongTypeRaisesInvalidValueAndLeavesValueUnread) {
     }
 }
 
-TEST(TReader, EndOfListPeeksWithoutConsuming) {
+TEST(TReader, EndOfListPeeksWithoutConsuming)
+{
     TMemoryStream stream(FromHex("01 02 07 03 00 01 00"));
     TReader reader(stream);
     EXPECT_EQ(reader.NextValue(), TValueType::vaList);
@@ -328,7 +352,8 @@ TEST(TReader, EndOfListPeeksWithoutConsuming) {
 // A wide string, which the writer never produces, ahead of everything the writer does produce.
 const char* const WideValue = "12 02 00 00 00 41 00 E9 00";
 
-void WriteSequence(TWriter& writer) {
+void WriteSequence(TWriter& writer)
+{
     writer.WriteListBegin();
     writer.WriteInteger(5);
     writer.WriteInteger(300);
@@ -342,7 +367,8 @@ void WriteSequence(TWriter& writer) {
     writer.WritePropName("Keywords.Strings");
 }
 
-void ReadSequence(TReader& reader) {
+void ReadSequence(TReader& reader)
+{
     EXPECT_EQ(reader.ReadString(), "A\xE9");
     reader.ReadListBegin();
     EXPECT_EQ(reader.ReadInteger(), 5);
@@ -360,7 +386,8 @@ void ReadSequence(TReader& reader) {
     EXPECT_EQ(reader.ReadPropName(), "Keywords.Strings");
 }
 
-TEST(TReader, StreamCutAtEveryByteRaisesReadError) {
+TEST(TReader, StreamCutAtEveryByteRaisesReadError)
+{
     const std::string whole = FromHex(WideValue) + Written(WriteSequence);
     {
         TMemoryStream stream(whole);
@@ -389,7 +416,8 @@ constexpr HugeLengthRow HugeLengthRows[] = {
     {"long string one byte short", "0C 03 00 00 00 61 62"},
 };
 
-TEST(TReader, DeclaredLengthBeyondStreamFailsBeforeAllocating) {
+TEST(TReader, DeclaredLengthBeyondStreamFailsBeforeAllocating)
+{
     for (const auto& row : HugeLengthRows) {
         SCOPED_TRACE(row.name);
         TMemoryStream stream(FromHex(row.bytes));
@@ -400,7 +428,8 @@ TEST(TReader, DeclaredLengthBeyondStreamFailsBeforeAllocating) {
     }
 }
 
-TEST(TWriter, StreamRefusingBytesRaisesWriteError) {
+TEST(TWriter, StreamRefusingBytesRaisesWriteError)
+{
     const std::string whole = Written(WriteSequence);
     for (std::size_t capacity = 0; capacity <= whole.size(); ++capacity) {
         SCOPED_TRACE("capacity " + std::to_string(capacity));
@@ -414,7 +443,8 @@ TEST(TWriter, StreamRefusingBytesRaisesWriteError) {
     }
 }
 
-TEST(TFileStream, OpenOrCreateFailureNamesFileAndReason) {
+TEST(TFileStream, OpenOrCreateFailureNamesFileAndReason)
+{
     const TempFile missing("missing.kbn");
     try {
         TFileStream stream(missing.Path(), TFileStream::fmOpenRead);
@@ -436,12 +466,12 @@ TEST(TFileStream, OpenOrCreateFailureNamesFileAndReason) {
         TFileStream stream(inMissingFolder, TFileStream::fmCreate);
         ADD_FAILURE() << "created a file in a missing folder";
     } catch (const EFileError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot create file \"" + inMissingFolder + "\". " + std::strerror(ENOENT));
+        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + inMissingFolder + "\". " + std::strerror(ENOENT));
     }
 }
 
-TEST(TFileStream, CreatesReplacingOldFileAndReadsBack) {
+TEST(TFileStream, CreatesReplacingOldFileAndReadsBack)
+{
     const TempFile file("roundtrip.kbn");
     {
         TFileStream stream(file.Path(), TFileStream::fmCreate);
@@ -466,7 +496,8 @@ TEST(TFileStream, CreatesReplacingOldFileAndReadsBack) {
     EXPECT_EQ(stream.Read(&extra, 1), 0u);
 }
 
-TEST(TFileStream, DeclaredLengthBeyondFileFailsBeforeAllocating) {
+TEST(TFileStream, DeclaredLengthBeyondFileFailsBeforeAllocating)
+{
     const TempFile file("damaged.kbn");
     {
         TFileStream stream(file.Path(), TFileStream::fmCreate);
@@ -487,7 +518,8 @@ struct Holder {
     std::int32_t Count = 0;
     int EmptyReads = 0;
 
-    void DefineProperties(TFiler& filer) {
+    void DefineProperties(TFiler& filer)
+    {
         filer.DefineProperty(
             "Strings", [this](TReader& r) { Text = r.ReadString(); }, [this](TWriter& w) { w.WriteString(Text); },
             true);
@@ -512,7 +544,8 @@ constexpr PropertyWriterRow PropertyWriterRows[] = {
     {"no prefix", "", "07 53 74 72 69 6E 67 73  06 02 69 66  05 43 6F 75 6E 74  02 03  00"},
 };
 
-TEST(TPropertyWriter, WritesOnlyPropertiesWithData) {
+TEST(TPropertyWriter, WritesOnlyPropertiesWithData)
+{
     Holder holder;
     holder.Text = "if";
     holder.Count = 3;
@@ -527,7 +560,8 @@ TEST(TPropertyWriter, WritesOnlyPropertiesWithData) {
     }
 }
 
-TEST(TPropertyReader, HandsValueToPropertyNamedWithoutRegardToCase) {
+TEST(TPropertyReader, HandsValueToPropertyNamedWithoutRegardToCase)
+{
     Holder source;
     source.Text = "if";
     source.Count = 3;

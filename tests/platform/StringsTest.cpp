@@ -76,13 +76,19 @@ struct GenericOpRow {
 };
 const GenericOpRow GenericOpRows[] = {
     {"Put", [](TStrings& s) { s.Put(1, "X"); }, {"Delete 1", "Insert 1 X"}, {"a", "X", "c"}},
-    {"Move forward", [](TStrings& s) { s.Move(0, 2); }, {"Updating", "Delete 0", "Insert 2 a", "Updated"},
+    {"Move forward",
+     [](TStrings& s) { s.Move(0, 2); },
+     {"Updating", "Delete 0", "Insert 2 a", "Updated"},
      {"b", "c", "a"}},
-    {"Move back", [](TStrings& s) { s.Move(2, 0); }, {"Updating", "Delete 2", "Insert 0 c", "Updated"},
+    {"Move back",
+     [](TStrings& s) { s.Move(2, 0); },
+     {"Updating", "Delete 2", "Insert 0 c", "Updated"},
      {"c", "a", "b"}},
     {"Move to itself", [](TStrings& s) { s.Move(1, 1); }, {}, {"a", "b", "c"}},
-    {"Exchange", [](TStrings& s) { s.Exchange(0, 2); },
-     {"Updating", "Delete 0", "Insert 0 c", "Delete 2", "Insert 2 a", "Updated"}, {"c", "b", "a"}},
+    {"Exchange",
+     [](TStrings& s) { s.Exchange(0, 2); },
+     {"Updating", "Delete 0", "Insert 0 c", "Delete 2", "Insert 2 a", "Updated"},
+     {"c", "b", "a"}},
     {"Add", [](TStrings& s) { EXPECT_EQ(s.Add("d"), 3); }, {"Insert 3 d"}, {"a", "b", "c", "d"}},
 };
 
