@@ -1,7 +1,7 @@
 # Lexigraf - the two commands of the README.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?=
+CMAKE_FLAGS ?= -DLEXIGRAF_GUI=ON
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DLEXIGRAF_WERROR=ON
 endif

@@ -6,17 +6,20 @@
 
 namespace Lexigraf {
 
-void ShowException(const std::exception& error) {
+void ShowException(const std::exception& error)
+{
     const std::string utf8 = CodePage::Active().ToUtf8(error.what());
     const QString message = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     Dialogs().ShowError(QApplication::activeWindow(), message);
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
     setApplicationName(QStringLiteral("Lexigraf"));
 }
 
-bool Application::notify(QObject* receiver, QEvent* event) {
+bool Application::notify(QObject* receiver, QEvent* event)
+{
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {

@@ -12,7 +12,8 @@ void ShowException(const std::exception& error);
 // Runs a Qt handler; an exception leaving it is shown and goes no further. Slots run inside Qt's own
 // frames, which are built without exception support, so a command's error must stop here.
 template <typename Handler>
-void RunHandler(Handler&& handler) {
+void RunHandler(Handler&& handler)
+{
     try {
         handler();
     } catch (const std::exception& error) {

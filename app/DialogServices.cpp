@@ -13,13 +13,15 @@ constexpr const char* Caption = "Lexigraf";
 
 DialogServices* Installed = nullptr;
 
-std::optional<QString> RunFileDialog(QFileDialog& dialog) {
+std::optional<QString> RunFileDialog(QFileDialog& dialog)
+{
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
 
-QString DescriptionWithoutPatterns(const QString& description) {
+QString DescriptionWithoutPatterns(const QString& description)
+{
     const QString trimmed = description.trimmed();
     const qsizetype open = trimmed.lastIndexOf(u'(');
     if (open < 0 || !trimmed.endsWith(u')'))
@@ -29,36 +31,42 @@ QString DescriptionWithoutPatterns(const QString& description) {
 
 } // namespace
 
-std::optional<QString> QtDialogServices::OpenFileName(QWidget* parent, const QString& filter, bool mustExist) {
+std::optional<QString> QtDialogServices::OpenFileName(QWidget* parent, const QString& filter, bool mustExist)
+{
     QFileDialog dialog(parent, QString(), QString(), QtFileFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     return RunFileDialog(dialog);
 }
 
-std::optional<QString> QtDialogServices::SaveFileName(QWidget* parent, const QString& filter) {
+std::optional<QString> QtDialogServices::SaveFileName(QWidget* parent, const QString& filter)
+{
     QFileDialog dialog(parent, QString(), QString(), QtFileFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     return RunFileDialog(dialog);
 }
 
-void QtDialogServices::ShowError(QWidget* parent, const QString& message) {
+void QtDialogServices::ShowError(QWidget* parent, const QString& message)
+{
     QMessageBox::critical(parent, QString::fromLatin1(Caption), message, QMessageBox::Ok);
 }
 
-DialogServices& Dialogs() {
+DialogServices& Dialogs()
+{
     static QtDialogServices qtServices;
     return Installed ? *Installed : qtServices;
 }
 
-DialogServices* SetDialogs(DialogServices* services) noexcept {
+DialogServices* SetDialogs(DialogServices* services) noexcept
+{
     DialogServices* previous = Installed;
     Installed = services;
     return previous;
 }
 
-QString QtFileFilter(const QString& filter) {
+QString QtFileFilter(const QString& filter)
+{
     const QStringList parts = filter.split(u'|');
     QStringList entries;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {

@@ -20,12 +20,14 @@ namespace {
 
 constexpr const char* IniFileFilter = "All File(*.*)|*.*";
 
-QString FromCodePage(std::string_view text) {
+QString FromCodePage(std::string_view text)
+{
     const std::string utf8 = CodePage::Active().ToUtf8(text);
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-QFont PixelFont(const char* family, int pixelSize, QFont::StyleHint fallback) {
+QFont PixelFont(const char* family, int pixelSize, QFont::StyleHint fallback)
+{
     QFont font(QString::fromLatin1(family));
     font.setPixelSize(pixelSize);
     font.setStyleHint(fallback);
@@ -36,7 +38,8 @@ QFont PixelFont(const char* family, int pixelSize, QFont::StyleHint fallback) {
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent), ReriRizi1(new QPlainTextEdit(this)), PlusGutter1(new TPlusGutter(this)),
-      Button1(new QPushButton(this)), Button2(new QPushButton(this)), Button3(new QPushButton(this)) {
+      Button1(new QPushButton(this)), Button2(new QPushButton(this)), Button3(new QPushButton(this))
+{
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Lexigraf"));
     setFont(PixelFont("MS Sans Serif", 11, QFont::SansSerif));
@@ -58,7 +61,8 @@ TForm1::TForm1(QWidget* parent)
     ReriRizi1->setFocus();
 }
 
-void TForm1::SetUpEditor() {
+void TForm1::SetUpEditor()
+{
     ReriRizi1->setObjectName(QStringLiteral("ReriRizi1"));
     ReriRizi1->setGeometry(40, 2, 697, 419);
     ReriRizi1->setFont(PixelFont("Courier New", 16, QFont::Monospace));
@@ -73,7 +77,8 @@ void TForm1::SetUpEditor() {
     ReriRizi1->setPlainText(FromCodePage(SampleText()));
 }
 
-void TForm1::SetUpButtons() {
+void TForm1::SetUpButtons()
+{
     struct ButtonDesign {
         QPushButton* button;
         const char* name;
@@ -94,7 +99,8 @@ void TForm1::SetUpButtons() {
     connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
 }
 
-void TForm1::Button1Click() {
+void TForm1::Button1Click()
+{
     const std::optional<QString> fileName = Dialogs().OpenFileName(this, QString::fromLatin1(IniFileFilter), false);
     if (!fileName)
         return;

@@ -13,12 +13,14 @@ constexpr int RightMargin = 4;
 
 } // namespace
 
-TPlusGutter::TPlusGutter(QWidget* parent) : QWidget(parent) {
+TPlusGutter::TPlusGutter(QWidget* parent) : QWidget(parent)
+{
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
 }
 
-void TPlusGutter::SetEditor(QPlainTextEdit* editor) {
+void TPlusGutter::SetEditor(QPlainTextEdit* editor)
+{
     if (FEditor)
         disconnect(FEditor, nullptr, this, nullptr);
     FEditor = editor;
@@ -29,11 +31,13 @@ void TPlusGutter::SetEditor(QPlainTextEdit* editor) {
     update();
 }
 
-QPlainTextEdit* TPlusGutter::Editor() const noexcept {
+QPlainTextEdit* TPlusGutter::Editor() const noexcept
+{
     return FEditor;
 }
 
-std::vector<TPlusGutter::LineMark> TPlusGutter::VisibleLines() const {
+std::vector<TPlusGutter::LineMark> TPlusGutter::VisibleLines() const
+{
     std::vector<LineMark> lines;
     if (!FEditor)
         return lines;
@@ -50,7 +54,8 @@ std::vector<TPlusGutter::LineMark> TPlusGutter::VisibleLines() const {
     return lines;
 }
 
-void TPlusGutter::paintEvent(QPaintEvent* /*event*/) {
+void TPlusGutter::paintEvent(QPaintEvent* /*event*/)
+{
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
     for (const LineMark& line : VisibleLines()) {

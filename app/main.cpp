@@ -2,7 +2,8 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     Lexigraf::Application application(argc, argv);
     Lexigraf::TForm1 form1;
     form1.show();

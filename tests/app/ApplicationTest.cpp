@@ -23,7 +23,8 @@ public:
     [[nodiscard]] int Counted() const noexcept { return FCounted; }
 
 protected:
-    bool event(QEvent* event) override {
+    bool event(QEvent* event) override
+    {
         if (event->type() == RaiseEvent)
             FRaise();
         if (event->type() == CountEvent) {
@@ -44,7 +45,8 @@ struct RaiseRow {
     QString shown;
 };
 
-TEST(ApplicationNotify, ShowsTheMessageOfAnErrorLeavingAHandlerAndGoesOn) {
+TEST(ApplicationNotify, ShowsTheMessageOfAnErrorLeavingAHandlerAndGoesOn)
+{
     const RaiseRow rows[] = {
         {"core error", [] { throw EConvertError("'1x' is not a valid integer value"); },
          QStringLiteral("'1x' is not a valid integer value")},

@@ -23,16 +23,19 @@ struct CannedDialogs final : DialogServices {
     std::vector<FileRequest> Requests;
     QStringList Messages;
 
-    std::optional<QString> OpenFileName(QWidget* /*parent*/, const QString& filter, bool mustExist) override {
+    std::optional<QString> OpenFileName(QWidget* /*parent*/, const QString& filter, bool mustExist) override
+    {
         return Answer({false, filter, mustExist});
     }
-    std::optional<QString> SaveFileName(QWidget* /*parent*/, const QString& filter) override {
+    std::optional<QString> SaveFileName(QWidget* /*parent*/, const QString& filter) override
+    {
         return Answer({true, filter, false});
     }
     void ShowError(QWidget* /*parent*/, const QString& message) override { Messages.append(message); }
 
 private:
-    std::optional<QString> Answer(FileRequest request) {
+    std::optional<QString> Answer(FileRequest request)
+    {
         Requests.push_back(std::move(request));
         if (FileNames.empty()) {
             ADD_FAILURE() << "a file chooser opened without a canned answer";

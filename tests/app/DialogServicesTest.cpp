@@ -21,14 +21,16 @@ constexpr FilterRow FilterRows[] = {
     {"empty", "", ""},
 };
 
-TEST(QtFileFilter, Rows) {
+TEST(QtFileFilter, Rows)
+{
     for (const FilterRow& row : FilterRows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(QtFileFilter(QString::fromLatin1(row.filter)), QString::fromLatin1(row.qtFilter));
     }
 }
 
-TEST(DialogServicesScope, NestedScopesPutTheEarlierServicesBack) {
+TEST(DialogServicesScope, NestedScopesPutTheEarlierServicesBack)
+{
     DialogServices& before = Dialogs();
     CannedDialogs outer;
     CannedDialogs inner;

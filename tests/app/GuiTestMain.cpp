@@ -3,7 +3,8 @@
 
 #include "app/Application.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // Test discovery runs the program outside ctest's environment, so it needs the default as well.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

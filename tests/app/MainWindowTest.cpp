@@ -25,14 +25,16 @@
 namespace Lexigraf {
 namespace {
 
-std::string KeywordNames(const TKeywordList& list) {
+std::string KeywordNames(const TKeywordList& list)
+{
     std::string names;
     for (int i = 0; i < list.GetCount(); ++i)
         names += (i ? " " : "") + list.Item(i).Keyword;
     return names;
 }
 
-std::string KeyNames(const TStartStopKeyList& list) {
+std::string KeyNames(const TStartStopKeyList& list)
+{
     std::string names;
     for (int i = 0; i < list.Count(); ++i)
         names += (i ? " " : "") + list.ItemPtr(i)->StartKey + '|' + list.ItemPtr(i)->StopKey;
@@ -42,7 +44,8 @@ std::string KeyNames(const TStartStopKeyList& list) {
 class MainWindowTest : public testing::Test {
 protected:
     // Writes text (nullptr: nothing, the file stays missing) and returns the file's path.
-    QString IniFile(const char* utf8Name, const char* text) {
+    QString IniFile(const char* utf8Name, const char* text)
+    {
         const QString path = QDir(FDir.path()).filePath(QString::fromUtf8(utf8Name));
         if (text) {
             QFile file(path);
@@ -58,14 +61,16 @@ protected:
     TForm1 FForm;
 };
 
-TEST_F(MainWindowTest, WindowHasItsDesignedCaptionPlaceAndFixedSize) {
+TEST_F(MainWindowTest, WindowHasItsDesignedCaptionPlaceAndFixedSize)
+{
     EXPECT_EQ(FForm.windowTitle(), QStringLiteral("Lexigraf"));
     EXPECT_EQ(FForm.pos(), QPoint(78, 136));
     EXPECT_EQ(FForm.size(), QSize(743, 471));
     EXPECT_EQ(FForm.minimumSize(), FForm.maximumSize());
 }
 
-TEST_F(MainWindowTest, ComponentsHaveTheirDesignedNamesPlacesAndCaptions) {
+TEST_F(MainWindowTest, ComponentsHaveTheirDesignedNamesPlacesAndCaptions)
+{
     struct ComponentRow {
         const char* name;
         QWidget* widget;
@@ -89,7 +94,8 @@ TEST_F(MainWindowTest, ComponentsHaveTheirDesignedNamesPlacesAndCaptions) {
     }
 }
 
-TEST_F(MainWindowTest, TabRunsFromEditorThroughTheButtons) {
+TEST_F(MainWindowTest, TabRunsFromEditorThroughTheButtons)
+{
     std::vector<QWidget*> order;
     QWidget* widget = FForm.ReriRizi1;
     do {
@@ -100,7 +106,8 @@ TEST_F(MainWindowTest, TabRunsFromEditorThroughTheButtons) {
     EXPECT_EQ(order, (std::vector<QWidget*>{FForm.ReriRizi1, FForm.Button1, FForm.Button2, FForm.Button3}));
 }
 
-TEST_F(MainWindowTest, EditorShowsTheSampleMonospacedWithoutWrapping) {
+TEST_F(MainWindowTest, EditorShowsTheSampleMonospacedWithoutWrapping)
+{
     const QPlainTextEdit& editor = *FForm.ReriRizi1;
     EXPECT_EQ(editor.toPlainText().toStdString(), std::string(SampleText()));
     EXPECT_EQ(editor.font().family(), QStringLiteral("Courier New"));
@@ -112,7 +119,8 @@ TEST_F(MainWindowTest, EditorShowsTheSampleMonospacedWithoutWrapping) {
     EXPECT_EQ(editor.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
-TEST_F(MainWindowTest, GutterNumbersTheLinesBesideItAndFollowsScrolling) {
+TEST_F(MainWindowTest, GutterNumbersTheLinesBesideItAndFollowsScrolling)
+{
     FForm.show();
     const int lineCount = FForm.ReriRizi1->blockCount();
     std::vector<TPlusGutter::LineMark> lines = FForm.PlusGutter1->VisibleLines();
@@ -151,7 +159,8 @@ constexpr SampleFeatureRow SampleFeatureRows[] = {
     {"Test1 opens a stretch", R"(.*\bTest1\b.*)", 1},
 };
 
-TEST(SampleText, ShowsEveryKindOfDefaultListEntry) {
+TEST(SampleText, ShowsEveryKindOfDefaultListEntry)
+{
     std::vector<std::string> lines;
     std::istringstream text{std::string(SampleText())};
     for (std::string line; std::getline(text, line);)
@@ -177,7 +186,8 @@ TEST(SampleText, ShowsEveryKindOfDefaultListEntry) {
     EXPECT_TRUE(std::any_of(opens + 1, lines.end(), has("Test2")));
 }
 
-TEST_F(MainWindowTest, CancelledChooserKeepsTheDefaultLists) {
+TEST_F(MainWindowTest, CancelledChooserKeepsTheDefaultLists)
+{
     FDialogs.FileNames = {std::nullopt};
     FForm.Button1Click();
 
@@ -207,8 +217,8 @@ constexpr IniLoadRow IniLoadRows[] = {
      "[Keywords]\nsetq=2,0,1,0,-1,16711680,0,0,\n",
      false, "setq", "Test1|Test2 PEMLA|"},
     {"missing file", "Missing.ini", nullptr, false, "", ""},
-    {"file name outside ASCII", "Schl\xC3\xBCssel.ini", "[Keywords]\nsetq=2,0,1,0,-1,16711680,0,0,\n", false,
-     "setq", ""},
+    {"file name outside ASCII", "Schl\xC3\xBCssel.ini", "[Keywords]\nsetq=2,0,1,0,-1,16711680,0,0,\n", false, "setq",
+     ""},
     {"bad keyword line", "BadKeyword.ini",
      "[Keywords]\nsetq=2,0,1,0,-1,16711680,0,0,\ndefine=2,x,1,0,-1,255,0,0,\nlambda=2,0,1,0,-1,255,0,0,\n"
      "[Sections]\nPEMLA|=1,0,1,0,-1,33023,3,0,0,\n",
@@ -220,7 +230,8 @@ constexpr IniLoadRow IniLoadRows[] = {
      true, "setq define", "PEMLA|"},
 };
 
-TEST_F(MainWindowTest, Button1ClickLoadsBothListsFromTheChosenIni) {
+TEST_F(MainWindowTest, Button1ClickLoadsBothListsFromTheChosenIni)
+{
     for (const IniLoadRow& row : IniLoadRows) {
         SCOPED_TRACE(row.name);
         FDialogs.FileNames = {IniFile(row.fileName, row.ini)};
@@ -237,7 +248,8 @@ TEST_F(MainWindowTest, Button1ClickLoadsBothListsFromTheChosenIni) {
     }
 }
 
-TEST_F(MainWindowTest, LoadErrorIsShownAndTheWindowGoesOn) {
+TEST_F(MainWindowTest, LoadErrorIsShownAndTheWindowGoesOn)
+{
     const QString bad = IniFile("Bad.ini", "[Keywords]\nsetq=2,0,1,0,-1,16711680,0,0\nlet=2,0,1,0,-1,1e3,0,0,\n");
     const QString good = IniFile("Good.ini", "[Keywords]\nlet=2,0,1,0,-1,16711680,0,0,\n");
     std::string message;
