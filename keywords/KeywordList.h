@@ -72,18 +72,6 @@ public:
     void ReadStrings(TReader& reader);
     void WriteStrings(TWriter& writer) const;
 
-    // BeginUpdate now, EndUpdate on every exit.
-    class UpdateScope {
-    public:
-        explicit UpdateScope(TStrings& list) : FList(list) { FList.BeginUpdate(); }
-        ~UpdateScope() { FList.EndUpdate(); }
-        UpdateScope(const UpdateScope&) = delete;
-        UpdateScope& operator=(const UpdateScope&) = delete;
-
-    private:
-        TStrings& FList;
-    };
-
 protected:
     void SetUpdateState(bool updating) override;
     // Appends an entry without recomputing outside the caller's control; returns its index.

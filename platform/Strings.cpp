@@ -22,18 +22,6 @@ bool SameTextAscii(std::string_view a, std::string_view b) noexcept
 
 namespace {
 
-// Holds an update bracket open for a scope, so an exception inside still closes it.
-class UpdateBracket {
-public:
-    explicit UpdateBracket(TStrings& list) : FList(list) { FList.BeginUpdate(); }
-    ~UpdateBracket() { FList.EndUpdate(); }
-    UpdateBracket(const UpdateBracket&) = delete;
-    UpdateBracket& operator=(const UpdateBracket&) = delete;
-
-private:
-    TStrings& FList;
-};
-
 struct FileCloser {
     void operator()(std::FILE* file) const noexcept { std::fclose(file); }
 };
@@ -56,7 +44,7 @@ void TStrings::Assign(const TStrings& source)
 {
     if (&source == this)
         return;
-    UpdateBracket bracket(*this);
+    UpdateScope scope(*this);
     Clear();
     AddStrings(source);
 }
@@ -70,7 +58,7 @@ int TStrings::Add(const std::string& s)
 
 void TStrings::AddStrings(const TStrings& source)
 {
-    UpdateBracket bracket(*this);
+    UpdateScope scope(*this);
     // Counted once, so adding a list to itself doubles it instead of running forever.
     const int count = source.GetCount();
     for (int i = 0; i < count; ++i)
@@ -81,7 +69,7 @@ void TStrings::Move(int curIndex, int newIndex)
 {
     if (curIndex == newIndex)
         return;
-    UpdateBracket bracket(*this);
+    UpdateScope scope(*this);
     const std::string s = Get(curIndex);
     Delete(curIndex);
     Insert(newIndex, s);
@@ -89,7 +77,7 @@ void TStrings::Move(int curIndex, int newIndex)
 
 void TStrings::Exchange(int index1, int index2)
 {
-    UpdateBracket bracket(*this);
+    UpdateScope scope(*this);
     const std::string s1 = Get(index1);
     const std::string s2 = Get(index2);
     Put(index1, s2);
@@ -162,7 +150,7 @@ std::string TStrings::Text() const
 
 void TStrings::SetText(std::string_view text)
 {
-    UpdateBracket bracket(*this);
+    UpdateScope scope(*this);
     Clear();
     const std::size_t nul = text.find('\0');
     if (nul != std::string_view::npos)

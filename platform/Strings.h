@@ -41,6 +41,19 @@ public:
 
     void BeginUpdate();
     void EndUpdate();
+
+    // BeginUpdate now, EndUpdate on every exit.
+    class UpdateScope {
+    public:
+        explicit UpdateScope(TStrings& list) : FList(list) { FList.BeginUpdate(); }
+        ~UpdateScope() { FList.EndUpdate(); }
+        UpdateScope(const UpdateScope&) = delete;
+        UpdateScope& operator=(const UpdateScope&) = delete;
+
+    private:
+        TStrings& FList;
+    };
+
     [[nodiscard]] bool InUpdate() const noexcept { return FUpdateCount > 0; }
 
     // Name/value view: the name of line i is the text before its first '=' (empty when there is none).

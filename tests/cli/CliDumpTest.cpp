@@ -19,47 +19,16 @@
 #include "keywords/ListFiles.h"
 #include "keywords/StartStopKeyList.h"
 #include "platform/Stream.h"
+#include "tests/support/TempDir.h"
 
 namespace Lexigraf {
 namespace {
 
 using nlohmann::ordered_json;
 
-// A fresh directory for the files a test writes, removed at the end.
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lexigraf-cli-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary directory");
-        FPath = pattern;
-    }
-    ~ScratchDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(FPath, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    [[nodiscard]] std::string File(const std::string& name) const { return (FPath / name).string(); }
-
-private:
-    std::filesystem::path FPath;
-};
-
-void WriteBytes(const std::string& fileName, const std::string& bytes)
-{
-    std::ofstream out(fileName, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadBytes(const std::string& fileName)
-{
-    std::ifstream in(fileName, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using TestSupport::ReadBytes;
+using TestSupport::TempDir;
+using TestSupport::WriteBytes;
 
 struct CliRun {
     int Exit = -1;
@@ -258,7 +227,7 @@ protected:
         return name;
     }
 
-    ScratchDir FDir;
+    TempDir FDir;
     TExtKeywordList FKeywords;
     TExtStartStopList FStartStop;
 };

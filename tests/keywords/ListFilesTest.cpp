@@ -1,9 +1,6 @@
 // ListFilesTest.cpp - lists in INI files, binary list files and plain text lists.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "keywords/DefaultLists.h"
 #include "keywords/KeywordList.h"
 #include "keywords/ListFiles.h"
@@ -11,33 +8,22 @@
 #include "platform/Exceptions.h"
 #include "platform/Stream.h"
 #include "platform/Strings.h"
+#include "tests/support/TempDir.h"
 
 using namespace Lexigraf;
-namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir()
-    {
-        static int counter = 0;
-        FPath = fs::temp_directory_path() /
-                ("lexigraf-listfiles-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(FPath);
-    }
-    ~TempDir() { fs::remove_all(FPath); }
-    std::string Write(const std::string& name, const std::string& contents) const
-    {
-        const fs::path path = FPath / name;
-        std::ofstream(path, std::ios::binary) << contents;
-        return path.string();
-    }
-    std::string Path(const std::string& name) const { return (FPath / name).string(); }
+using TestSupport::TempDir;
+using TestSupport::WriteBytes;
 
-private:
-    fs::path FPath;
-};
+// Writes contents into a file of the directory and returns its name.
+std::string Write(const TempDir& dir, const std::string& name, const std::string& contents)
+{
+    const std::string fileName = dir.File(name);
+    WriteBytes(fileName, contents);
+    return fileName;
+}
 
 TEST(KeywordListFile, StartsWithSignatureAndRoundTrips)
 {
@@ -168,7 +154,7 @@ TEST(LoadListsFromIni, SectionsReplaceBothLists)
         TExtStartStopList keys;
         LoadDefaultKeywords(keywords);
         LoadDefaultStartStopKeys(keys);
-        const std::string file = row.contents ? dir.Write("lists.ini", row.contents) : dir.Path("none.ini");
+        const std::string file = row.contents ? Write(dir, "lists.ini", row.contents) : dir.File("none.ini");
         LoadListsFromIni(file, keywords, keys);
         EXPECT_EQ(keywords.GetCount(), row.keywords);
         EXPECT_EQ(keys.Count(), row.keys);
@@ -182,14 +168,16 @@ TEST(LoadListsFromIni, BadLineStopsWhereItArose)
     TExtStartStopList keys;
     LoadDefaultKeywords(keywords);
     LoadDefaultStartStopKeys(keys);
-    const std::string badKeyword = dir.Write("k.ini", "[Keywords]\na=0,0,1,0,-1,255,\nb=0,zz,1,0,-1,255,\n"
-                                                      "[Sections]\n{|}=0,0,1,0,-1,1,1,\n");
+    const std::string badKeyword = Write(dir, "k.ini",
+                                         "[Keywords]\na=0,0,1,0,-1,255,\nb=0,zz,1,0,-1,255,\n"
+                                         "[Sections]\n{|}=0,0,1,0,-1,1,1,\n");
     EXPECT_THROW(LoadListsFromIni(badKeyword, keywords, keys), EConvertError);
     EXPECT_EQ(keywords.GetCount(), 1);
     EXPECT_EQ(keys.Count(), 6); // untouched
 
-    const std::string badSection = dir.Write("s.ini", "[Keywords]\na=0,0,1,0,-1,255,\nb=0,0,1,0,-1,255,\n"
-                                                      "[Sections]\n{|}=0,0,1,0,-1,1,1,\nx|=0,0,1,0,-1,1,\n");
+    const std::string badSection = Write(dir, "s.ini",
+                                         "[Keywords]\na=0,0,1,0,-1,255,\nb=0,0,1,0,-1,255,\n"
+                                         "[Sections]\n{|}=0,0,1,0,-1,1,1,\nx|=0,0,1,0,-1,1,\n");
     EXPECT_THROW(LoadListsFromIni(badSection, keywords, keys), EConvertError);
     EXPECT_EQ(keywords.GetCount(), 2);
     EXPECT_EQ(keys.Count(), 1);

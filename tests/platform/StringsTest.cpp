@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
-#include "tests/platform/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace Lexigraf {
 namespace {
 
 // Declared here: inside a test body 'Test' names the test's base class.
-using Test::ReadBytes;
-using Test::TempDir;
-using Test::WriteBytes;
+using TestSupport::ReadBytes;
+using TestSupport::TempDir;
+using TestSupport::WriteBytes;
 using namespace std::string_view_literals;
 using Lines = std::vector<std::string>;
 

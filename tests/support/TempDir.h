@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace Lexigraf::Test {
+namespace Lexigraf::TestSupport {
 
 class TempDir {
 public:
@@ -47,4 +47,4 @@ inline std::string ReadBytes(const std::string& fileName)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-} // namespace Lexigraf::Test
+} // namespace Lexigraf::TestSupport
