@@ -1,13 +1,17 @@
 // StreamFormsTest.cpp - both lists as component-stream values: byte forms, older layouts, damaged streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "keywords/DefaultLists.h"
 #include "keywords/KeywordList.h"
 #include "keywords/StartStopKeyList.h"
 #include "platform/Exceptions.h"
 #include "platform/Stream.h"
+#include "tests/keywords/EntryCompare.h"
 
 using namespace Lexigraf;
+using namespace Lexigraf::TestSupport;
 
 namespace {
 
@@ -49,6 +53,19 @@ void ReadKeys(const std::string& bytes, TStartStopKeyList& list)
     list.ReadKeys(reader);
 }
 
+// A stream cut anywhere ends with the read error; the entries read whole before the cut stay.
+// readCut reads a cut stream and returns how many entries the list kept.
+template <typename ReadCut>
+void ExpectCutsKeepWholeEntries(const std::string& bytes, const std::vector<std::size_t>& entryEnds, ReadCut readCut)
+{
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        SCOPED_TRACE(testing::Message() << "cut at byte " << cut);
+        const auto whole =
+            std::count_if(entryEnds.begin(), entryEnds.end(), [&](std::size_t end) { return end <= cut; });
+        EXPECT_EQ(readCut(bytes.substr(0, cut)), whole);
+    }
+}
+
 // The default ")" entry, value by value.
 const std::string CloseParenEntry = Bytes({0x06, 0x01, 0x29, 0x03, 0x80, 0x00, 0x02, 0x01, 0x02, 0x01, 0x02, 0x00,
                                            0x02, 0xFF, 0x03, 0xFF, 0x00, 0x02, 0x00, 0x02, 0x00, 0x02, 0x00});
@@ -80,17 +97,7 @@ TEST(KeywordListStream, RoundTripKeepsEveryField)
     TKeywordList copy;
     copy.SetCaseMode(pmuAnsi);
     ReadKeywords(bytes, copy);
-    ASSERT_EQ(copy.GetCount(), list.GetCount());
-    for (int i = 0; i < copy.GetCount(); ++i) {
-        SCOPED_TRACE(i);
-        const TKeyInfoLen& a = list.Item(i);
-        const TKeyInfoLen& b = copy.Item(i);
-        EXPECT_EQ(b.Keyword, a.Keyword);
-        EXPECT_EQ(static_cast<const KeyInfo&>(b), static_cast<const KeyInfo&>(a));
-        EXPECT_EQ(b.Scope, a.Scope);
-        EXPECT_EQ(b.Priority, a.Priority);
-        EXPECT_EQ(b.Reserved, a.Reserved);
-    }
+    ExpectSameEntries(list, copy, Carried::StreamForm);
     EXPECT_EQ(copy.Item(1).MatchKey, "(");
     EXPECT_EQ(copy.Item(10).MatchKey, "AMB");
     EXPECT_FALSE(copy.Updating());
@@ -155,7 +162,6 @@ TEST(KeywordListStream, WideAndUtf8StringsReadAsCodePageText)
     EXPECT_EQ(list.Get(1), "\x80");
 }
 
-// A stream cut anywhere ends with the read error; the entries read whole before the cut stay.
 TEST(KeywordListStream, CutAtEveryByteKeepsWholeEntries)
 {
     TExtKeywordList source;
@@ -164,17 +170,12 @@ TEST(KeywordListStream, CutAtEveryByteKeepsWholeEntries)
         source.AddExtKeyword(keyword, 0, 0, 1, 2, 3, 0, 1000, 70000);
         entryEnds.push_back(WriteKeywords(source).size() - 1);
     }
-    const std::string bytes = WriteKeywords(source);
-    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
-        SCOPED_TRACE(cut);
+    ExpectCutsKeepWholeEntries(WriteKeywords(source), entryEnds, [](const std::string& bytes) {
         TKeywordList list;
-        EXPECT_THROW(ReadKeywords(bytes.substr(0, cut), list), EReadError);
-        int whole = 0;
-        while (whole < 3 && entryEnds[whole] <= cut)
-            ++whole;
-        EXPECT_EQ(list.GetCount(), whole);
+        EXPECT_THROW(ReadKeywords(bytes, list), EReadError);
         EXPECT_FALSE(list.Updating());
-    }
+        return list.GetCount();
+    });
 }
 
 TEST(KeywordListStream, WrongValueTypes)
@@ -230,20 +231,10 @@ TEST(StartStopListStream, RoundTripKeepsFlagsScopeAndReserved)
         copy.SetPrepared(true);
         ReadKeys(bytes, copy);
         EXPECT_FALSE(copy.Prepared());
-        ASSERT_EQ(copy.Count(), list.Count());
+        ExpectSameEntries(list, copy, Carried::StreamForm);
         for (int i = 0; i < copy.Count(); ++i) {
-            SCOPED_TRACE(i);
-            const StartStopInfo& a = *list.ItemPtr(i);
-            const StartStopInfo& b = *copy.ItemPtr(i);
-            EXPECT_EQ(static_cast<const KeyInfo&>(b), static_cast<const KeyInfo&>(a));
-            EXPECT_EQ(b.StartKey, a.StartKey);
-            EXPECT_EQ(b.StopKey, a.StopKey);
-            EXPECT_EQ(b.Flags, a.Flags);
-            EXPECT_EQ(b.Scope, a.Scope);
-            EXPECT_EQ(b.Priority, a.Priority);
-            EXPECT_EQ(b.Reserved, a.Reserved);
-            EXPECT_EQ(b.StartMatch, a.StartMatch);
-            EXPECT_EQ(b.LongestStartLen, a.LongestStartLen);
+            EXPECT_EQ(copy.ItemPtr(i)->StartMatch, list.ItemPtr(i)->StartMatch);
+            EXPECT_EQ(copy.ItemPtr(i)->LongestStartLen, list.ItemPtr(i)->LongestStartLen);
         }
         bytes = WriteKeys(copy);
     }
@@ -307,16 +298,11 @@ TEST(StartStopListStream, CutAtEveryByteKeepsWholeEntries)
         source.AddExtKey(key, "x", 0, 0, 1, 2, 3, 0, 1000, 70000, ParEnd);
         entryEnds.push_back(WriteKeys(source).size() - 1);
     }
-    const std::string bytes = WriteKeys(source);
-    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
-        SCOPED_TRACE(cut);
+    ExpectCutsKeepWholeEntries(WriteKeys(source), entryEnds, [](const std::string& bytes) {
         TStartStopKeyList list;
-        EXPECT_THROW(ReadKeys(bytes.substr(0, cut), list), EReadError);
-        int whole = 0;
-        while (whole < 2 && entryEnds[whole] <= cut)
-            ++whole;
-        EXPECT_EQ(list.Count(), whole);
-    }
+        EXPECT_THROW(ReadKeys(bytes, list), EReadError);
+        return list.Count();
+    });
 }
 
 TEST(ListProperties, WrittenOnlyWithEntriesAndReadBackByName)

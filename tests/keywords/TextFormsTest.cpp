@@ -9,8 +9,10 @@
 #include "keywords/TextForms.h"
 #include "platform/Exceptions.h"
 #include "platform/Strings.h"
+#include "tests/keywords/EntryCompare.h"
 
 using namespace Lexigraf;
+using namespace Lexigraf::TestSupport;
 
 namespace {
 
@@ -178,17 +180,8 @@ TEST(KeywordListText, DefaultListRoundTripsThroughExtendedReader)
     original.WriteToStrings(&lines);
     TExtKeywordList copy;
     copy.ReadFromStrings(lines);
-    ASSERT_EQ(copy.GetCount(), original.GetCount()); // "<=" included
-    for (int i = 0; i < copy.GetCount(); ++i) {
-        SCOPED_TRACE(original.Get(i));
-        const TKeyInfoLen& a = original.Item(i);
-        const TKeyInfoLen& b = copy.Item(i);
-        EXPECT_EQ(b.Keyword, a.Keyword);
-        EXPECT_EQ(static_cast<const KeyInfo&>(b), static_cast<const KeyInfo&>(a));
-        EXPECT_EQ(b.Scope, a.Scope);
-        EXPECT_EQ(b.Priority, a.Priority);
-        EXPECT_EQ(b.MatchKey, a.MatchKey);
-    }
+    ExpectSameEntries(original, copy, Carried::TextForm); // "<=" included
+    EXPECT_EQ(copy.Item(4).MatchKey, "ABORT");
 }
 
 TEST(KeywordListText, EmptySourceEmptiesList)
@@ -257,16 +250,11 @@ TEST(StartStopListText, DefaultListRoundTrips)
     ext.ReadFromStrings(&lines);
     TStartStopKeyList base;
     base.ReadFromStrings(&lines);
-    ASSERT_EQ(ext.Count(), 6);
+    ExpectSameEntries(original, ext, Carried::TextForm);
     ASSERT_EQ(base.Count(), 6);
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        const StartStopInfo& a = *original.ItemPtr(i);
-        EXPECT_EQ(static_cast<const KeyInfo&>(*ext.ItemPtr(i)), static_cast<const KeyInfo&>(a));
-        EXPECT_EQ(ext.ItemPtr(i)->StartKey, a.StartKey);
-        EXPECT_EQ(ext.ItemPtr(i)->StopKey, a.StopKey);
-        EXPECT_EQ(ext.ItemPtr(i)->Flags, a.Flags);
-        EXPECT_EQ(base.ItemPtr(i)->Flags, a.Flags & ParEnd);
+        EXPECT_EQ(base.ItemPtr(i)->Flags, original.ItemPtr(i)->Flags & ParEnd);
     }
 }
 
