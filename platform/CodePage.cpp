@@ -208,31 +208,49 @@ std::u16string CodePage::ToUtf16(std::string_view text) const
     return out;
 }
 
-std::string CodePage::FromUtf8(std::string_view utf8, std::size_t* replaced) const
-{
-    std::string out;
-    out.reserve(utf8.size());
-    std::size_t misses = 0;
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
+namespace {
+
+// Collects the code-page bytes of decoded characters; a character without one becomes '?' and is counted.
+class ByteWriter {
+public:
+    ByteWriter(const CodePage& page, std::size_t sizeHint) : FPage(page) { FOut.reserve(sizeHint); }
+    void Put(char32_t c)
+    {
         unsigned char byte = 0;
-        if (FromUnicode(DecodeUtf8(utf8, pos), byte)) {
-            out += static_cast<char>(byte);
+        if (FPage.FromUnicode(c, byte)) {
+            FOut += static_cast<char>(byte);
         } else {
-            out += '?';
-            ++misses;
+            FOut += '?';
+            ++FMisses;
         }
     }
-    if (replaced != nullptr)
-        *replaced = misses;
-    return out;
+    std::string Finish(std::size_t* replaced)
+    {
+        if (replaced != nullptr)
+            *replaced = FMisses;
+        return std::move(FOut);
+    }
+
+private:
+    const CodePage& FPage;
+    std::string FOut;
+    std::size_t FMisses = 0;
+};
+
+} // namespace
+
+std::string CodePage::FromUtf8(std::string_view utf8, std::size_t* replaced) const
+{
+    ByteWriter out(*this, utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size())
+        out.Put(DecodeUtf8(utf8, pos));
+    return out.Finish(replaced);
 }
 
 std::string CodePage::FromUtf16(std::u16string_view utf16, std::size_t* replaced) const
 {
-    std::string out;
-    out.reserve(utf16.size());
-    std::size_t misses = 0;
+    ByteWriter out(*this, utf16.size());
     for (std::size_t pos = 0; pos < utf16.size(); ++pos) {
         const char16_t unit = utf16[pos];
         char32_t c = unit;
@@ -242,17 +260,9 @@ std::string CodePage::FromUtf16(std::u16string_view utf16, std::size_t* replaced
         } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
             c = ReplacementChar;
         }
-        unsigned char byte = 0;
-        if (FromUnicode(c, byte)) {
-            out += static_cast<char>(byte);
-        } else {
-            out += '?';
-            ++misses;
-        }
+        out.Put(c);
     }
-    if (replaced != nullptr)
-        *replaced = misses;
-    return out;
+    return out.Finish(replaced);
 }
 
 bool IsAscii(std::string_view text) noexcept
