@@ -12,6 +12,7 @@
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/Messages.h"
+#include "platform/MsgFormat.h"
 #include "platform/Strings.h"
 
 namespace Lexigraf {
@@ -20,13 +21,7 @@ namespace {
 
 std::string FormatFileMessage(const char* format, const std::string& fileName, int error)
 {
-    const char* reason = std::strerror(error);
-    const int length = std::snprintf(nullptr, 0, format, fileName.c_str(), reason);
-    assert(length >= 0);
-    std::string message(static_cast<std::size_t>(length), '\0');
-    // snprintf writes the terminating NUL into the string's own terminator slot.
-    std::snprintf(message.data(), message.size() + 1, format, fileName.c_str(), reason);
-    return message;
+    return FormatMsg(format, {fileName, std::strerror(error)});
 }
 
 // The size of a file just opened for reading; -1 with errno set when it has none.
