@@ -305,30 +305,28 @@ TEST(StartStopListStream, CutAtEveryByteKeepsWholeEntries)
     });
 }
 
-TEST(ListProperties, WrittenOnlyWithEntriesAndReadBackByName)
+// The lists' properties as a stored design holds them for the highlighter's two lists.
+std::string WriteDesign(TKeywordList& keywords, TStartStopKeyList& keys)
 {
-    TExtKeywordList keywords;
-    TExtStartStopList keys;
-    {
-        TMemoryStream stream;
-        TWriter writer(stream);
-        TPropertyWriter keywordFiler(writer, "Keywords");
-        keywords.DefineProperties(keywordFiler);
-        TPropertyWriter keyFiler(writer, "StartStopKeys");
-        keys.DefineProperties(keyFiler);
-        EXPECT_EQ(stream.Size(), 0u);
-    }
-    LoadDefaultKeywords(keywords);
-    LoadDefaultStartStopKeys(keys);
     TMemoryStream stream;
     TWriter writer(stream);
     TPropertyWriter keywordFiler(writer, "Keywords");
     keywords.DefineProperties(keywordFiler);
     TPropertyWriter keyFiler(writer, "StartStopKeys");
     keys.DefineProperties(keyFiler);
+    return stream.Bytes();
+}
+
+TEST(ListProperties, WrittenOnlyWithEntriesAndReadBackByName)
+{
+    TExtKeywordList keywords;
+    TExtStartStopList keys;
+    EXPECT_EQ(WriteDesign(keywords, keys), "");
+    LoadDefaultKeywords(keywords);
+    LoadDefaultStartStopKeys(keys);
+    TMemoryStream stream(WriteDesign(keywords, keys));
     EXPECT_EQ(stream.Bytes().substr(0, 17), "\x10Keywords.Strings");
 
-    stream.Seek(0);
     TReader reader(stream);
     TExtKeywordList keywordsCopy;
     TExtStartStopList keysCopy;
