@@ -1,6 +1,7 @@
 // TextFormsTest.cpp - the name=fields line forms: field reader, line grammar, readers and writers.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 #include "keywords/DefaultLists.h"
@@ -23,6 +24,17 @@ struct Lines : TStringList {
             Add(line);
     }
 };
+
+// The list class whose reader a row exercises: the extended one or the base one.
+std::unique_ptr<TKeywordList> NewKeywordList(bool extended)
+{
+    return extended ? std::make_unique<TExtKeywordList>() : std::make_unique<TKeywordList>();
+}
+
+std::unique_ptr<TStartStopKeyList> NewStartStopList(bool extended)
+{
+    return extended ? std::make_unique<TExtStartStopList>() : std::make_unique<TStartStopKeyList>();
+}
 
 struct IntFieldRow {
     const char* name;
@@ -101,9 +113,8 @@ TEST(KeywordListText, LineRows)
 {
     for (const auto& row : KeywordLineRows) {
         SCOPED_TRACE(row.name);
-        TExtKeywordList ext;
-        TKeywordList base;
-        TKeywordList& list = row.extended ? static_cast<TKeywordList&>(ext) : base;
+        const auto owned = NewKeywordList(row.extended);
+        TKeywordList& list = *owned;
         list.ReadFromStrings(Lines({row.line}));
         if (row.keyword == nullptr) {
             EXPECT_EQ(list.GetCount(), 0);
@@ -138,9 +149,8 @@ TEST(KeywordListText, BadLineKeepsEarlierEntriesAndClosesBracket)
 {
     for (const auto& row : BadKeywordLines) {
         SCOPED_TRACE(row.name);
-        TExtKeywordList ext;
-        TKeywordList base;
-        TKeywordList& list = row.extended ? static_cast<TKeywordList&>(ext) : base;
+        const auto owned = NewKeywordList(row.extended);
+        TKeywordList& list = *owned;
         list.Add("old");
         try {
             list.ReadFromStrings(Lines({"a=0,0,1,0,-1,255,", row.line, "b=0,0,1,0,-1,255,"}));
@@ -221,9 +231,8 @@ TEST(StartStopListText, LineRows)
 {
     for (const auto& row : StartStopLineRows) {
         SCOPED_TRACE(row.name);
-        TExtStartStopList ext;
-        TStartStopKeyList base;
-        TStartStopKeyList& list = row.extended ? static_cast<TStartStopKeyList&>(ext) : base;
+        const auto owned = NewStartStopList(row.extended);
+        TStartStopKeyList& list = *owned;
         const Lines lines{row.line};
         list.ReadFromStrings(&lines);
         ASSERT_EQ(list.Count(), 1);
