@@ -105,6 +105,7 @@ void TKeywordList::SetUpdateState(bool updating)
 // Rewrites KeyLen of every entry: the regular-expression highlighter detects list changes by its mark there.
 void TKeywordList::Recompute()
 {
+    ++FGeneration;
     FSummary = MatchCase;
     FMaxKeyLen = 0;
     const TUpperFunc upper = GetUpperFunc(FCaseMode);

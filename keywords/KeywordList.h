@@ -59,6 +59,8 @@ public:
     [[nodiscard]] std::uint8_t Summary() const noexcept { return FSummary; }
     [[nodiscard]] std::int32_t MaxKeyLen() const noexcept { return FMaxKeyLen; }
     [[nodiscard]] bool Updating() const noexcept { return FUpdating; }
+    // Changes at every recompute of the derived data: matchers built from the list compare it.
+    [[nodiscard]] std::uint64_t Generation() const noexcept { return FGeneration; }
 
     // Text form: replaces the entries by one per "keyword=fields" line. On a bad field raises
     // EConvertError; the entries of earlier lines stay and the update bracket is closed.
@@ -86,6 +88,7 @@ private:
     bool FUpdating = false;
     TpmUpperCase FCaseMode = pmuAscii;
     std::int32_t FMaxKeyLen = 0;
+    std::uint64_t FGeneration = 0;
 };
 
 // The class of the extended highlighters: extended text form, scope and priority.

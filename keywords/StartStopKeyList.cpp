@@ -55,6 +55,7 @@ int TStartStopKeyList::AddKey(const std::string& startKey, const std::string& st
     rec.StopKey = stopKey;
     const int index = Add(rec);
     FPrepared = false;
+    ++FGeneration;
     return index;
 }
 
@@ -62,6 +63,7 @@ void TStartStopKeyList::Clear()
 {
     ResetStorage();
     FSummary = MatchCase;
+    ++FGeneration;
 }
 
 void TStartStopKeyList::SetCaseMode(TpmUpperCase mode)
@@ -70,6 +72,7 @@ void TStartStopKeyList::SetCaseMode(TpmUpperCase mode)
         return;
     const TUpperFunc upper = GetUpperFunc(mode);
     FCaseMode = mode;
+    ++FGeneration;
     for (int i = 0; i < Count(); ++i) {
         StartStopInfo& rec = *ItemPtr(i);
         rec.StartMatch = rec.StartKey;

@@ -61,6 +61,8 @@ public:
     // True once a highlighter has filled every entry's separator bytes; every add clears it.
     [[nodiscard]] bool Prepared() const noexcept { return FPrepared; }
     void SetPrepared(bool prepared) noexcept { FPrepared = prepared; }
+    // Changes whenever entries are added, cleared or their match forms rebuilt.
+    [[nodiscard]] std::uint64_t Generation() const noexcept { return FGeneration; }
 
     // Text form: replaces the entries by one per "start|stop=fields" line; an absent source counts as empty.
     // On a bad field raises EConvertError; the entries of earlier lines stay.
@@ -80,6 +82,7 @@ private:
     std::int16_t FMaxStartLen = 0;
     std::int16_t FMaxStopLen = 0;
     bool FPrepared = false;
+    std::uint64_t FGeneration = 0;
 };
 
 // The class of the extended highlighters: extended text form and the whole Flags byte.

@@ -1,0 +1,71 @@
+// DynInfo.h - the run record: the attributes in effect from an offset of a paragraph to the next run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "keywords/KeyInfo.h"
+
+namespace Lexigraf {
+
+// Level stays <= 15: a context opens only while the level in effect is below 15.
+inline constexpr int MaxLevel = 15;
+inline constexpr int ContextSlots = 16;
+
+// Style bits above the entry's own style bits.
+inline constexpr std::uint8_t StyleContextRun = 0x40;
+inline constexpr std::uint8_t StyleHasAttributes = 0x80;
+inline constexpr std::uint8_t StyleContextBits = StyleContextRun | StyleHasAttributes;
+
+// CollapseStart bit 0: this run opens a collapsible stretch.
+inline constexpr std::uint8_t CollapseOpens = 1;
+
+// Context identifiers: a keyword match is base + index (0 or more); a start-stop stretch is
+// (base + index) - 0x8000 in 16 bits, so bit 15 is set and the low 15 bits are base + index.
+[[nodiscard]] constexpr std::int16_t KeywordContextId(int base, int index) noexcept
+{
+    return static_cast<std::int16_t>(base + index);
+}
+[[nodiscard]] constexpr std::int16_t StartStopContextId(int base, int index) noexcept
+{
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>((base + index - 0x8000) & 0xFFFF));
+}
+
+struct DynInfo {
+    std::int32_t Offset = 0; // offset in the paragraph where the run begins; set when the run is inserted
+    std::uint8_t Style = 0;  // entry style bits 0-5, StyleContextRun, StyleHasAttributes
+    std::int8_t Level = -1;  // index in Contexts of the innermost open context; -1 when none
+    std::uint8_t CollapseDepth = 0;
+    std::uint8_t CollapseStart = 0;
+    TColor Background = 0;
+    TColor Foreground = 0;
+    std::int32_t ContextNum = 0;
+    std::int16_t Cursor = 0;
+    std::int16_t Contexts[ContextSlots] = {};
+    std::int16_t StartLen = 0; // reach of the key that opened the run
+    std::int16_t StopLen = 0;  // length of the stop key that closes the stretch
+};
+
+// The attribute part of a run is everything after Offset up to StopLen; the bytes after it are padding.
+inline constexpr std::size_t RunAttrBegin = offsetof(DynInfo, Style);
+inline constexpr std::size_t RunAttrEnd = offsetof(DynInfo, StopLen) + sizeof(std::int16_t);
+
+// The run accessors of the editor: what a highlighter reads of a run without caring who made it.
+[[nodiscard]] constexpr int RunLevel(const DynInfo& r) noexcept
+{
+    return (r.Style & StyleContextBits) == StyleContextBits ? r.Level : -1;
+}
+[[nodiscard]] constexpr std::int32_t RunContext(const DynInfo& r) noexcept
+{
+    return (r.Style & StyleHasAttributes) != 0 ? r.ContextNum : 0;
+}
+[[nodiscard]] constexpr int RunCollapseDepth(const DynInfo& r) noexcept
+{
+    return (r.Style & StyleHasAttributes) != 0 ? r.CollapseDepth : 0;
+}
+
+// Equal in every field but Offset; Contexts beyond Level do not count. A paragraph's start state flows
+// into the next paragraph while it differs in this sense, so an edit leaves the same runs as a fresh scan.
+[[nodiscard]] bool SameRun(const DynInfo& a, const DynInfo& b) noexcept;
+
+} // namespace Lexigraf

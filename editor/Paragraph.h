@@ -1,0 +1,45 @@
+// Paragraph.h - one paragraph of the editor: its 8-bit text, its runs and its starting run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/RunArray.h"
+
+namespace Lexigraf {
+
+class TReriRizi;
+
+// The highlighting state of a paragraph. StartState is the run in effect at the end of the previous
+// paragraph (its Offset is 0); id 0 is the editor's default, a run without attributes.
+struct ParExtraInfo {
+    explicit ParExtraInfo(RunPool& pool) noexcept : Runs(pool) {}
+    TDynInfoArray Runs;
+    std::uint32_t StartState = 0;
+};
+
+class TParagraph {
+public:
+    explicit TParagraph(RunPool& pool, std::string text = {}) : FText(std::move(text)), FExtra(pool) {}
+    // Deleted so paragraphs can not be copied: navigators and scans hold their addresses.
+    TParagraph(const TParagraph&) = delete;
+    TParagraph& operator=(const TParagraph&) = delete;
+
+    // Bytes in the code page; never holds a line break.
+    [[nodiscard]] const std::string& Text() const noexcept { return FText; }
+    [[nodiscard]] int ParLength() const noexcept { return static_cast<int>(FText.size()); }
+    [[nodiscard]] int RunCount() const noexcept { return FExtra.Runs.Count(); }
+    [[nodiscard]] TDynInfoArray& GetRuns() noexcept { return FExtra.Runs; }
+    [[nodiscard]] const TDynInfoArray& GetRuns() const noexcept { return FExtra.Runs; }
+    [[nodiscard]] const DynInfo& StartState() const noexcept { return FExtra.Runs.Pool().At(FExtra.StartState); }
+    [[nodiscard]] std::uint32_t StartStateId() const noexcept { return FExtra.StartState; }
+    void SetStartState(const DynInfo& r) { FExtra.StartState = FExtra.Runs.Pool().Intern(r); }
+    void SetStartStateId(std::uint32_t id) noexcept { FExtra.StartState = id; }
+
+private:
+    friend class TReriRizi;
+    std::string FText;
+    ParExtraInfo FExtra;
+};
+
+} // namespace Lexigraf

@@ -1,0 +1,1 @@
+// ParagraphStore.cpp - in progress.

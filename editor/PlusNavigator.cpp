@@ -1,0 +1,1 @@
+// PlusNavigator.cpp - in progress.

@@ -1,0 +1,1 @@
+// ReriRizi.cpp - in progress.

@@ -1,0 +1,125 @@
+// ReriRizi.h - the editor-control model: paragraphs, their runs, the start-stop scan and re-scans after edits.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/DynInfo.h"
+#include "editor/Paragraph.h"
+#include "editor/RunArray.h"
+#include "editor/TextEdit.h"
+#include "keywords/KeywordList.h"
+#include "keywords/StartStopKeyList.h"
+#include "platform/Component.h"
+#include "platform/UpperCase.h"
+
+namespace Lexigraf {
+
+class TPlusHighlighter;
+class TPlusNavigator;
+class ParagraphStore;
+
+// Paragraphs are scanned lazily, in order from the top, the first time their runs are needed
+// (EnsureScanned); an edit re-scans the paragraphs it touched and flows on while start states change.
+class TReriRizi : public TComponent {
+public:
+    TReriRizi();
+    ~TReriRizi() override;
+
+    // Text. Splits at CR LF, lone CR and lone LF; a text ending with a line end has a last empty paragraph.
+    // Drops every run and marks every paragraph for a new scan.
+    void SetText(std::string_view text);
+    // Paragraphs joined with CR LF.
+    [[nodiscard]] std::string Text() const;
+    [[nodiscard]] int ParCount() const noexcept;
+    // Raises EListError "List index out of bounds" outside 0..ParCount-1. Does not scan.
+    [[nodiscard]] TParagraph* ItemPtr(int index) const;
+    // Characters plus one position per paragraph end between paragraphs.
+    [[nodiscard]] std::int64_t TextLength() const noexcept;
+    [[nodiscard]] std::int64_t ParStartPos(int index) const;
+    // Paragraph and offset of an absolute position; positions beyond the end resolve to the text end.
+    void PositionToPar(std::int64_t position, int& index, int& offset) const;
+    [[nodiscard]] std::string TextRange(std::int64_t position, std::int64_t length) const;
+
+    // The editor's own lists: they number their entries before any highlighter's.
+    [[nodiscard]] TKeywordList& Keywords() noexcept { return FKeywords; }
+    [[nodiscard]] TStartStopKeyList& StartStopKeys() noexcept { return FStartStopKeys; }
+    [[nodiscard]] bool ApplyKeyWords() const noexcept { return FApplyKeyWords; }
+    void SetApplyKeyWords(bool value) noexcept { FApplyKeyWords = value; }
+
+    [[nodiscard]] TPlusHighlighter* Highlighter() const noexcept { return FHighlighter; }
+    // Leaves the old highlighter's FEditors, joins the new one's; re-applies at design time only.
+    void SetHighlighter(TPlusHighlighter* highlighter);
+
+    [[nodiscard]] TpmUpperCase UpperCaseType() const noexcept { return FUpperCaseType; }
+    void SetUpperCaseType(TpmUpperCase mode) noexcept;
+
+    // --- Operations the highlighters use ---
+    // len bytes of paragraph parIndex from off (clamped to the paragraph), upper-cased with UpperCaseType,
+    // NUL-terminated. Owned by the editor; valid until the next call.
+    [[nodiscard]] const char* UpperCopy(int parIndex, int len, int off);
+    // Makes the stretch startNav..stopNav show r (see the class notes in ReriRizi.cpp).
+    void ApplyRun(TPlusNavigator& startNav, TPlusNavigator& stopNav, DynInfo r, bool hasAttributes, bool refresh);
+    // Every navigator of the editor with a resolved paragraph, Position >= fromPos and ParIndex <= toPar
+    // forgets its cached run index.
+    void InvalidateNavigators(std::int64_t fromPos, int toPar);
+    [[nodiscard]] const std::vector<TPlusNavigator*>& Navigators() const noexcept { return FNavigators; }
+
+    // Drops every run and start state and marks every paragraph for a new scan; nothing while loading.
+    void ReapplyLists();
+
+    // --- Scanning ---
+    // Scans every unscanned paragraph up to and including index (clamped to the last paragraph).
+    void EnsureScanned(int index);
+    void ScanAll() { EnsureScanned(ParCount() - 1); }
+    [[nodiscard]] int ScannedCount() const noexcept { return FScannedCount; }
+
+    // --- Editing ---
+    // Deletes then inserts; re-scans what the edit touched when that part was already scanned.
+    // Raises EListError when the position or the deleted stretch lies outside the text.
+    void ApplyEdit(const TextEdit& edit);
+    void InsertText(std::int64_t position, std::string_view text) { ApplyEdit({position, 0, std::string(text)}); }
+    void DeleteText(std::int64_t position, std::int64_t length) { ApplyEdit({position, length, {}}); }
+
+    // Paragraphs whose runs changed, for a view to repaint: called after a scan or an edit.
+    std::function<void(int firstPar, int lastPar)> OnRunsChanged;
+
+    // Bytes held by the run arrays and the attribute pool.
+    [[nodiscard]] std::size_t RunMemoryBytes() const;
+    [[nodiscard]] RunPool& Pool() noexcept { return FPool; }
+
+private:
+    friend class TPlusNavigator;
+    void RegisterNavigator(TPlusNavigator* nav);
+    void UnregisterNavigator(TPlusNavigator* nav) noexcept;
+    // Called by TPlusHighlighter's destructor and setter bookkeeping.
+    friend class TPlusHighlighter;
+    void DetachHighlighter() noexcept;
+
+    void ScanParagraph(int index);
+    void StartStopScan(int index);
+    void ApplyKeywordPass(int index);
+    void CarryStartState(int index);
+    void Rescan(int firstPar, int lastPar);
+    void NotifyRunsChanged(int firstPar, int lastPar);
+    void ClearRuns();
+    void FollowEdit(std::int64_t position, std::int64_t deleted, std::int64_t inserted);
+
+    RunPool FPool;
+    std::unique_ptr<ParagraphStore> FStore;
+    int FScannedCount = 0;
+    TKeywordList FKeywords;
+    TStartStopKeyList FStartStopKeys;
+    bool FApplyKeyWords = true;
+    TPlusHighlighter* FHighlighter = nullptr;
+    TpmUpperCase FUpperCaseType = pmuAscii;
+    std::vector<TPlusNavigator*> FNavigators;
+    std::string FUpperBuffer;
+};
+
+} // namespace Lexigraf

@@ -1,0 +1,1 @@
+// RunArray.cpp - in progress.

@@ -1,0 +1,170 @@
+// ExtHilit.cpp - the extended highlighter's properties, sub-highlighter chain and shared tests.
+#include "highlight/ExtHilit.h"
+
+#include "editor/ReriRizi.h"
+#include "highlight/KeywordMatcher.h"
+#include "highlight/Messages.h"
+#include "platform/Exceptions.h"
+
+namespace Lexigraf {
+
+namespace {
+
+constexpr unsigned char FirstShownSeparator = 27;
+
+} // namespace
+
+TCustomExtHighlighter::TCustomExtHighlighter()
+    : FKeywords(std::make_unique<TExtKeywordList>()), FStartStopKeys(std::make_unique<TExtStartStopList>()),
+      FMatcher(std::make_unique<KeywordMatcher>())
+{
+    for (unsigned char c : {'\t', ' ', ',', '.', ';'})
+        FSeparators[c] = true;
+}
+
+TCustomExtHighlighter::~TCustomExtHighlighter() = default;
+
+std::string TCustomExtHighlighter::Separators() const
+{
+    std::string result;
+    for (int c = FirstShownSeparator; c < 256; ++c)
+        if (FSeparators[c])
+            result += static_cast<char>(c);
+    return result;
+}
+
+void TCustomExtHighlighter::SetSeparators(const std::string& value)
+{
+    SeparatorSet set{};
+    for (int c = 0; c < FirstShownSeparator; ++c)
+        set[c] = true;
+    for (char c : value)
+        set[static_cast<unsigned char>(c)] = true;
+    if (set == FSeparators)
+        return;
+    FSeparators = set;
+    // The start-stop entries cache separator bytes derived from this set.
+    FStartStopKeys->SetPrepared(false);
+    if (Designing() && !Loading())
+        ReapplyEditors();
+}
+
+void TCustomExtHighlighter::SetSubHighlighter(TPlusHighlighter* value)
+{
+    if (value == FSubHighlighter)
+        return;
+    for (TPlusHighlighter* link = value; link != nullptr;) {
+        if (link == this)
+            throw Exception(Msg::CircularReferences);
+        const auto* ext = dynamic_cast<const TCustomExtHighlighter*>(link);
+        link = ext != nullptr ? ext->FSubHighlighter : nullptr;
+    }
+    if (FSubHighlighter != nullptr)
+        RemoveFreeNotification(FSubHighlighter);
+    FSubHighlighter = value;
+    if (value != nullptr)
+        value->FreeNotification(this);
+    if (Designing())
+        ReapplyEditors();
+}
+
+void TCustomExtHighlighter::Notification(TComponent* component, TOperation operation)
+{
+    if (operation == opRemove && component == FSubHighlighter)
+        FSubHighlighter = nullptr;
+    TPlusHighlighter::Notification(component, operation);
+}
+
+void TCustomExtHighlighter::SetActive(bool value)
+{
+    if (value == FActive)
+        return;
+    FActive = value;
+    if (Designing())
+        ReapplyEditors();
+}
+
+namespace {
+
+// The attribute setters share one rule: store a changed value, re-apply only at design time.
+template <typename T>
+void SetAttribute(TCustomExtHighlighter& h, T& field, T value)
+{
+    if (field == value)
+        return;
+    field = value;
+    if (h.Designing() && !h.Loading())
+        h.ReapplyEditors();
+}
+
+} // namespace
+
+void TCustomExtHighlighter::SetAltFont(bool value)
+{
+    SetAttribute(*this, FAltFont, value);
+}
+
+void TCustomExtHighlighter::SetBackground(TColor value)
+{
+    SetAttribute(*this, FBackground, value);
+}
+
+void TCustomExtHighlighter::SetForeground(TColor value)
+{
+    SetAttribute(*this, FForeground, value);
+}
+
+void TCustomExtHighlighter::SetStyle(std::uint8_t value)
+{
+    SetAttribute(*this, FStyle, value);
+}
+
+void TCustomExtHighlighter::SetPriority(std::int32_t value)
+{
+    SetAttribute(*this, FPriority, value);
+}
+
+void TCustomExtHighlighter::SetScope(std::int32_t value)
+{
+    SetAttribute(*this, FScope, value);
+}
+
+void TCustomExtHighlighter::ReapplyEditors()
+{
+    for (TReriRizi* editor : Editors())
+        editor->ReapplyLists();
+}
+
+std::int16_t TCustomExtHighlighter::EnclosingPriority(const DynInfo& run, int base) const
+{
+    if ((run.Style & StyleHasAttributes) == 0 || run.Level < 0)
+        return 0;
+    const std::int16_t id = run.Contexts[run.Level];
+    if (id >= 0)
+        return 0x7FFF;
+    const int k = (id & 0x7FFF) - base;
+    if (k >= 0 && k < FStartStopKeys->Count())
+        return static_cast<std::int16_t>(FStartStopKeys->ItemPtr(k)->Priority & 0xFFFF);
+    return 0;
+}
+
+bool TCustomExtHighlighter::PositionAllowed(std::uint8_t options, const std::string& text, int off) const
+{
+    if ((options & StartOfPar) != 0)
+        return off == 0;
+    if ((options & FirstNonBlank) != 0) {
+        for (int i = 0; i < off; ++i)
+            if (text[i] != '\t' && text[i] != ' ')
+                return false;
+        return true;
+    }
+    if ((options & FirstWordOfPar) != 0) {
+        for (int i = 0; i < off; ++i)
+            if (!FSeparators[static_cast<unsigned char>(text[i])])
+                return false;
+        return true;
+    }
+    return true;
+}
+
+} // namespace Lexigraf

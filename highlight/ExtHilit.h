@@ -1,0 +1,123 @@
+// ExtHilit.h - the extended highlighter: a keyword list, a start-stop key list, separators, events and
+// a sub-highlighter that continues the chain.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "editor/DynInfo.h"
+#include "editor/PlusNavigator.h"
+#include "highlight/PlusHighlighter.h"
+#include "keywords/KeywordList.h"
+#include "keywords/StartStopKeyList.h"
+
+namespace Lexigraf {
+
+class KeywordMatcher;
+
+// StartKey/StopKey are valid only during the call (StopKey is nullptr for OnStart); KIndex is the entry's
+// index in this highlighter's own list. Clearing accept rejects what was found.
+using TKeywordEvent =
+    std::function<void(TComponent* sender, TPlusNavigator* startKey, TPlusNavigator* stopKey, int kIndex, bool& accept)>;
+using TQueryHilitEvent = std::function<void(TComponent* sender, std::int16_t scope, bool& doHilit)>;
+
+using SeparatorSet = std::array<bool, 256>;
+
+class TCustomExtHighlighter : public TPlusHighlighter {
+public:
+    TCustomExtHighlighter();
+    ~TCustomExtHighlighter() override;
+
+    void ScanKeywords(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase) override;
+    bool FindStartKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase) override;
+    bool FindStopKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase) override;
+    bool AdjustRange(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase, int startStopBase) override;
+
+    // The lists stay for the highlighter's whole life; they are filled in place.
+    [[nodiscard]] TExtKeywordList& Keywords() noexcept { return *FKeywords; }
+    [[nodiscard]] const TExtKeywordList& Keywords() const noexcept { return *FKeywords; }
+    [[nodiscard]] TExtStartStopList& StartStopKeys() noexcept { return *FStartStopKeys; }
+    [[nodiscard]] const TExtStartStopList& StartStopKeys() const noexcept { return *FStartStopKeys; }
+
+    // Members from character 27 to 255 in ascending order.
+    [[nodiscard]] std::string Separators() const;
+    // The new set is the characters 0 to 26 plus every character of value.
+    void SetSeparators(const std::string& value);
+    [[nodiscard]] const SeparatorSet& SeparatorTable() const noexcept { return FSeparators; }
+    [[nodiscard]] bool IsSeparator(unsigned char c) const noexcept { return FSeparators[c]; }
+
+    [[nodiscard]] TPlusHighlighter* SubHighlighter() const noexcept { return FSubHighlighter; }
+    // Raises "Circular highlighting references" when value's chain leads back here; the old value stays.
+    void SetSubHighlighter(TPlusHighlighter* value);
+
+    [[nodiscard]] bool Active() const noexcept { return FActive; }
+    void SetActive(bool value);
+
+    // Single-attribute properties, published by the number highlighter.
+    [[nodiscard]] bool AltFont() const noexcept { return FAltFont; }
+    void SetAltFont(bool value);
+    [[nodiscard]] std::int16_t ContextNum() const noexcept { return FContextNum; }
+    void SetContextNum(std::int16_t value) noexcept { FContextNum = value; }
+    [[nodiscard]] TColor Background() const noexcept { return FBackground; }
+    void SetBackground(TColor value);
+    [[nodiscard]] TColor Foreground() const noexcept { return FForeground; }
+    void SetForeground(TColor value);
+    [[nodiscard]] std::uint8_t Style() const noexcept { return FStyle; }
+    void SetStyle(std::uint8_t value);
+    [[nodiscard]] std::int32_t Priority() const noexcept { return FPriority; }
+    void SetPriority(std::int32_t value);
+    [[nodiscard]] std::int32_t Scope() const noexcept { return FScope; }
+    void SetScope(std::int32_t value);
+
+    TKeywordEvent OnKeyword;
+    TKeywordEvent OnStop;
+    TKeywordEvent OnStart;
+    TQueryHilitEvent OnQueryHilit;
+
+    // ReapplyLists on every editor that uses this highlighter.
+    void ReapplyEditors();
+
+    // 0 outside any context; 0x7FFF inside a keyword match; inside a stretch of this highlighter's list
+    // (identifier translated with base) the entry's Priority in 16 bits; otherwise 0.
+    [[nodiscard]] std::int16_t EnclosingPriority(const DynInfo& run, int base) const;
+    // StartOfPar: off is 0; FirstNonBlank: only tabs and spaces before off; FirstWordOfPar: only separators
+    // before off; no positional bit: true.
+    [[nodiscard]] bool PositionAllowed(std::uint8_t options, const std::string& text, int off) const;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+    std::unique_ptr<TExtKeywordList> FKeywords;
+    std::unique_ptr<TExtStartStopList> FStartStopKeys;
+    SeparatorSet FSeparators{};
+    TPlusHighlighter* FSubHighlighter = nullptr;
+    bool FActive = true;
+    bool FAltFont = false;
+    std::int16_t FContextNum = 0;
+    TColor FBackground = clNone;
+    TColor FForeground = clNone;
+    std::uint8_t FStyle = 0;
+    std::int32_t FPriority = 0;
+    std::int32_t FScope = 0;
+    // Work navigators, created without an editor; they borrow one for the duration of a call.
+    TPlusNavigator FWorkStart;
+    TPlusNavigator FWorkStop;
+    // Multi-pattern matcher over the keywords' match forms, rebuilt when the list's generation changes.
+    std::unique_ptr<KeywordMatcher> FMatcher;
+
+private:
+    // The keyword pass and the start-stop searches live in their own units.
+    friend class KeywordPass;
+    friend class StartStopPass;
+};
+
+// The published form: the main window's highlighter.
+class TExtHighlighter : public TCustomExtHighlighter {
+public:
+    TExtHighlighter() = default;
+};
+
+} // namespace Lexigraf

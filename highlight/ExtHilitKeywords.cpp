@@ -1,0 +1,1 @@
+// ExtHilitKeywords.cpp - the keyword pass of the extended highlighter.

@@ -1,0 +1,1 @@
+// ExtHilitStartStop.cpp - start and stop key searches of the extended highlighter.

@@ -1,0 +1,1 @@
+// KeywordMatcher.cpp - multi-pattern keyword search.

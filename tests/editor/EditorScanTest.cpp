@@ -1,0 +1,1 @@
+// EditorScanTest - in progress.

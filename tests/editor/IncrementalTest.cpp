@@ -1,0 +1,1 @@
+// IncrementalTest - in progress.

@@ -1,0 +1,1 @@
+// NavigatorTest - in progress.

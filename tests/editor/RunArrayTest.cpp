@@ -1,0 +1,1 @@
+// RunArrayTest - in progress.

@@ -1,0 +1,1 @@
+// ExtHighlighterTest - in progress.

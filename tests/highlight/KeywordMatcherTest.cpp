@@ -1,0 +1,1 @@
+// KeywordMatcherTest - in progress.

@@ -1,0 +1,1 @@
+// KeywordPassTest - in progress.

@@ -1,0 +1,1 @@
+// StartStopTest - in progress.
