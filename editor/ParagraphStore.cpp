@@ -1,1 +1,193 @@
-// ParagraphStore.cpp - in progress.
+// ParagraphStore.cpp - blocked paragraph storage with lazily refreshed prefix sums.
+#include "editor/ParagraphStore.h"
+
+#include <algorithm>
+
+namespace Lexigraf {
+
+namespace {
+
+constexpr std::size_t BlockTarget = 256;
+constexpr std::size_t BlockLimit = 2 * BlockTarget;
+
+std::int32_t SizeOf(const TParagraph& p)
+{
+    return p.ParLength() + 1;
+}
+
+} // namespace
+
+void ParagraphStore::Invalidate(int block) noexcept
+{
+    FValid = std::min(FValid, block);
+}
+
+void ParagraphStore::Refresh() const
+{
+    const int n = static_cast<int>(FBlocks.size());
+    FValid = std::min(FValid, n);
+    if (FValid == n && static_cast<int>(FFirstIndex.size()) == n)
+        return;
+    FFirstIndex.resize(n);
+    FFirstPos.resize(n);
+    int index = FValid > 0 ? FFirstIndex[FValid - 1] + static_cast<int>(FBlocks[FValid - 1].Pars.size()) : 0;
+    std::int64_t pos = FValid > 0 ? FFirstPos[FValid - 1] + FBlocks[FValid - 1].Chars : 0;
+    for (int b = FValid; b < n; ++b) {
+        FFirstIndex[b] = index;
+        FFirstPos[b] = pos;
+        index += static_cast<int>(FBlocks[b].Pars.size());
+        pos += FBlocks[b].Chars;
+    }
+    FValid = n;
+}
+
+int ParagraphStore::BlockOf(int index) const
+{
+    Refresh();
+    const int last = FLastBlock;
+    if (last < static_cast<int>(FBlocks.size()) && index >= FFirstIndex[last] &&
+        index < FFirstIndex[last] + static_cast<int>(FBlocks[last].Pars.size()))
+        return last;
+    const auto it = std::upper_bound(FFirstIndex.begin(), FFirstIndex.end(), index);
+    FLastBlock = static_cast<int>(it - FFirstIndex.begin()) - 1;
+    return FLastBlock;
+}
+
+TParagraph* ParagraphStore::At(int index) const
+{
+    const int b = BlockOf(index);
+    return FBlocks[b].Pars[index - FFirstIndex[b]].get();
+}
+
+std::int64_t ParagraphStore::StartPos(int index) const
+{
+    const int b = BlockOf(index);
+    std::int64_t pos = FFirstPos[b];
+    const auto& sizes = FBlocks[b].Sizes;
+    for (int i = 0, n = index - FFirstIndex[b]; i < n; ++i)
+        pos += sizes[i];
+    return pos;
+}
+
+void ParagraphStore::Locate(std::int64_t position, int& index, int& offset) const
+{
+    Refresh();
+    position = std::clamp<std::int64_t>(position, 0, TotalLength());
+    auto it = std::upper_bound(FFirstPos.begin(), FFirstPos.end(), position);
+    int b = static_cast<int>(it - FFirstPos.begin()) - 1;
+    // Empty blocks do not exist, but the last paragraph's end lies past its block's sizes.
+    std::int64_t pos = FFirstPos[b];
+    const auto& sizes = FBlocks[b].Sizes;
+    int i = 0;
+    while (i + 1 < static_cast<int>(sizes.size()) && position - pos >= sizes[i]) {
+        pos += sizes[i];
+        ++i;
+    }
+    index = FFirstIndex[b] + i;
+    offset = static_cast<int>(position - pos);
+}
+
+void ParagraphStore::Reset(std::vector<std::unique_ptr<TParagraph>> paragraphs)
+{
+    FBlocks.clear();
+    FCount = static_cast<int>(paragraphs.size());
+    FTotalSizes = 0;
+    for (std::size_t i = 0; i < paragraphs.size(); i += BlockTarget) {
+        Block block;
+        const std::size_t end = std::min(paragraphs.size(), i + BlockTarget);
+        for (std::size_t j = i; j < end; ++j) {
+            const std::int32_t size = SizeOf(*paragraphs[j]);
+            block.Sizes.push_back(size);
+            block.Chars += size;
+            block.Pars.push_back(std::move(paragraphs[j]));
+        }
+        FTotalSizes += block.Chars;
+        FBlocks.push_back(std::move(block));
+    }
+    FValid = 0;
+    FLastBlock = 0;
+}
+
+void ParagraphStore::Insert(int index, std::unique_ptr<TParagraph> paragraph)
+{
+    const std::int32_t size = SizeOf(*paragraph);
+    int b;
+    int local;
+    if (FBlocks.empty()) {
+        FBlocks.emplace_back();
+        b = 0;
+        local = 0;
+    } else if (index >= FCount) {
+        b = static_cast<int>(FBlocks.size()) - 1;
+        local = static_cast<int>(FBlocks[b].Pars.size());
+    } else {
+        b = BlockOf(index);
+        local = index - FFirstIndex[b];
+    }
+    Block& block = FBlocks[b];
+    block.Pars.insert(block.Pars.begin() + local, std::move(paragraph));
+    block.Sizes.insert(block.Sizes.begin() + local, size);
+    block.Chars += size;
+    FTotalSizes += size;
+    ++FCount;
+    Invalidate(b + 1);
+    SplitIfLarge(b);
+}
+
+void ParagraphStore::SplitIfLarge(int b)
+{
+    if (FBlocks[b].Pars.size() <= BlockLimit)
+        return;
+    Block tail;
+    Block& head = FBlocks[b];
+    const std::size_t half = head.Pars.size() / 2;
+    tail.Pars.assign(std::make_move_iterator(head.Pars.begin() + half), std::make_move_iterator(head.Pars.end()));
+    tail.Sizes.assign(head.Sizes.begin() + half, head.Sizes.end());
+    head.Pars.resize(half);
+    head.Sizes.resize(half);
+    for (std::int32_t s : tail.Sizes)
+        tail.Chars += s;
+    head.Chars -= tail.Chars;
+    FBlocks.insert(FBlocks.begin() + b + 1, std::move(tail));
+    Invalidate(b + 1);
+}
+
+void ParagraphStore::Erase(int index, int count)
+{
+    while (count > 0) {
+        const int b = BlockOf(index);
+        Block& block = FBlocks[b];
+        const int local = index - FFirstIndex[b];
+        const int n = std::min(count, static_cast<int>(block.Pars.size()) - local);
+        std::int64_t removed = 0;
+        for (int i = local; i < local + n; ++i)
+            removed += block.Sizes[i];
+        block.Pars.erase(block.Pars.begin() + local, block.Pars.begin() + local + n);
+        block.Sizes.erase(block.Sizes.begin() + local, block.Sizes.begin() + local + n);
+        block.Chars -= removed;
+        FTotalSizes -= removed;
+        FCount -= n;
+        count -= n;
+        if (block.Pars.empty()) {
+            FBlocks.erase(FBlocks.begin() + b);
+            Invalidate(b);
+            FLastBlock = 0;
+        } else {
+            Invalidate(b + 1);
+        }
+    }
+}
+
+void ParagraphStore::LengthChanged(int index)
+{
+    const int b = BlockOf(index);
+    Block& block = FBlocks[b];
+    const int local = index - FFirstIndex[b];
+    const std::int32_t size = SizeOf(*block.Pars[local]);
+    block.Chars += size - block.Sizes[local];
+    FTotalSizes += size - block.Sizes[local];
+    block.Sizes[local] = size;
+    Invalidate(b + 1);
+}
+
+} // namespace Lexigraf

@@ -50,7 +50,7 @@ public:
     // offset with RunIndex = its index.
     bool PrevRun(std::int64_t limit);
     // Moves to the run at RunIndex, through later paragraphs; false when none or after limit. On success
-    // RunIndex = that run's index.
+    // the navigator stands at that run with RunIndex past it, so repeated calls walk forward.
     bool NextRun(std::int64_t limit);
     // Inserts r at RunIndex with Offset = ParOffset, then RunIndex + 1.
     void InsertRun(const DynInfo& r);
@@ -66,8 +66,12 @@ private:
     void Resolve() const;
     void SetResolved(int parIndex, std::int64_t parStart, int offset) noexcept;
 
+    [[nodiscard]] TParagraph& Par() const;
+    void MoveToRun(int parIndex, std::int64_t parStart, int runIndex);
+
     TReriRizi* FEditor = nullptr;
-    bool FRegistered = false;
+    TReriRizi* FHome = nullptr; // the editor whose Navigators list holds this navigator
+    mutable TParagraph* FPar = nullptr;
     std::int64_t FPosition = 0;
     mutable int FParIndex = -1; // -1: resolve from FPosition on next use
     mutable std::int64_t FParStart = 0;

@@ -1,1 +1,516 @@
-// ReriRizi.cpp - in progress.
+// ReriRizi.cpp - the editor model: text in paragraphs, the scans that fill their runs, edits and re-scans.
+//
+// A paragraph is always scanned whole: its runs are dropped, the start-stop scan runs over it, then the
+// highlighter's keyword pass. Its result depends on its text, its start state and the runs of earlier
+// paragraphs, so scanning paragraphs in order from the one an edit touched, and on while the start state
+// handed to the next paragraph changes, gives the same runs as a fresh scan of the whole text.
+//
+// One thing reaches backwards: when a stop (or a nested start) is found before any run of its paragraph,
+// the highlighter writes StopLen into the last run of the nearest earlier paragraph that has runs. The
+// re-scan after an edit therefore also re-scans that earlier paragraph first (undoing an old write), and
+// the first later paragraph with runs that may write into the re-scanned ones (redoing its write).
+#include "editor/ReriRizi.h"
+
+#include <algorithm>
+
+#include "editor/ParagraphStore.h"
+#include "editor/PlusNavigator.h"
+#include "highlight/PlusHighlighter.h"
+#include "platform/Exceptions.h"
+#include "platform/Messages.h"
+
+namespace Lexigraf {
+
+namespace {
+
+// Splits at CR LF, lone CR and lone LF; n line ends give n + 1 lines.
+std::vector<std::string> SplitLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+bool AttributesWithoutContext(const DynInfo& r) noexcept
+{
+    return (r.Style & StyleHasAttributes) != 0 && RunLevel(r) < 0;
+}
+
+// A level change per step is the only progress a step may make without moving; more steps than levels
+// without moving means a highlighter keeps reporting the same find.
+constexpr int MaxStepsInPlace = 2 * ContextSlots + 2;
+
+} // namespace
+
+TReriRizi::TReriRizi()
+    : FStore(std::make_unique<ParagraphStore>()), FScanNav(std::make_unique<TPlusNavigator>()),
+      FScanTo(std::make_unique<TPlusNavigator>()), FScanStop(std::make_unique<TPlusNavigator>())
+{
+    FScanNav->SetEditor(this);
+    FScanTo->SetEditor(this);
+    FScanStop->SetEditor(this);
+    SetText({});
+}
+
+TReriRizi::~TReriRizi()
+{
+    SetHighlighter(nullptr);
+    for (TPlusNavigator* nav : FNavigators) {
+        nav->FHome = nullptr;
+        if (nav->FEditor == this)
+            nav->SetEditor(nullptr);
+    }
+}
+
+void TReriRizi::RegisterNavigator(TPlusNavigator* nav)
+{
+    FNavigators.push_back(nav);
+}
+
+void TReriRizi::UnregisterNavigator(TPlusNavigator* nav) noexcept
+{
+    FNavigators.erase(std::remove(FNavigators.begin(), FNavigators.end(), nav), FNavigators.end());
+}
+
+void TReriRizi::SetText(std::string_view text)
+{
+    FPool.Clear();
+    std::vector<std::unique_ptr<TParagraph>> pars;
+    for (std::string& line : SplitLines(text))
+        pars.push_back(std::make_unique<TParagraph>(FPool, std::move(line)));
+    FStore->Reset(std::move(pars));
+    FScannedCount = 0;
+    for (TPlusNavigator* nav : FNavigators)
+        nav->SetEditor(nav->FEditor);
+    NotifyRunsChanged(0, ParCount() - 1);
+}
+
+std::string TReriRizi::Text() const
+{
+    std::string text;
+    text.reserve(static_cast<std::size_t>(TextLength() + ParCount()));
+    bool first = true;
+    FStore->ForEach([&](const TParagraph& par) {
+        if (!first)
+            text += "\r\n";
+        first = false;
+        text += par.Text();
+    });
+    return text;
+}
+
+int TReriRizi::ParCount() const noexcept
+{
+    return FStore->Count();
+}
+
+TParagraph* TReriRizi::ItemPtr(int index) const
+{
+    if (index < 0 || index >= ParCount())
+        throw EListError(Msg::ListIndexOutOfBounds);
+    return FStore->At(index);
+}
+
+std::int64_t TReriRizi::TextLength() const noexcept
+{
+    return FStore->TotalLength();
+}
+
+std::int64_t TReriRizi::ParStartPos(int index) const
+{
+    if (index < 0 || index >= ParCount())
+        throw EListError(Msg::ListIndexOutOfBounds);
+    return FStore->StartPos(index);
+}
+
+void TReriRizi::PositionToPar(std::int64_t position, int& index, int& offset) const
+{
+    FStore->Locate(position, index, offset);
+}
+
+std::string TReriRizi::TextRange(std::int64_t position, std::int64_t length) const
+{
+    if (position < 0 || length < 0 || position + length > TextLength())
+        throw EListError(Msg::ListIndexOutOfBounds);
+    std::string result;
+    int index = 0;
+    int offset = 0;
+    PositionToPar(position, index, offset);
+    while (length > 0) {
+        const std::string& text = FStore->At(index)->Text();
+        const auto take = std::min<std::int64_t>(length, static_cast<std::int64_t>(text.size()) - offset);
+        result.append(text, offset, take);
+        length -= take;
+        if (length > 0) {
+            result += '\n';
+            --length;
+            ++index;
+            offset = 0;
+        }
+    }
+    return result;
+}
+
+void TReriRizi::SetHighlighter(TPlusHighlighter* highlighter)
+{
+    if (highlighter == FHighlighter)
+        return;
+    if (FHighlighter != nullptr) {
+        auto& editors = FHighlighter->FEditors;
+        editors.erase(std::remove(editors.begin(), editors.end(), this), editors.end());
+    }
+    FHighlighter = highlighter;
+    if (FHighlighter != nullptr)
+        FHighlighter->FEditors.push_back(this);
+    if (Designing() && !Loading())
+        ReapplyLists();
+}
+
+void TReriRizi::SetUpperCaseType(TpmUpperCase mode) noexcept
+{
+    FUpperCaseType = mode;
+}
+
+const char* TReriRizi::UpperCopy(int parIndex, int len, int off)
+{
+    const std::string& text = ItemPtr(parIndex)->Text();
+    off = std::clamp(off, 0, static_cast<int>(text.size()));
+    len = std::clamp(len, 0, static_cast<int>(text.size()) - off);
+    FUpperBuffer.assign(text, static_cast<std::size_t>(off), static_cast<std::size_t>(len));
+    GetUpperFunc(FUpperCaseType)(FUpperBuffer.data(), FUpperBuffer.size());
+    return FUpperBuffer.c_str();
+}
+
+// R goes in at startNav's run index, with the collapse depth of the run in effect there; the runs
+// inside the stretch go; at stopNav the run that was in effect just before it comes back (ahead of any
+// run already at that offset), unless stopNav is the end of the text; paragraphs the stretch covers
+// after the first start in R.
+void TReriRizi::ApplyRun(TPlusNavigator& startNav, TPlusNavigator& stopNav, DynInfo r, bool hasAttributes,
+                         bool refresh)
+{
+    TPlusNavigator* start = &startNav;
+    TPlusNavigator* stop = &stopNav;
+    if (stop->Position() < start->Position())
+        std::swap(start, stop);
+    const int firstPar = start->ParIndex();
+    const int lastPar = stop->ParIndex();
+    const int stopOff = stop->ParOffset();
+    TParagraph& first = *start->Paragraph();
+    TParagraph& last = *stop->Paragraph();
+
+    TDynInfoArray& lastRuns = last.GetRuns();
+    const int beforeStop = lastRuns.LowerBound(stopOff);
+    const std::uint32_t restore = beforeStop > 0 ? lastRuns.IdAt(beforeStop - 1) : last.StartStateId();
+    const bool atTextEnd = lastPar == ParCount() - 1 && stopOff >= last.ParLength();
+
+    r.Style = hasAttributes ? static_cast<std::uint8_t>(r.Style | StyleHasAttributes) : 0;
+    r.CollapseDepth =
+        static_cast<std::uint8_t>(RunCollapseDepth(start->CurrentRun()) + ((r.CollapseStart & CollapseOpens) ? 1 : 0));
+    const std::uint32_t id = FPool.Intern(r);
+
+    TDynInfoArray& firstRuns = first.GetRuns();
+    const int at = start->RunIndex();
+    const std::int32_t startOff = start->ParOffset();
+    if (firstPar == lastPar) {
+        int end = at;
+        while (end < firstRuns.Count() && firstRuns.OffsetAt(end) < stopOff)
+            ++end;
+        firstRuns.DeleteRange(at, end - at);
+        firstRuns.InsertId(at, startOff, id);
+        if (!atTextEnd)
+            firstRuns.InsertId(at + 1, stopOff, restore);
+    } else {
+        firstRuns.DeleteRange(at, firstRuns.Count() - at);
+        firstRuns.InsertId(at, startOff, id);
+        for (int p = firstPar + 1; p < lastPar; ++p) {
+            TParagraph* par = FStore->At(p);
+            par->GetRuns().Clear();
+            par->SetStartStateId(id);
+        }
+        lastRuns.DeleteRange(0, lastRuns.LowerBound(stopOff));
+        last.SetStartStateId(id);
+        if (!atTextEnd)
+            lastRuns.InsertId(0, stopOff, restore);
+    }
+    start->FRunIndex = at + 1;
+    stop->FRunIndex = -1;
+    if (refresh)
+        NotifyRunsChanged(firstPar, lastPar);
+}
+
+void TReriRizi::InvalidateNavigators(std::int64_t fromPos, int toPar)
+{
+    for (TPlusNavigator* nav : FNavigators)
+        if (nav->FParIndex >= 0 && nav->FPosition >= fromPos && nav->FParIndex <= toPar)
+            nav->ForgetRunIndex();
+}
+
+void TReriRizi::ClearRuns()
+{
+    FStore->ForEach([](const TParagraph& par) {
+        auto& p = const_cast<TParagraph&>(par);
+        p.GetRuns().Clear();
+        p.GetRuns().ShrinkToFit();
+        p.SetStartStateId(0);
+    });
+    FPool.Clear();
+}
+
+void TReriRizi::ReapplyLists()
+{
+    if (Loading())
+        return;
+    ClearRuns();
+    FScannedCount = 0;
+    for (TPlusNavigator* nav : FNavigators)
+        nav->ForgetRunIndex();
+    NotifyRunsChanged(0, ParCount() - 1);
+}
+
+void TReriRizi::NotifyRunsChanged(int firstPar, int lastPar)
+{
+    if (OnRunsChanged && lastPar >= firstPar)
+        OnRunsChanged(firstPar, lastPar);
+}
+
+std::size_t TReriRizi::RunMemoryBytes() const
+{
+    std::size_t bytes = FPool.MemoryBytes();
+    FStore->ForEach([&](const TParagraph& par) { bytes += par.GetRuns().MemoryBytes(); });
+    return bytes;
+}
+
+void TReriRizi::EnsureScanned(int index)
+{
+    index = std::min(index, ParCount() - 1);
+    if (index < FScannedCount)
+        return;
+    const int first = FScannedCount;
+    std::int64_t parStart = FStore->StartPos(first);
+    for (int i = first; i <= index; ++i) {
+        (void)ScanParagraph(i, parStart);
+        parStart += FStore->At(i)->ParLength() + 1;
+        FScannedCount = i + 1;
+    }
+    NotifyRunsChanged(first, index);
+}
+
+bool TReriRizi::ScanParagraph(int index, std::int64_t parStart)
+{
+    TParagraph& par = *FStore->At(index);
+    par.GetRuns().Clear();
+    StartStopScan(index, parStart);
+    // The next paragraph starts with the run in effect at this one's end after its start-stop scan.
+    bool changed = false;
+    if (index + 1 < ParCount()) {
+        const TDynInfoArray& runs = par.GetRuns();
+        const std::uint32_t endState = runs.Count() > 0 ? runs.IdAt(runs.Count() - 1) : par.StartStateId();
+        TParagraph& next = *FStore->At(index + 1);
+        changed = next.StartStateId() != endState;
+        next.SetStartStateId(endState);
+    }
+    ApplyKeywordPass(index, parStart);
+    return changed;
+}
+
+// The editor's own start-stop list is searched first in the scan; it stays empty in this program, so
+// only the highlighter is asked. Own entries still count: they come first in the numbering.
+void TReriRizi::StartStopScan(int index, std::int64_t parStart)
+{
+    if (FHighlighter == nullptr)
+        return;
+    TParagraph& par = *FStore->At(index);
+    TDynInfoArray& runs = par.GetRuns();
+    const int rangeEnd = par.ParLength();
+    const std::int64_t parEndPos = parStart + rangeEnd;
+    TPlusNavigator& nav = *FScanNav;
+    TPlusNavigator& to = *FScanTo;
+    nav.SetResolved(index, parStart, 0);
+    int stepsInPlace = 0;
+    for (;;) {
+        const std::int64_t stepStart = nav.Position();
+        nav.SkipRunsHere();
+        if (AttributesWithoutContext(nav.CurrentRun())) {
+            const int next = nav.RunIndex();
+            nav.SetParOffset(next < runs.Count() ? runs.OffsetAt(next) : rangeEnd);
+            nav.SkipRunsHere();
+        }
+        to.Assign(nav);
+        to.SetParOffset(rangeEnd);
+        for (int k = nav.RunIndex(); k < runs.Count() && runs.OffsetAt(k) <= to.ParOffset();) {
+            if (AttributesWithoutContext(runs.AttrAt(k))) {
+                to.SetParOffset(runs.OffsetAt(k));
+                break;
+            }
+            runs.Delete(k);
+        }
+
+        bool found = false;
+        const DynInfo cur = nav.CurrentRun();
+        const int level = RunLevel(cur);
+        const bool ownStretch = level >= 0 && cur.Contexts[level] <= 0 && (cur.Contexts[level] & 0x7FFF) < StartStopBase();
+        if (level >= 0 && !ownStretch && FHighlighter->FindStopKey(nav, to, StartStopBase())) {
+            found = true;
+            if (to.Position() > parEndPos)
+                break;
+        }
+        nav.SetParOffset(nav.ParOffset());
+        nav.SkipRunsHere();
+        if (RunLevel(nav.CurrentRun()) < MaxLevel && FHighlighter->FindStartKey(nav, to, StartStopBase()))
+            found = true;
+
+        nav.Assign(to);
+        if (nav.Position() > parEndPos)
+            break;
+        if (!found && nav.ParOffset() >= rangeEnd)
+            break;
+        stepsInPlace = nav.Position() > stepStart ? 0 : stepsInPlace + 1;
+        if (stepsInPlace > MaxStepsInPlace)
+            break;
+    }
+}
+
+void TReriRizi::ApplyKeywordPass(int index, std::int64_t parStart)
+{
+    if (FHighlighter == nullptr)
+        return;
+    TPlusNavigator& startNav = *FScanNav;
+    TPlusNavigator& stopNav = *FScanStop;
+    startNav.SetResolved(index, parStart, 0);
+    stopNav.SetResolved(index, parStart, FStore->At(index)->ParLength());
+    FHighlighter->ScanKeywords(startNav, stopNav, FKeywords.GetCount());
+}
+
+void TReriRizi::ApplyEdit(const TextEdit& edit)
+{
+    const std::int64_t total = TextLength();
+    if (edit.Position < 0 || edit.DeleteLength < 0 || edit.Position + edit.DeleteLength > total)
+        throw EListError(Msg::ListIndexOutOfBounds);
+    if (edit.DeleteLength == 0 && edit.Insert.empty())
+        return;
+
+    int firstPar = 0;
+    int firstOff = 0;
+    int lastPar = 0;
+    int lastOff = 0;
+    PositionToPar(edit.Position, firstPar, firstOff);
+    PositionToPar(edit.Position + edit.DeleteLength, lastPar, lastOff);
+
+    TParagraph& first = *FStore->At(firstPar);
+    const std::string suffix = FStore->At(lastPar)->Text().substr(static_cast<std::size_t>(lastOff));
+    std::vector<std::string> lines = SplitLines(edit.Insert);
+    const int newCount = static_cast<int>(lines.size());
+    const int endOffset = static_cast<int>(lines.back().size()) + (newCount == 1 ? firstOff : 0);
+    lines.front().insert(0, first.Text(), 0, static_cast<std::size_t>(firstOff));
+    lines.back() += suffix;
+
+    // Runs of the first paragraph follow the edit, so AdjustRange sees them where the text now is.
+    TDynInfoArray& runs = first.GetRuns();
+    if (firstPar == lastPar && newCount == 1) {
+        const auto delta = static_cast<std::int32_t>(edit.Insert.size() - edit.DeleteLength);
+        const int from = runs.UpperBound(firstOff);
+        int i = from;
+        while (i < runs.Count() && runs.OffsetAt(i) < lastOff)
+            runs.Delete(i);
+        runs.ShiftOffsets(from, delta);
+    } else {
+        runs.DeleteRange(runs.UpperBound(firstOff), runs.Count() - runs.UpperBound(firstOff));
+    }
+
+    first.FText = std::move(lines.front());
+    FStore->LengthChanged(firstPar);
+    if (lastPar > firstPar)
+        FStore->Erase(firstPar + 1, lastPar - firstPar);
+    for (int i = 1; i < newCount; ++i)
+        FStore->Insert(firstPar + i, std::make_unique<TParagraph>(FPool, std::move(lines[i])));
+
+    const int removed = lastPar - firstPar;
+    const int added = newCount - 1;
+    const bool scanned = firstPar < FScannedCount;
+    if (scanned)
+        FScannedCount = lastPar < FScannedCount ? FScannedCount + added - removed : firstPar + newCount;
+
+    FollowEdit(edit.Position, edit.DeleteLength, static_cast<std::int64_t>(edit.Insert.size()));
+    if (scanned)
+        RescanAfterEdit(firstPar, firstPar + added, firstOff, endOffset);
+}
+
+void TReriRizi::FollowEdit(std::int64_t position, std::int64_t deleted, std::int64_t inserted)
+{
+    for (TPlusNavigator* nav : FNavigators) {
+        std::int64_t p = nav->FPosition;
+        if (p > position)
+            p = p < position + deleted ? position : p + inserted - deleted;
+        nav->FPosition = p;
+        nav->FParIndex = -1;
+        nav->FPar = nullptr;
+        nav->FRunIndex = -1;
+    }
+}
+
+void TReriRizi::RescanAfterEdit(int firstPar, int lastPar, int editOffset, int editEndOffset)
+{
+    if (FHighlighter != nullptr) {
+        // The highlighter may widen the stretch; every touched paragraph is re-scanned whole anyway.
+        const std::int64_t parStart = FStore->StartPos(firstPar);
+        FScanNav->SetResolved(firstPar, parStart, editOffset);
+        if (lastPar == firstPar)
+            FScanStop->SetResolved(firstPar, parStart, std::min(editEndOffset, FStore->At(firstPar)->ParLength()));
+        else
+            FScanStop->SetResolved(firstPar, parStart, FStore->At(firstPar)->ParLength());
+        (void)FHighlighter->AdjustRange(*FScanNav, *FScanStop, FKeywords.GetCount(), StartStopBase());
+    }
+
+    RepairWriteBackBefore(firstPar);
+    std::int64_t parStart = FStore->StartPos(firstPar);
+    int p = firstPar;
+    bool changed = true;
+    while (p < FScannedCount && (p <= lastPar || changed)) {
+        changed = ScanParagraph(p, parStart);
+        parStart += FStore->At(p)->ParLength() + 1;
+        ++p;
+    }
+    const int lastScanned = p - 1;
+    if (p < FScannedCount)
+        RepairWriteBackAfter(p);
+    NotifyRunsChanged(firstPar, lastScanned);
+}
+
+// The last run of the nearest earlier paragraph with runs may hold a StopLen written by the scan of
+// index; scanning that paragraph again restores its own value before index is scanned.
+void TReriRizi::RepairWriteBackBefore(int index)
+{
+    if (RunLevel(FStore->At(index)->StartState()) < 0)
+        return;
+    for (int w = index - 1; w >= 0; --w) {
+        if (FStore->At(w)->RunCount() > 0) {
+            (void)ScanParagraph(w, FStore->StartPos(w));
+            return;
+        }
+    }
+}
+
+// Paragraphs from index on were not re-scanned; the first of them with runs may have written into the
+// re-scanned ones, and scanning it again writes that value back.
+void TReriRizi::RepairWriteBackAfter(int index)
+{
+    for (int m = index; m < FScannedCount; ++m) {
+        TParagraph& par = *FStore->At(m);
+        if (par.RunCount() == 0)
+            continue;
+        if (RunLevel(par.StartState()) >= 0)
+            (void)ScanParagraph(m, FStore->StartPos(m));
+        return;
+    }
+}
+
+} // namespace Lexigraf

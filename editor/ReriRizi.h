@@ -97,18 +97,18 @@ private:
     friend class TPlusNavigator;
     void RegisterNavigator(TPlusNavigator* nav);
     void UnregisterNavigator(TPlusNavigator* nav) noexcept;
-    // Called by TPlusHighlighter's destructor and setter bookkeeping.
-    friend class TPlusHighlighter;
-    void DetachHighlighter() noexcept;
 
-    void ScanParagraph(int index);
-    void StartStopScan(int index);
-    void ApplyKeywordPass(int index);
-    void CarryStartState(int index);
-    void Rescan(int firstPar, int lastPar);
+    // Scans one paragraph whole; true when the start state it hands to the next paragraph changed.
+    bool ScanParagraph(int index, std::int64_t parStart);
+    void StartStopScan(int index, std::int64_t parStart);
+    void ApplyKeywordPass(int index, std::int64_t parStart);
+    void RescanAfterEdit(int firstPar, int lastPar, int editOffset, int editEndOffset);
+    void RepairWriteBackBefore(int index);
+    void RepairWriteBackAfter(int index);
     void NotifyRunsChanged(int firstPar, int lastPar);
     void ClearRuns();
     void FollowEdit(std::int64_t position, std::int64_t deleted, std::int64_t inserted);
+    [[nodiscard]] int StartStopBase() const noexcept { return FStartStopKeys.Count(); }
 
     RunPool FPool;
     std::unique_ptr<ParagraphStore> FStore;
@@ -120,6 +120,10 @@ private:
     TpmUpperCase FUpperCaseType = pmuAscii;
     std::vector<TPlusNavigator*> FNavigators;
     std::string FUpperBuffer;
+    // The scan's own navigators: they carry this editor but are not in Navigators.
+    std::unique_ptr<TPlusNavigator> FScanNav;
+    std::unique_ptr<TPlusNavigator> FScanTo;
+    std::unique_ptr<TPlusNavigator> FScanStop;
 };
 
 } // namespace Lexigraf
