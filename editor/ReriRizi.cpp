@@ -5,10 +5,10 @@
 // paragraphs, so scanning paragraphs in order from the one an edit touched, and on while the start state
 // handed to the next paragraph changes, gives the same runs as a fresh scan of the whole text.
 //
-// One thing reaches backwards: when a stop (or a nested start) is found before any run of its paragraph,
-// the highlighter writes StopLen into the last run of the nearest earlier paragraph that has runs. The
-// re-scan after an edit therefore also re-scans that earlier paragraph first (undoing an old write), and
-// the first later paragraph with runs that may write into the re-scanned ones (redoing its write).
+// Within a stretch that crosses paragraph ends the dependence goes both ways: a stop found before any run
+// of its paragraph writes StopLen into the last run of an earlier paragraph, and the run a stop restores
+// is copied from the paragraph where the stretch opened. A paragraph whose start state is outside every
+// stretch neither reads nor writes across its start, so such paragraphs bound what an edit can reach.
 #include "editor/ReriRizi.h"
 
 #include <algorithm>
@@ -470,47 +470,22 @@ void TReriRizi::RescanAfterEdit(int firstPar, int lastPar, int editOffset, int e
         (void)FHighlighter->AdjustRange(*FScanNav, *FScanStop, FKeywords.GetCount(), StartStopBase());
     }
 
-    RepairWriteBackBefore(firstPar);
-    std::int64_t parStart = FStore->StartPos(firstPar);
+    // Inside a stretch that crosses paragraph ends, paragraphs read and write each other's runs (the run
+    // a stop restores, the StopLen a stop writes back), so the whole stretch is scanned again: from the
+    // paragraph where it opened, on to the first paragraph outside any stretch whose start state stayed.
     int p = firstPar;
+    while (p > 0 && RunLevel(FStore->At(p)->StartState()) >= 0)
+        --p;
+    const int firstScanned = p;
+    std::int64_t parStart = FStore->StartPos(p);
     bool changed = true;
-    while (p < FScannedCount && (p <= lastPar || changed)) {
+    while (p < FScannedCount &&
+           (p <= lastPar || changed || RunLevel(FStore->At(p)->StartState()) >= 0)) {
         changed = ScanParagraph(p, parStart);
         parStart += FStore->At(p)->ParLength() + 1;
         ++p;
     }
-    const int lastScanned = p - 1;
-    if (p < FScannedCount)
-        RepairWriteBackAfter(p);
-    NotifyRunsChanged(firstPar, lastScanned);
-}
-
-// The last run of the nearest earlier paragraph with runs may hold a StopLen written by the scan of
-// index; scanning that paragraph again restores its own value before index is scanned.
-void TReriRizi::RepairWriteBackBefore(int index)
-{
-    if (RunLevel(FStore->At(index)->StartState()) < 0)
-        return;
-    for (int w = index - 1; w >= 0; --w) {
-        if (FStore->At(w)->RunCount() > 0) {
-            (void)ScanParagraph(w, FStore->StartPos(w));
-            return;
-        }
-    }
-}
-
-// Paragraphs from index on were not re-scanned; the first of them with runs may have written into the
-// re-scanned ones, and scanning it again writes that value back.
-void TReriRizi::RepairWriteBackAfter(int index)
-{
-    for (int m = index; m < FScannedCount; ++m) {
-        TParagraph& par = *FStore->At(m);
-        if (par.RunCount() == 0)
-            continue;
-        if (RunLevel(par.StartState()) >= 0)
-            (void)ScanParagraph(m, FStore->StartPos(m));
-        return;
-    }
+    NotifyRunsChanged(firstScanned, p - 1);
 }
 
 } // namespace Lexigraf

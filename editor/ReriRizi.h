@@ -103,8 +103,6 @@ private:
     void StartStopScan(int index, std::int64_t parStart);
     void ApplyKeywordPass(int index, std::int64_t parStart);
     void RescanAfterEdit(int firstPar, int lastPar, int editOffset, int editEndOffset);
-    void RepairWriteBackBefore(int index);
-    void RepairWriteBackAfter(int index);
     void NotifyRunsChanged(int firstPar, int lastPar);
     void ClearRuns();
     void FollowEdit(std::int64_t position, std::int64_t deleted, std::int64_t inserted);

@@ -1,1 +1,100 @@
-// IncrementalTest - in progress.
+// IncrementalTest.cpp - after any edit the runs equal those of a fresh scan of the same text.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "editor/ReriRizi.h"
+#include "editor/RunCompare.h"
+#include "tests/editor/BraceHighlighter.h"
+
+namespace Lexigraf {
+namespace {
+
+using TestSupport::BraceHighlighter;
+
+std::string RandomText(std::mt19937_64& rng, int length)
+{
+    static constexpr char Alphabet[] = "ab {}{}#\n\n\r";
+    std::string text;
+    for (int i = 0; i < length; ++i)
+        text += Alphabet[rng() % (sizeof(Alphabet) - 1)];
+    return text;
+}
+
+TextEdit RandomEdit(std::mt19937_64& rng, const TReriRizi& editor)
+{
+    const std::int64_t length = editor.TextLength();
+    TextEdit edit;
+    edit.Position = static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(length + 1));
+    const std::int64_t room = length - edit.Position;
+    if (room > 0 && rng() % 2 == 0)
+        edit.DeleteLength = 1 + static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(std::min<std::int64_t>(room, 6)));
+    if (edit.DeleteLength == 0 || rng() % 3 == 0)
+        edit.Insert = RandomText(rng, 1 + static_cast<int>(rng() % 4));
+    return edit;
+}
+
+// Compares with a fresh editor; Scanning everything first or only part decides which paragraphs count
+// as laid out when the edit comes.
+void CheckSeed(std::uint64_t seed, bool scanFirst)
+{
+    std::mt19937_64 rng(seed);
+    BraceHighlighter brace;
+    TReriRizi editor;
+    editor.SetHighlighter(&brace);
+    editor.SetText(RandomText(rng, 120));
+    if (scanFirst)
+        editor.ScanAll();
+    else
+        editor.EnsureScanned(editor.ParCount() / 2);
+    for (int step = 0; step < 150; ++step) {
+        const TextEdit edit = RandomEdit(rng, editor);
+        editor.ApplyEdit(edit);
+        TReriRizi fresh;
+        fresh.SetHighlighter(&brace);
+        fresh.SetText(editor.Text());
+        const auto difference = FirstRunDifference(editor, fresh);
+        ASSERT_FALSE(difference) << "seed " << seed << " step " << step << " edit at " << edit.Position << " -"
+                                 << edit.DeleteLength << " +\"" << edit.Insert << "\": " << *difference;
+    }
+}
+
+TEST(EditorIncremental, RandomEditsMatchAFreshScan)
+{
+    for (std::uint64_t seed = 1; seed <= 40; ++seed)
+        CheckSeed(seed, true);
+}
+
+TEST(EditorIncremental, EditsBeforeTheScannedEndMatchAFreshScan)
+{
+    for (std::uint64_t seed = 100; seed <= 120; ++seed)
+        CheckSeed(seed, false);
+}
+
+TEST(EditorIncremental, AKeystrokeRescansOnlyWhatItReaches)
+{
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "line {x} # y\n";
+    BraceHighlighter brace;
+    TReriRizi editor;
+    editor.SetHighlighter(&brace);
+    editor.SetText(text);
+    editor.ScanAll();
+    brace.KeywordCalls = 0;
+    editor.InsertText(editor.ParStartPos(2500) + 2, "z");
+    EXPECT_EQ(brace.KeywordCalls, 1);
+    EXPECT_EQ(brace.AdjustCalls, 1);
+
+    // An open stretch flows to the end of the text (4990..4999 and the last, empty paragraph).
+    brace.KeywordCalls = 0;
+    editor.InsertText(editor.ParStartPos(4990), "{");
+    EXPECT_EQ(brace.KeywordCalls, 11);
+    // Inside it, a keystroke scans the stretch again from where it opened.
+    brace.KeywordCalls = 0;
+    editor.InsertText(editor.ParStartPos(4995) + 1, "q");
+    EXPECT_EQ(brace.KeywordCalls, 11);
+}
+
+} // namespace
+} // namespace Lexigraf
