@@ -1,1 +1,233 @@
 // ExtHilitKeywords.cpp - the keyword pass of the extended highlighter.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "editor/PlusNavigator.h"
+#include "editor/ReriRizi.h"
+#include "highlight/ExtHilit.h"
+#include "highlight/KeywordMatcher.h"
+
+namespace Lexigraf {
+
+namespace {
+
+constexpr int PendingCapacity = 16;
+// An entry with this priority is highlighted everywhere, even inside another keyword match.
+constexpr std::int32_t TopPriority = 0x7FFF;
+
+} // namespace
+
+// One ScanKeywords call of one highlighter over the stretch startNav..stopNav.
+class KeywordPass {
+public:
+    KeywordPass(TCustomExtHighlighter& owner, TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase)
+        : FOwner(owner), FList(*owner.FKeywords), FStartNav(startNav), FStopNav(stopNav), FKeywordBase(keywordBase),
+          FEditor(startNav.Editor())
+    {
+    }
+
+    void Run()
+    {
+        if (!FOwner.FMatcher->UpToDate(FList))
+            FOwner.FMatcher->Build(FList);
+        FFirstPar = FStartNav.ParIndex();
+        FLastPar = FStopNav.ParIndex();
+        for (int parIndex = FFirstPar; parIndex <= FLastPar; ++parIndex)
+            CollectParagraph(parIndex);
+        if (FFirstChanged >= 0)
+            FEditor->InvalidateNavigators(FFirstChanged, FLastPar);
+    }
+
+private:
+    // The characters a keyword touching the stretch can occupy: MaxKeyLen + 1 before startNav, MaxKeyLen
+    // after stopNav, in the first and last paragraph only.
+    [[nodiscard]] KeywordWindow WindowOf(int parIndex, int parLength) const
+    {
+        const int maxLen = FList.MaxKeyLen();
+        KeywordWindow window;
+        if (parIndex == FFirstPar) {
+            window.S = FStartNav.ParOffset();
+            window.Lead = maxLen + 1 < window.S ? window.S - maxLen - 1 : 0;
+        }
+        if (parIndex == FLastPar) {
+            window.E = FStopNav.ParOffset();
+            window.End = window.E + maxLen < parLength ? window.E + maxLen : parLength;
+        } else {
+            window.E = parLength;
+            window.End = parLength;
+        }
+        return window;
+    }
+
+    // One upper-cased copy per paragraph serves every entry without MatchCase; none when all match case.
+    [[nodiscard]] const char* UpperWindow(int parIndex, const KeywordWindow& window) const
+    {
+        if ((FList.Summary() & MatchCase) != 0)
+            return nullptr;
+        return FEditor->UpperCopy(parIndex, window.End - window.Lead, window.Lead);
+    }
+
+    void CollectParagraph(int parIndex)
+    {
+        const TParagraph& par = *FEditor->ItemPtr(parIndex);
+        const KeywordWindow window = WindowOf(parIndex, par.ParLength());
+        if (window.Lead >= window.End)
+            return;
+        const char* upper = UpperWindow(parIndex, window);
+        const auto& hits = FOwner.FMatcher->Find(FList, par.Text(), upper, window, FOwner.FSeparators);
+        for (const KeywordHit& hit : hits) {
+            if (FPendingCount == PendingCapacity)
+                ApplyPending(parIndex);
+            FPending[FPendingCount++] = hit;
+        }
+        ApplyPending(parIndex);
+    }
+
+    // Applies the pending matches in the order they were found (entry, then offset).
+    void ApplyPending(int parIndex)
+    {
+        if (FPendingCount == 0)
+            return;
+        EditorLoan startLoan(FOwner.FWorkStart, FEditor);
+        EditorLoan stopLoan(FOwner.FWorkStop, FEditor);
+        const int count = FPendingCount;
+        FPendingCount = 0;
+        for (int i = 0; i < count; ++i)
+            ApplyMatch(parIndex, FPending[i]);
+    }
+
+    void ApplyMatch(int parIndex, const KeywordHit& hit)
+    {
+        TPlusNavigator& start = FOwner.FWorkStart;
+        TPlusNavigator& stop = FOwner.FWorkStop;
+        const TKeyInfoLen& entry = *FList.KeyList()[hit.Index];
+        start.SetToParagraph(parIndex);
+        start.SetParOffset(hit.Offset);
+        start.SkipRunsHere();
+        const DynInfo cur = start.CurrentRun();
+        const int level0 = RunLevel(cur);
+        if (!ScopeAllows(entry, cur, level0))
+            return;
+        stop.Assign(start);
+        stop.SetParOffset(hit.Offset + hit.Length);
+        const TParagraph& par = *start.Paragraph();
+        if (!NestingAllows(par, hit.Offset, hit.Length, level0))
+            return;
+        if (!FOwner.PositionAllowed(entry.Options, par.Text(), hit.Offset))
+            return;
+        if (!KeywordEventAccepts(hit.Index))
+            return;
+        Apply(entry, hit, cur, level0);
+    }
+
+    [[nodiscard]] bool ScopeAllows(const TKeyInfoLen& entry, const DynInfo& cur, int level0)
+    {
+        if (level0 >= MaxLevel)
+            return false;
+        const std::int16_t enclosing = FOwner.EnclosingPriority(cur, StartStopBase());
+        const auto context = static_cast<std::int16_t>(RunContext(cur));
+        return entry.Priority == TopPriority || (entry.Scope == 0 && enclosing < entry.Priority) ||
+               entry.Scope == context;
+    }
+
+    // A match may enclose whole contexts but not cut through one: every context run strictly inside it
+    // must be closed again inside it, and none may belong to a start-stop stretch or lie shallower.
+    [[nodiscard]] static bool NestingAllows(const TParagraph& par, int off, int len, int level0)
+    {
+        const TDynInfoArray& runs = par.GetRuns();
+        bool open = false;
+        for (int i = runs.UpperBound(off); i < runs.Count() && runs.OffsetAt(i) < off + len; ++i) {
+            const DynInfo& run = runs.AttrAt(i);
+            if ((run.Style & StyleContextBits) == StyleContextBits) {
+                // Level < 0 cannot name an identifier; such a run cannot have been opened by a match.
+                if (run.Level < 0 || run.Level < level0 || run.Contexts[run.Level] < 0)
+                    return false;
+                open = true;
+            } else {
+                if (!open)
+                    return false;
+                open = false;
+            }
+        }
+        return !open;
+    }
+
+    [[nodiscard]] bool KeywordEventAccepts(int index)
+    {
+        if (!FOwner.OnKeyword)
+            return true;
+        bool accept = true;
+        FOwner.OnKeyword(&FOwner, &FOwner.FWorkStart, &FOwner.FWorkStop, index, accept);
+        return accept;
+    }
+
+    void Apply(const TKeyInfoLen& entry, const KeywordHit& hit, const DynInfo& cur, int level0)
+    {
+        const std::int64_t position = FOwner.FWorkStart.Position();
+        FFirstChanged = FFirstChanged < 0 ? position : std::min(FFirstChanged, position);
+        DynInfo r = cur;
+        r.Level = static_cast<std::int8_t>(level0 + 1);
+        r.Contexts[r.Level] = KeywordContextId(FKeywordBase, hit.Index);
+        r.Style = static_cast<std::uint8_t>(entry.Style | StyleContextBits);
+        r.Background = entry.Background;
+        r.Foreground = entry.Foreground;
+        r.ContextNum = entry.ContextNum;
+        r.Cursor = entry.Cursor;
+        r.CollapseStart = 0;
+        r.StartLen = static_cast<std::int16_t>(hit.Length);
+        r.StopLen = static_cast<std::int16_t>(hit.Length);
+        FEditor->ApplyRun(FOwner.FWorkStart, FOwner.FWorkStop, r, true, false);
+    }
+
+    // The enclosing stretch's identifier counts from the base under which this highlighter's own start-stop
+    // entries are numbered: the editor's own entries plus those of every highlighter before this one in the
+    // chain. ScanKeywords is given only the keyword base, so the chain is walked; a highlighter the editor's
+    // chain does not reach uses the editor's own count.
+    [[nodiscard]] int StartStopBase()
+    {
+        if (FStartStopBase >= 0)
+            return FStartStopBase;
+        const int own = FEditor->StartStopKeys().Count();
+        FStartStopBase = own;
+        int base = own;
+        for (TPlusHighlighter* link = FEditor->Highlighter(); link != nullptr;) {
+            if (link == &FOwner) {
+                FStartStopBase = base;
+                break;
+            }
+            const auto* ext = dynamic_cast<const TCustomExtHighlighter*>(link);
+            if (ext == nullptr)
+                break;
+            base += ext->StartStopKeys().Count();
+            link = ext->SubHighlighter();
+        }
+        return FStartStopBase;
+    }
+
+    TCustomExtHighlighter& FOwner;
+    const TExtKeywordList& FList;
+    TPlusNavigator& FStartNav;
+    TPlusNavigator& FStopNav;
+    const int FKeywordBase;
+    TReriRizi* const FEditor;
+    int FFirstPar = 0;
+    int FLastPar = 0;
+    int FStartStopBase = -1; // computed on first use
+    std::int64_t FFirstChanged = -1;
+    // Matches of the current paragraph, applied in batches of at most 16.
+    std::array<KeywordHit, PendingCapacity> FPending{};
+    int FPendingCount = 0;
+};
+
+void TCustomExtHighlighter::ScanKeywords(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase)
+{
+    const int count = FKeywords->GetCount();
+    if (FActive && count > 0)
+        KeywordPass(*this, startNav, stopNav, keywordBase).Run();
+    // Handed on also while inactive, so the sub-highlighter keeps its identifiers.
+    if (FSubHighlighter != nullptr)
+        FSubHighlighter->ScanKeywords(startNav, stopNav, keywordBase + count);
+}
+
+} // namespace Lexigraf
