@@ -1,12 +1,13 @@
-# Lexigraf - the two commands of the README.
+# Lexigraf - the two commands of the README, and the benchmarks for developers.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DLEXIGRAF_GUI=ON
+BENCH_CORPUS ?= $(BUILD_DIR)/bench/corpus-10mb.lsp
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DLEXIGRAF_WERROR=ON
 endif
 
-.PHONY: run test deps build clean
+.PHONY: run test bench deps build clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -20,6 +21,12 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Google Benchmark timings, then lexigraf-cli bench on a generated 10 MB text; never part of make test.
+bench: build
+	$(BUILD_DIR)/bench/lexigraf-corpus $(BENCH_CORPUS) 10
+	$(BUILD_DIR)/bench/lexigraf-bench
+	$(BUILD_DIR)/cli/lexigraf-cli bench $(BENCH_CORPUS)
 
 clean:
 	rm -rf $(BUILD_DIR)

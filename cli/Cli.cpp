@@ -4,7 +4,9 @@
 #include <exception>
 #include <ostream>
 
+#include "cli/BenchCommand.h"
 #include "cli/DumpCommand.h"
+#include "cli/HighlightCommand.h"
 
 namespace Lexigraf {
 
@@ -21,6 +23,8 @@ struct Command {
 // A new command is one row here and one file beside DumpCommand.
 constexpr Command Commands[] = {
     {"dump", DumpUsage, RunDump},
+    {"highlight", HighlightUsage, RunHighlight},
+    {"bench", BenchUsage, RunBench},
 };
 
 const Command* FindCommand(std::string_view name)

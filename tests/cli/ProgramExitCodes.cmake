@@ -15,3 +15,18 @@ endfunction()
 expect_run(0 "^{\"keywords\":{.*},\"startstop\":{.*}}\n$" "^$" dump ${DATA}/lists.ini)
 expect_run(1 "^{\"keywords\":{.*}}\n$" "^lexigraf-cli: 'x' is not a valid integer value\n$" dump ${DATA}/bad-number-line-3.ini)
 expect_run(2 "^$" "^lexigraf-cli: unexpected argument .*usage: lexigraf-cli dump" dump ${DATA}/lists.ini extra)
+
+expect_run(0 "^{\"par\":0,.*{\"par\":11,[^\n]*\n$" "^$" highlight ${DATA}/highlight-default.in)
+expect_run(1 "^$" "^lexigraf-cli: Cannot open file [^\n]*\n$" highlight ${DATA}/missing.lsp)
+expect_run(2 "^$" "^lexigraf-cli: --format takes .*usage: lexigraf-cli highlight" highlight --format xml)
+expect_run(0 "^{\"bytes\":[0-9]+,.*}\n$" "^$" bench --edits 10 ${DATA}/highlight-default.in)
+
+# Without INPUT, and with "-", the text comes from standard input.
+file(READ ${DATA}/highlight-styles-ansi.golden golden)
+foreach(input IN ITEMS "" "-")
+    execute_process(COMMAND ${CLI} highlight --lists ${DATA}/highlight-styles.ini --format ansi ${input}
+                    INPUT_FILE ${DATA}/highlight-styles-ansi.in RESULT_VARIABLE result OUTPUT_VARIABLE out)
+    if(NOT result EQUAL 0 OR NOT out STREQUAL golden)
+        message(FATAL_ERROR "lexigraf-cli highlight '${input}' on standard input: exit ${result}\n${out}")
+    endif()
+endforeach()

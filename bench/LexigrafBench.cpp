@@ -1,0 +1,174 @@
+// LexigrafBench.cpp - Google Benchmark timings of the main chain: first layout, HTML output, one-character
+// edits and run memory.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "bench/Corpus.h"
+#include "cli/RunOutput.h"
+#include "editor/TextEdit.h"
+#include "highlight/MainChain.h"
+
+namespace Lexigraf {
+namespace {
+
+constexpr std::size_t CorpusBytes = 10'000'000;
+constexpr std::size_t EditParagraphs = 200'000;
+constexpr std::uint64_t CorpusSeed = 1;
+constexpr std::uint64_t EditSeed = 42;
+constexpr std::size_t EditPositions = 1 << 16;
+
+const std::string& TenMegabytes()
+{
+    static const std::string text = MakeNewLispCorpus(CorpusBytes, CorpusSeed);
+    return text;
+}
+
+// Takes everything written to it and keeps only the count, so output speed is the formatting alone.
+class CountingBuffer : public std::streambuf {
+public:
+    [[nodiscard]] std::int64_t Count() const noexcept { return FCount; }
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize count) override
+    {
+        FCount += count;
+        return count;
+    }
+    int_type overflow(int_type ch) override
+    {
+        ++FCount;
+        return traits_type::not_eof(ch);
+    }
+
+private:
+    std::int64_t FCount = 0;
+};
+
+void BM_FirstLayoutScan(benchmark::State& state)
+{
+    const std::string& text = TenMegabytes();
+    MainChain chain;
+    for (auto _ : state) {
+        chain.ReriRizi1.SetText(text);
+        chain.ReriRizi1.ScanAll();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_FirstLayoutScan)->Unit(benchmark::kMillisecond);
+
+void BM_HighlightHtml(benchmark::State& state)
+{
+    const std::string& text = TenMegabytes();
+    MainChain chain;
+    CountingBuffer sink;
+    std::ostream out(&sink);
+    for (auto _ : state) {
+        chain.ReriRizi1.SetText(text);
+        WriteRunOutput(chain.ReriRizi1, RunFormat::Html, out);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.counters["html_bytes_per_text_byte"] =
+        static_cast<double>(sink.Count()) / static_cast<double>(state.iterations() * text.size());
+}
+BENCHMARK(BM_HighlightHtml)->Unit(benchmark::kMillisecond);
+
+bool HoldsTestKey(const std::string& text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+    return lower.find("test") != std::string::npos;
+}
+
+// A scanned 200,000-paragraph document and seeded positions inside its paragraphs. Each position takes an
+// insert and then a delete of that letter, so the text returns to what it was after every pair. Paragraphs
+// that hold a Test1 or Test2 key are left out: cutting one would open a stretch into later paragraphs.
+struct EditDocument {
+    EditDocument()
+    {
+        Chain.ReriRizi1.SetText(MakeNewLispParagraphs(EditParagraphs, CorpusSeed));
+        Chain.ReriRizi1.ScanAll();
+        std::mt19937_64 random(EditSeed);
+        constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        while (Positions.size() < EditPositions) {
+            const int par = static_cast<int>(random() % EditParagraphs);
+            const std::string& text = Chain.ReriRizi1.ItemPtr(par)->Text();
+            if (HoldsTestKey(text))
+                continue;
+            const auto offset = static_cast<std::int64_t>(random() % (text.size() + 1));
+            Positions.push_back(Chain.ReriRizi1.ParStartPos(par) + offset);
+            Letters.push_back(letters[random() % letters.size()]);
+        }
+    }
+
+    MainChain Chain;
+    std::vector<std::int64_t> Positions;
+    std::string Letters;
+    std::size_t Next = 0; // counts edits; odd while a letter is in the text
+};
+
+// Nearest rank, as lexigraf-cli bench takes it.
+double Percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0;
+    const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
+    const std::size_t index = std::clamp<std::size_t>(rank, 1, values.size()) - 1;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end());
+    return values[index];
+}
+
+void BM_OneCharEdit(benchmark::State& state)
+{
+    static EditDocument document;
+    TReriRizi& editor = document.Chain.ReriRizi1;
+    std::vector<double> micros;
+    micros.reserve(1 << 20);
+    TextEdit edit;
+    for (auto _ : state) {
+        const std::size_t pair = (document.Next / 2) % EditPositions;
+        edit.Position = document.Positions[pair];
+        const bool insert = document.Next % 2 == 0;
+        edit.DeleteLength = insert ? 0 : 1;
+        edit.Insert.assign(insert ? 1 : 0, document.Letters[pair]);
+        const auto start = std::chrono::steady_clock::now();
+        editor.ApplyEdit(edit);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        micros.push_back(seconds * 1e6);
+        ++document.Next;
+    }
+    if (document.Next % 2 != 0) { // take the last letter out again, untimed
+        editor.DeleteText(document.Positions[(document.Next / 2) % EditPositions], 1);
+        ++document.Next;
+    }
+    state.counters["paragraphs"] = editor.ParCount();
+    state.counters["median_us"] = Percentile(micros, 0.5);
+    state.counters["p99_us"] = Percentile(micros, 0.99);
+}
+BENCHMARK(BM_OneCharEdit)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_RunMemory(benchmark::State& state)
+{
+    const std::string& text = TenMegabytes();
+    MainChain chain;
+    for (auto _ : state) {
+        chain.ReriRizi1.SetText(text);
+        chain.ReriRizi1.ScanAll();
+    }
+    state.counters["run_bytes_per_text_byte"] =
+        static_cast<double>(chain.ReriRizi1.RunMemoryBytes()) / static_cast<double>(text.size());
+}
+BENCHMARK(BM_RunMemory)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace Lexigraf

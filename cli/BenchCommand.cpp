@@ -1,0 +1,153 @@
+// BenchCommand.cpp - times a full scan and seeded single-character edits of the main chain.
+#include "cli/BenchCommand.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <ostream>
+#include <random>
+
+#include "cli/Cli.h"
+#include "cli/HighlightCommand.h"
+#include "editor/TextEdit.h"
+#include "highlight/MainChain.h"
+
+namespace Lexigraf {
+
+namespace {
+
+constexpr int DefaultEdits = 1000;
+// Fixed, so two runs on the same text time the same edits.
+constexpr std::uint64_t EditSeed = 42;
+constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+using Clock = std::chrono::steady_clock;
+
+struct BenchOptions {
+    std::optional<std::string> Lists;
+    int Edits = DefaultEdits;
+    std::string Input;
+};
+
+int ParseEditCount(const std::string& value)
+{
+    int count = 0;
+    const auto result = std::from_chars(value.data(), value.data() + value.size(), count);
+    if (value.empty() || result.ec != std::errc() || result.ptr != value.data() + value.size() || count < 0)
+        throw UsageError(std::string("--edits takes a count of 0 or more, not '") + value + "'");
+    return count;
+}
+
+BenchOptions ParseBenchArgs(const std::vector<std::string>& args)
+{
+    BenchOptions options;
+    bool haveInput = false;
+    ArgScanner scan(args);
+    while (scan.Next()) {
+        if (scan.IsValueOption("--lists"))
+            options.Lists = scan.OptionValue();
+        else if (scan.IsValueOption("--edits"))
+            options.Edits = ParseEditCount(scan.OptionValue());
+        else if (scan.IsOption())
+            scan.RejectOption();
+        else if (haveInput)
+            scan.RejectOperand();
+        else {
+            options.Input = scan.Current();
+            haveInput = true;
+        }
+    }
+    if (!haveInput)
+        throw UsageError("missing INPUT");
+    return options;
+}
+
+double Seconds(Clock::duration span)
+{
+    return std::chrono::duration<double>(span).count();
+}
+
+// Alternately a random letter inserted and one character deleted, each at a random position; a delete
+// may take a paragraph end and join two paragraphs. Returns each edit's time in microseconds.
+std::vector<double> TimeEdits(TReriRizi& editor, int count)
+{
+    std::mt19937_64 random(EditSeed);
+    std::vector<double> micros;
+    micros.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::int64_t length = editor.TextLength();
+        TextEdit edit;
+        if (i % 2 == 0 || length == 0) {
+            edit.Position = static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(length + 1));
+            edit.Insert.assign(1, Letters[random() % Letters.size()]);
+        } else {
+            edit.Position = static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(length));
+            edit.DeleteLength = 1;
+        }
+        const Clock::time_point start = Clock::now();
+        editor.ApplyEdit(edit);
+        micros.push_back(Seconds(Clock::now() - start) * 1e6);
+    }
+    return micros;
+}
+
+// Nearest rank: the smallest value that at least fraction of the values do not exceed; 0 without values.
+double Percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0;
+    const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
+    const std::size_t index = std::clamp<std::size_t>(rank, 1, values.size()) - 1;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end());
+    return values[index];
+}
+
+void AppendField(std::string& json, const char* name, const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    json += json.empty() ? "{\"" : ",\"";
+    json += name;
+    json += "\":";
+    json += text;
+}
+
+} // namespace
+
+int RunBench(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
+{
+    const BenchOptions options = ParseBenchArgs(args);
+    MainChain chain;
+    if (options.Lists)
+        LoadListsFile(chain, *options.Lists);
+    const std::string text = ReadInputBytes(options.Input);
+
+    const Clock::time_point start = Clock::now();
+    chain.ReriRizi1.SetText(text);
+    chain.ReriRizi1.ScanAll();
+    const double scanSeconds = Seconds(Clock::now() - start);
+    const int paragraphs = chain.ReriRizi1.ParCount();
+    const double runBytes = static_cast<double>(chain.ReriRizi1.RunMemoryBytes());
+
+    const std::vector<double> micros = TimeEdits(chain.ReriRizi1, options.Edits);
+
+    const double bytes = static_cast<double>(text.size());
+    std::string json;
+    AppendField(json, "bytes", "%.0f", bytes);
+    AppendField(json, "paragraphs", "%.0f", paragraphs);
+    AppendField(json, "full_scan_s", "%.6f", scanSeconds);
+    AppendField(json, "mb_per_s", "%.2f", scanSeconds > 0 ? bytes / 1e6 / scanSeconds : 0.0);
+    AppendField(json, "edits", "%.0f", options.Edits);
+    AppendField(json, "edit_median_us", "%.2f", Percentile(micros, 0.5));
+    AppendField(json, "edit_p99_us", "%.2f", Percentile(micros, 0.99));
+    AppendField(json, "run_bytes_per_text_byte", "%.4f", bytes > 0 ? runBytes / bytes : 0.0);
+    json += "}\n";
+    out << json;
+    return ExitOk;
+}
+
+} // namespace Lexigraf

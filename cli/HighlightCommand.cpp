@@ -1,0 +1,229 @@
+// HighlightCommand.cpp - scans a text with the main chain, replays an edits file and prints the runs.
+#include "cli/HighlightCommand.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/Cli.h"
+#include "cli/RunOutput.h"
+#include "editor/RunCompare.h"
+#include "editor/TextEdit.h"
+#include "highlight/MainChain.h"
+#include "platform/CodePage.h"
+#include "platform/Stream.h"
+
+namespace Lexigraf {
+
+namespace {
+
+struct HighlightOptions {
+    std::optional<std::string> Lists;
+    RunFormat Format = RunFormat::Runs;
+    std::optional<std::string> Edits;
+    bool VerifyIncremental = false;
+    std::string Input = "-";
+};
+
+HighlightOptions ParseHighlightArgs(const std::vector<std::string>& args)
+{
+    HighlightOptions options;
+    bool haveInput = false;
+    ArgScanner scan(args);
+    while (scan.Next()) {
+        if (scan.IsValueOption("--lists"))
+            options.Lists = scan.OptionValue();
+        else if (scan.IsValueOption("--format")) {
+            const std::string name = scan.OptionValue();
+            const std::optional<RunFormat> format = RunFormatNamed(name);
+            if (!format)
+                throw UsageError(std::string("--format takes runs, html or ansi, not '") + name + "'");
+            options.Format = *format;
+        } else if (scan.IsValueOption("--edits"))
+            options.Edits = scan.OptionValue();
+        else if (scan.IsFlag("--verify-incremental"))
+            options.VerifyIncremental = true;
+        else if (scan.IsOption())
+            scan.RejectOption();
+        else if (haveInput)
+            scan.RejectOperand();
+        else {
+            options.Input = scan.Current();
+            haveInput = true;
+        }
+    }
+    return options;
+}
+
+// --- the edits file ---
+
+// One line of the edits file that cannot be read: "FILE:LINE: reason".
+[[noreturn]] void RejectEditLine(const std::string& fileName, int lineNo, const char* reason)
+{
+    std::string message = fileName;
+    message += ':';
+    message += std::to_string(lineNo);
+    message += ": ";
+    message += reason;
+    throw Exception(message);
+}
+
+std::string_view TrimBlanks(std::string_view text) noexcept
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Splits off the first blank-separated word of text.
+std::string_view NextWord(std::string_view& text) noexcept
+{
+    text = TrimBlanks(text);
+    const std::size_t end = std::min(text.find_first_of(" \t"), text.size());
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(end);
+    return word;
+}
+
+std::optional<std::int64_t> ReadCount(std::string_view word) noexcept
+{
+    std::int64_t value = 0;
+    const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (word.empty() || result.ec != std::errc() || result.ptr != word.data() + word.size() || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+// `insert POS "json-string"` or `delete POS LEN`.
+TextEdit ParseEditLine(std::string_view line, const std::string& fileName, int lineNo)
+{
+    constexpr const char* Expected = "expected 'insert POS \"TEXT\"' or 'delete POS LEN'";
+    const std::string_view verb = NextWord(line);
+    if (verb != "insert" && verb != "delete")
+        RejectEditLine(fileName, lineNo, Expected);
+    TextEdit edit;
+    const std::optional<std::int64_t> position = ReadCount(NextWord(line));
+    if (!position)
+        RejectEditLine(fileName, lineNo, "POS must be a position, 0 or more");
+    edit.Position = *position;
+    if (verb == "delete") {
+        const std::optional<std::int64_t> length = ReadCount(NextWord(line));
+        if (!length || !TrimBlanks(line).empty())
+            RejectEditLine(fileName, lineNo, "delete takes POS and LEN, a length of 0 or more");
+        edit.DeleteLength = *length;
+        return edit;
+    }
+    const nlohmann::json text = nlohmann::json::parse(TrimBlanks(line), nullptr, false);
+    if (!text.is_string())
+        RejectEditLine(fileName, lineNo, "insert takes POS and one JSON string");
+    std::size_t replaced = 0;
+    edit.Insert = CodePage::Active().FromUtf8(text.get_ref<const std::string&>(), &replaced);
+    if (replaced > 0)
+        RejectEditLine(fileName, lineNo, "the text holds characters that have no code-page byte");
+    return edit;
+}
+
+// Every edit of the file, in order; blank lines and lines beginning with '#' carry none.
+std::vector<TextEdit> ReadEditsFile(const std::string& fileName)
+{
+    const std::string bytes = ReadInputBytes(fileName);
+    std::vector<TextEdit> edits;
+    std::size_t at = 0;
+    for (int lineNo = 1; at < bytes.size(); ++lineNo) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string_view line(bytes.data() + at, end - at);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        line = TrimBlanks(line);
+        if (!line.empty() && line.front() != '#')
+            edits.push_back(ParseEditLine(line, fileName, lineNo));
+        at = end + 1;
+    }
+    return edits;
+}
+
+// Applies the edits in order; with a checker, compares after each edit with a fresh scan of the new text.
+// Returns the one-line report of the first difference, or nothing.
+std::optional<std::string> ApplyEdits(MainChain& chain, const std::vector<TextEdit>& edits, MainChain* fresh)
+{
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        chain.ReriRizi1.ApplyEdit(edits[i]);
+        if (fresh == nullptr)
+            continue;
+        fresh->ReriRizi1.SetText(chain.ReriRizi1.Text());
+        if (const std::optional<std::string> difference = FirstRunDifference(chain.ReriRizi1, fresh->ReriRizi1)) {
+            std::string report = "edit ";
+            report += std::to_string(i + 1);
+            report += ": ";
+            report += *difference;
+            return report;
+        }
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<MainChain> MakeChain(const std::optional<std::string>& lists)
+{
+    auto chain = std::make_unique<MainChain>();
+    if (lists)
+        LoadListsFile(*chain, *lists);
+    return chain;
+}
+
+} // namespace
+
+std::string ReadInputBytes(const std::string& fileName)
+{
+    std::string bytes;
+    if (fileName == "-") {
+        char block[1 << 16];
+        std::size_t count = 0;
+        while ((count = std::fread(block, 1, sizeof block, stdin)) > 0)
+            bytes.append(block, count);
+        if (std::ferror(stdin))
+            throw Exception("cannot read standard input");
+        return bytes;
+    }
+    TFileStream stream(fileName, TFileStream::fmOpenRead);
+    bytes.resize(static_cast<std::size_t>(stream.Size()));
+    stream.ReadBuffer(bytes.data(), bytes.size());
+    return bytes;
+}
+
+void LoadListsFile(MainChain& chain, const std::string& iniFile)
+{
+    {
+        const TFileStream probe(iniFile, TFileStream::fmOpenRead);
+    }
+    chain.LoadLists(iniFile);
+}
+
+int RunHighlight(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    const HighlightOptions options = ParseHighlightArgs(args);
+    // Read everything first, so a bad file stops the command before any work.
+    const std::vector<TextEdit> edits = options.Edits ? ReadEditsFile(*options.Edits) : std::vector<TextEdit>();
+    const std::unique_ptr<MainChain> chain = MakeChain(options.Lists);
+    chain->ReriRizi1.SetText(ReadInputBytes(options.Input));
+    chain->ReriRizi1.ScanAll();
+
+    const std::unique_ptr<MainChain> fresh =
+        options.VerifyIncremental && !edits.empty() ? MakeChain(options.Lists) : nullptr;
+    if (const std::optional<std::string> difference = ApplyEdits(*chain, edits, fresh.get())) {
+        ReportError(err, *difference);
+        return ExitError;
+    }
+    WriteRunOutput(chain->ReriRizi1, options.Format, out);
+    return ExitOk;
+}
+
+} // namespace Lexigraf

@@ -1,0 +1,29 @@
+// HighlightCommand.h - "lexigraf-cli highlight": a text coloured by the main window's highlighter chain.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Lexigraf {
+
+struct MainChain;
+
+inline constexpr std::string_view HighlightUsage =
+    "[--lists FILE] [--format runs|html|ansi] [--edits FILE] [--verify-incremental] [INPUT]";
+
+// Scans INPUT (standard input when absent or "-"), applies the edits of the edits file one by one and
+// prints the final paragraphs and runs. Raises UsageError for a bad command line, the core's error for a
+// file that cannot be read, a bad list line or an edit outside the text, and Exception naming the line of
+// a malformed edits file. A difference found by --verify-incremental is reported and returns ExitError.
+[[nodiscard]] int RunHighlight(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Shared with the bench command.
+// The bytes of a file, or of standard input for "-"; raises the core's error when the file cannot be read.
+[[nodiscard]] std::string ReadInputBytes(const std::string& fileName);
+// The chain's lists from an INI file. Unlike the window's command, a file that cannot be opened is an error,
+// so a mistyped name does not pass for empty lists.
+void LoadListsFile(MainChain& chain, const std::string& iniFile);
+
+} // namespace Lexigraf

@@ -1,0 +1,23 @@
+// MainChain.cpp - builds the main window's highlighter chain and loads its lists from an INI file.
+#include "highlight/MainChain.h"
+
+#include "keywords/DefaultLists.h"
+#include "keywords/ListFiles.h"
+
+namespace Lexigraf {
+
+MainChain::MainChain()
+{
+    ExtHighlighter1.SetSeparators(MainSeparators);
+    LoadDefaultKeywords(ExtHighlighter1.Keywords());
+    LoadDefaultStartStopKeys(ExtHighlighter1.StartStopKeys());
+    ReriRizi1.SetHighlighter(&ExtHighlighter1);
+}
+
+void MainChain::LoadLists(const std::string& iniFile)
+{
+    LoadListsFromIni(iniFile, ExtHighlighter1.Keywords(), ExtHighlighter1.StartStopKeys());
+    ReriRizi1.ReapplyLists();
+}
+
+} // namespace Lexigraf
