@@ -82,6 +82,21 @@ void BM_HighlightHtml(benchmark::State& state)
 }
 BENCHMARK(BM_HighlightHtml)->Unit(benchmark::kMillisecond);
 
+// The output alone, on a text scanned once: what the HTML format adds to the scan.
+void BM_HtmlOutputOnly(benchmark::State& state)
+{
+    const std::string& text = TenMegabytes();
+    MainChain chain;
+    chain.ReriRizi1.SetText(text);
+    chain.ReriRizi1.ScanAll();
+    CountingBuffer sink;
+    std::ostream out(&sink);
+    for (auto _ : state)
+        WriteRunOutput(chain.ReriRizi1, RunFormat::Html, out);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_HtmlOutputOnly)->Unit(benchmark::kMillisecond);
+
 bool HoldsTestKey(const std::string& text)
 {
     std::string lower(text);
