@@ -70,7 +70,7 @@ private:
 
     void CollectParagraph(int parIndex)
     {
-        const TParagraph& par = *FEditor->ItemPtr(parIndex);
+        const TParagraph& par = parIndex == FFirstPar ? *FStartNav.Paragraph() : *FEditor->ItemPtr(parIndex);
         const KeywordWindow window = WindowOf(parIndex, par.ParLength());
         if (window.Lead >= window.End)
             return;
@@ -91,6 +91,11 @@ private:
             return;
         EditorLoan startLoan(FOwner.FWorkStart, FEditor);
         EditorLoan stopLoan(FOwner.FWorkStop, FEditor);
+        // Finding a paragraph's start position is not free; take it from startNav when it is there.
+        if (parIndex == FFirstPar)
+            FOwner.FWorkStart.Assign(FStartNav);
+        else
+            FOwner.FWorkStart.SetToParagraph(parIndex);
         const int count = FPendingCount;
         FPendingCount = 0;
         for (int i = 0; i < count; ++i)
@@ -102,7 +107,8 @@ private:
         TPlusNavigator& start = FOwner.FWorkStart;
         TPlusNavigator& stop = FOwner.FWorkStop;
         const TKeyInfoLen& entry = *FList.KeyList()[hit.Index];
-        start.SetToParagraph(parIndex);
+        if (start.ParIndex() != parIndex) // an OnKeyword handler may have moved it
+            start.SetToParagraph(parIndex);
         start.SetParOffset(hit.Offset);
         start.SkipRunsHere();
         const DynInfo cur = start.CurrentRun();
@@ -110,9 +116,9 @@ private:
         if (!ScopeAllows(entry, cur, level0))
             return;
         stop.Assign(start);
-        stop.SetParOffset(hit.Offset + hit.Length);
+        stop.SetPosition(start.Position() + hit.Length);
         const TParagraph& par = *start.Paragraph();
-        if (!NestingAllows(par, hit.Offset, hit.Length, level0))
+        if (!NestingAllows(par, start.RunIndex(), hit.Offset + hit.Length, level0))
             return;
         if (!FOwner.PositionAllowed(entry.Options, par.Text(), hit.Offset))
             return;
@@ -133,11 +139,12 @@ private:
 
     // A match may enclose whole contexts but not cut through one: every context run strictly inside it
     // must be closed again inside it, and none may belong to a start-stop stretch or lie shallower.
-    [[nodiscard]] static bool NestingAllows(const TParagraph& par, int off, int len, int level0)
+    // first: the first run after the match start (the start navigator's run index past the runs there).
+    [[nodiscard]] static bool NestingAllows(const TParagraph& par, int first, int end, int level0)
     {
         const TDynInfoArray& runs = par.GetRuns();
         bool open = false;
-        for (int i = runs.UpperBound(off); i < runs.Count() && runs.OffsetAt(i) < off + len; ++i) {
+        for (int i = first; i < runs.Count() && runs.OffsetAt(i) < end; ++i) {
             const DynInfo& run = runs.AttrAt(i);
             if ((run.Style & StyleContextBits) == StyleContextBits) {
                 // Level < 0 cannot name an identifier; such a run cannot have been opened by a match.

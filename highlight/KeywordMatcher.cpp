@@ -9,46 +9,41 @@ namespace Lexigraf {
 
 namespace {
 
-constexpr std::uint32_t OutputFlag = 0x80000000u;
-constexpr std::uint32_t RowMask = 0x7FFFFFFFu;
-
 [[nodiscard]] constexpr std::uint64_t PackHit(int entry, int start) noexcept
 {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(entry)) << 32) | static_cast<std::uint32_t>(start);
 }
 
+constexpr std::uint32_t NarrowStates = 0x8000;
+
 } // namespace
 
 void KeywordMatcher::Automaton::Build(const std::vector<std::string_view>& patterns, const std::vector<int>& entries)
 {
-    // Only the bytes that occur in some pattern get a class of their own; every other byte is class 0
-    // and leads back to the root. That keeps the rows short enough for the hot states to stay in cache.
-    FClasses.fill(0);
-    std::uint32_t classCount = 1;
+    std::array<std::uint32_t, 256> classOf{};
+    std::uint32_t width = 1;
     for (std::string_view pattern : patterns)
         for (char c : pattern) {
-            auto& cls = FClasses[static_cast<unsigned char>(c)];
+            auto& cls = classOf[static_cast<unsigned char>(c)];
             if (cls == 0)
-                cls = static_cast<std::uint16_t>(classCount++);
+                cls = width++;
         }
-    FClassCount = classCount;
-    const std::uint32_t width = classCount;
 
-    // The trie: goto[state * width + class], -1 when absent.
+    // The trie, row-major in insertion order: trie[state * width + class], -1 when absent.
     std::vector<std::int32_t> trie(width, -1);
     std::vector<std::vector<std::uint32_t>> own(1);
-    FDepth.assign(1, 0);
+    std::vector<std::uint32_t> depth(1, 0);
     FMaxLen = 0;
     for (std::size_t k = 0; k < patterns.size(); ++k) {
         std::uint32_t state = 0;
         for (char c : patterns[k]) {
-            const std::size_t slot = state * width + FClasses[static_cast<unsigned char>(c)];
+            const std::size_t slot = state * width + classOf[static_cast<unsigned char>(c)];
             if (trie[slot] < 0) {
                 const auto added = static_cast<std::uint32_t>(own.size());
                 trie[slot] = static_cast<std::int32_t>(added);
                 trie.resize((added + 1) * width, -1);
                 own.emplace_back();
-                FDepth.push_back(FDepth[state] + 1);
+                depth.push_back(depth[state] + 1);
             }
             state = static_cast<std::uint32_t>(trie[slot]);
         }
@@ -60,70 +55,107 @@ void KeywordMatcher::Automaton::Build(const std::vector<std::string_view>& patte
     const std::size_t stateCount = own.size();
     std::vector<std::uint32_t> next(stateCount * width, 0);
     std::vector<std::uint32_t> fail(stateCount, 0);
-    std::vector<std::uint32_t> order;
+    std::vector<std::int32_t> dict(stateCount, -1);
+    std::vector<std::uint32_t> order(1, 0);
     order.reserve(stateCount);
-    FDictLink.assign(stateCount, -1);
-    for (std::uint32_t c = 0; c < width; ++c)
-        if (trie[c] >= 0) {
-            next[c] = static_cast<std::uint32_t>(trie[c]);
-            order.push_back(next[c]);
-        }
     for (std::size_t q = 0; q < order.size(); ++q) {
         const std::uint32_t state = order[q];
         const std::size_t failRow = fail[state] * width;
         for (std::uint32_t c = 0; c < width; ++c) {
             const std::int32_t child = trie[state * width + c];
             if (child < 0) {
-                next[state * width + c] = next[failRow + c];
+                next[state * width + c] = state == 0 ? 0 : next[failRow + c];
                 continue;
             }
-            const std::uint32_t f = next[failRow + c];
+            const std::uint32_t f = state == 0 ? 0 : next[failRow + c];
             fail[child] = f;
-            FDictLink[child] = own[f].empty() ? FDictLink[f] : static_cast<std::int32_t>(f);
+            dict[child] = own[f].empty() ? dict[f] : static_cast<std::int32_t>(f);
             next[state * width + c] = static_cast<std::uint32_t>(child);
             order.push_back(static_cast<std::uint32_t>(child));
         }
     }
 
-    // Rows hold the target's row offset, so the scan loop needs no multiply.
-    FDelta.resize(stateCount * width);
-    for (std::size_t i = 0; i < next.size(); ++i) {
-        const std::uint32_t target = next[i];
-        const bool outputs = !own[target].empty() || FDictLink[target] >= 0;
-        FDelta[i] = static_cast<std::uint32_t>(target * width) | (outputs ? OutputFlag : 0);
-    }
+    std::vector<std::uint32_t> renumbered(stateCount);
+    for (std::size_t k = 0; k < stateCount; ++k)
+        renumbered[order[k]] = static_cast<std::uint32_t>(k);
+    const auto states = static_cast<std::uint32_t>(stateCount);
+    for (int b = 0; b < 256; ++b)
+        FColumn[b] = classOf[b] * states;
+
+    const bool narrow = states <= NarrowStates;
+    const std::uint32_t flag = narrow ? NarrowStates : 0x80000000u;
+    FNarrow.clear();
+    FWide.clear();
+    std::vector<std::uint32_t> cells(stateCount * width);
+    for (std::size_t s = 0; s < stateCount; ++s)
+        for (std::uint32_t c = 0; c < width; ++c) {
+            const std::uint32_t target = next[s * width + c];
+            const bool outputs = !own[target].empty() || dict[target] >= 0;
+            cells[c * states + renumbered[s]] = renumbered[target] | (outputs ? flag : 0);
+        }
+    if (narrow)
+        FNarrow.assign(cells.begin(), cells.end());
+    else
+        FWide = std::move(cells);
+
+    FDepth.assign(stateCount, 0);
+    FDictLink.assign(stateCount, -1);
     FOutBegin.assign(stateCount + 1, 0);
     FOutputs.clear();
-    for (std::size_t s = 0; s < stateCount; ++s) {
-        FOutBegin[s] = static_cast<std::uint32_t>(FOutputs.size());
-        FOutputs.insert(FOutputs.end(), own[s].begin(), own[s].end());
+    for (std::size_t k = 0; k < stateCount; ++k) {
+        const std::uint32_t old = order[k];
+        FDepth[k] = depth[old];
+        FDictLink[k] = dict[old] < 0 ? -1 : static_cast<std::int32_t>(renumbered[dict[old]]);
+        FOutBegin[k] = static_cast<std::uint32_t>(FOutputs.size());
+        FOutputs.insert(FOutputs.end(), own[old].begin(), own[old].end());
     }
     FOutBegin[stateCount] = static_cast<std::uint32_t>(FOutputs.size());
 }
 
-void KeywordMatcher::Automaton::Emit(std::uint32_t row, int end, int e, std::vector<std::uint64_t>& raw) const
+// Records (offset << 32 | state) for every character after which a pattern ends. The record is written
+// at every character and kept only when the flag is set: no branch the text could make unpredictable.
+template <typename Cell>
+std::size_t KeywordMatcher::Automaton::Mark(const Cell* delta, const char* text, int from, int to,
+                                            std::uint64_t* marks) const noexcept
+{
+    constexpr unsigned flagShift = sizeof(Cell) * 8 - 1;
+    constexpr std::uint32_t stateMask = (std::uint32_t{1} << flagShift) - 1;
+    std::uint32_t state = 0;
+    std::size_t count = 0;
+    for (int i = from; i < to; ++i) {
+        const std::uint32_t cell = delta[FColumn[static_cast<unsigned char>(text[i])] + state];
+        state = cell & stateMask;
+        marks[count] = (static_cast<std::uint64_t>(i) << 32) | state;
+        count += cell >> flagShift;
+    }
+    return count;
+}
+
+void KeywordMatcher::Automaton::Emit(std::uint32_t state, int end, int e, std::vector<std::uint64_t>& raw) const
 {
     // Along the suffix chain the depth falls, so the start only grows: stop at the first start beyond e.
-    for (auto state = static_cast<std::int32_t>(row / FClassCount); state >= 0; state = FDictLink[state]) {
-        const int start = end - static_cast<int>(FDepth[state]);
+    for (auto s = static_cast<std::int32_t>(state); s >= 0; s = FDictLink[s]) {
+        const int start = end - static_cast<int>(FDepth[s]);
         if (start > e)
             return;
-        for (std::uint32_t k = FOutBegin[state]; k < FOutBegin[state + 1]; ++k)
+        for (std::uint32_t k = FOutBegin[s]; k < FOutBegin[s + 1]; ++k)
             raw.push_back(PackHit(static_cast<int>(FOutputs[k]), start));
     }
 }
 
 void KeywordMatcher::Automaton::Scan(const char* text, int base, int from, int to, int s, int e,
-                                     std::vector<std::uint64_t>& raw) const
+                                     std::vector<std::uint64_t>& marks, std::vector<std::uint64_t>& raw) const
 {
-    const std::uint32_t* delta = FDelta.data();
-    const std::uint16_t* classes = FClasses.data();
-    std::uint32_t row = 0;
-    for (int i = from; i < to; ++i) {
-        const std::uint32_t v = delta[row + classes[static_cast<unsigned char>(text[i])]];
-        row = v & RowMask;
-        if ((v & OutputFlag) != 0 && base + i + 1 >= s)
-            Emit(row, base + i + 1, e, raw);
+    if (from >= to)
+        return;
+    if (marks.size() < static_cast<std::size_t>(to - from))
+        marks.resize(static_cast<std::size_t>(to - from));
+    const std::size_t count = FWide.empty() ? Mark(FNarrow.data(), text, from, to, marks.data())
+                                            : Mark(FWide.data(), text, from, to, marks.data());
+    for (std::size_t k = 0; k < count; ++k) {
+        const int end = base + static_cast<int>(marks[k] >> 32) + 1;
+        if (end >= s)
+            Emit(static_cast<std::uint32_t>(marks[k]), end, e, raw);
     }
 }
 
@@ -164,8 +196,8 @@ bool KeywordMatcher::UpToDate(const TKeywordList& list) const noexcept
            FCount == list.GetCount();
 }
 
-const std::vector<KeywordHit>& KeywordMatcher::Find(const TKeywordList& list, std::string_view text,
-                                                    const char* upper, const KeywordWindow& window,
+const std::vector<KeywordHit>& KeywordMatcher::Find(const TKeywordList& list, std::string_view text, const char* upper,
+                                                    const KeywordWindow& window,
                                                     const std::array<bool, 256>& separators)
 {
     FRaw.clear();
@@ -176,12 +208,12 @@ const std::vector<KeywordHit>& KeywordMatcher::Find(const TKeywordList& list, st
     if (!FExact.Empty()) {
         const int from = std::max(window.Lead, window.S - FExact.MaxLen());
         const int to = std::min(window.End, window.E + FExact.MaxLen());
-        FExact.Scan(text.data(), 0, from, to, window.S, window.E, FRaw);
+        FExact.Scan(text.data(), 0, from, to, window.S, window.E, FMarks, FRaw);
     }
     if (!FUpper.Empty() && upper != nullptr) {
         const int from = std::max(window.Lead, window.S - FUpper.MaxLen());
         const int to = std::min(window.End, window.E + FUpper.MaxLen());
-        FUpper.Scan(upper, window.Lead, from - window.Lead, to - window.Lead, window.S, window.E, FRaw);
+        FUpper.Scan(upper, window.Lead, from - window.Lead, to - window.Lead, window.S, window.E, FMarks, FRaw);
     }
     std::sort(FRaw.begin(), FRaw.end());
 

@@ -40,8 +40,8 @@ public:
     // Takes MatchKey, KeyLen and MatchCase of every entry. Entries whose KeyLen is not above 0 or differs
     // from their MatchKey's length are never matched.
     void Build(const TKeywordList& list);
-    // Built from this list at its current generation. Inside an update bracket the entries may differ
-    // from the derived data without a new generation, so a matcher is never up to date then.
+    // Built from this list (known by its address) at its current generation. Inside an update bracket the
+    // entries may differ from the derived data without a new generation, so a matcher is never up to date then.
     [[nodiscard]] bool UpToDate(const TKeywordList& list) const noexcept;
 
     // The accepted occurrences in window, ordered by entry, then offset. text is the whole paragraph;
@@ -57,19 +57,27 @@ private:
     public:
         void Build(const std::vector<std::string_view>& patterns, const std::vector<int>& entries);
         [[nodiscard]] bool Empty() const noexcept { return FMaxLen == 0; }
-        // Appends (entry << 32 | start) for every occurrence in text[from..to) that ends at or after s
-        // and starts no later than e; text[i] is the character at paragraph offset base + i.
-        void Scan(const char* text, int base, int from, int to, int s, int e, std::vector<std::uint64_t>& raw) const;
         [[nodiscard]] int MaxLen() const noexcept { return FMaxLen; }
+        // Appends (entry << 32 | start) for every occurrence in text[from..to) that ends at or after s
+        // and starts no later than e; text[i] is the character at paragraph offset base + i. marks is
+        // scratch space.
+        void Scan(const char* text, int base, int from, int to, int s, int e, std::vector<std::uint64_t>& marks,
+                  std::vector<std::uint64_t>& raw) const;
 
     private:
-        void Emit(std::uint32_t row, int end, int e, std::vector<std::uint64_t>& raw) const;
+        template <typename Cell>
+        [[nodiscard]] std::size_t Mark(const Cell* delta, const char* text, int from, int to,
+                                       std::uint64_t* marks) const noexcept;
+        void Emit(std::uint32_t state, int end, int e, std::vector<std::uint64_t>& raw) const;
 
-        std::array<std::uint16_t, 256> FClasses{}; // 257 classes when every byte occurs
-        std::uint32_t FClassCount = 1;
-        // Per state and character class: the next state's row offset, with OutputFlag when that state
-        // (or a suffix of it) ends a pattern.
-        std::vector<std::uint32_t> FDelta;
+        // Byte -> its character class times the state count: the start of the class's column. Bytes that
+        // occur in no pattern share class 0, which leads back to the root.
+        std::array<std::uint32_t, 256> FColumn{};
+        // Column-major transitions, states numbered breadth-first so the shallow (hot) ones sit together.
+        // A cell holds the next state with a flag bit set when that state, or a suffix of it, ends a
+        // pattern. Narrow cells while the states fit in 15 bits.
+        std::vector<std::uint16_t> FNarrow;
+        std::vector<std::uint32_t> FWide;
         std::vector<std::uint32_t> FDepth;
         std::vector<std::uint32_t> FOutBegin; // per state + 1: own outputs in FOutputs
         std::vector<std::int32_t> FDictLink;  // nearest proper suffix state with own outputs, -1 when none
@@ -84,6 +92,8 @@ private:
     std::uint64_t FGeneration = 0;
     int FCount = 0;
     bool FBuilt = false;
+    // Reused from call to call, so a scan allocates nothing once they have grown.
+    std::vector<std::uint64_t> FMarks;
     std::vector<std::uint64_t> FRaw;
     std::vector<KeywordHit> FHits;
 };

@@ -142,9 +142,9 @@ TEST(KeywordMatcher, Rows)
         KeywordMatcher matcher;
         const auto hits = MatcherSearch(matcher, list, text, window, DefaultSeparators());
         EXPECT_EQ(DescribeHits(hits), row.expected);
-        EXPECT_EQ(DescribeHits(ReferenceSearch(list, text, UpperWindow(list, text, window), window,
-                                               DefaultSeparators())),
-                  row.expected);
+        EXPECT_EQ(
+            DescribeHits(ReferenceSearch(list, text, UpperWindow(list, text, window), window, DefaultSeparators())),
+            row.expected);
     }
 }
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -121,7 +120,9 @@ const std::vector<PassRow> PassRows = {
     {"inside a match: scope equal to its context number", {{"abc", 0, 5}, {"b", 0, 1, 5}}, "abc", "ABA"},
     {"inside a match: other scope loses", {{"abc", 0, 5}, {"b", 0, 1, 3}}, "abc", "AAA"},
     {"outside any context: other scope loses", {{"b", 0, 1, 3}}, "abc", "..."},
-    {"17 and more matches in one paragraph", {{"x"}}, "x x x x x x x x x x x x x x x x x x x x",
+    {"17 and more matches in one paragraph",
+     {{"x"}},
+     "x x x x x x x x x x x x x x x x x x x x",
      "A.A.A.A.A.A.A.A.A.A.A.A.A.A.A.A.A.A.A.A"},
     {"more than 16 matches of several entries", {{"a"}, {"b"}}, "abababababababababab", "ABABABABABABABABABAB"},
 };
