@@ -1,1 +1,592 @@
 // ExtHilitStartStop.cpp - start and stop key searches of the extended highlighter.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "editor/Paragraph.h"
+#include "editor/ReriRizi.h"
+#include "highlight/ExtHilit.h"
+
+namespace Lexigraf {
+
+namespace {
+
+// An entry with this priority opens its stretch inside any other.
+constexpr std::int32_t TopPriority = 0x7FFF;
+constexpr std::uint8_t EntryStyleBits = 0x3F;
+constexpr std::uint8_t PositionalBits = FirstWordOfPar | FirstNonBlank;
+
+// The 16-bit length fields wrap for keys over 32767 bytes; matching uses the keys' own lengths.
+int KeyLength(const std::string& key) noexcept
+{
+    return static_cast<int>(key.size());
+}
+
+// 1 when a whole-word key's edge character is not a separator itself, so the text must supply one.
+std::uint8_t NeedsSeparator(const TCustomExtHighlighter& h, bool wholeWords, char edge) noexcept
+{
+    return wholeWords && !h.IsSeparator(static_cast<unsigned char>(edge)) ? 1 : 0;
+}
+
+void PrepareSeparatorBytes(TCustomExtHighlighter& h)
+{
+    TExtStartStopList& list = h.StartStopKeys();
+    for (int i = 0; i < list.Count(); ++i) {
+        StartStopInfo& ent = *list.ItemPtr(i);
+        const bool wholeWords = (ent.Options & WholeWords) != 0;
+        const bool hasStart = !ent.StartMatch.empty();
+        const bool hasStop = !ent.StopMatch.empty();
+        ent.StartBeginSep = hasStart ? NeedsSeparator(h, wholeWords, ent.StartMatch.front()) : 0;
+        ent.StartEndSep = hasStart ? NeedsSeparator(h, wholeWords, ent.StartMatch.back()) : 0;
+        ent.StopBeginSep = hasStop ? NeedsSeparator(h, wholeWords, ent.StopMatch.front()) : 0;
+        ent.StopEndSep = hasStop ? NeedsSeparator(h, wholeWords, ent.StopMatch.back()) : 0;
+    }
+    list.SetPrepared(true);
+}
+
+// Options of the entry behind a context identifier when it is one of h's own; 0 otherwise.
+std::uint8_t OwnEntryOptions(const TCustomExtHighlighter& h, std::int16_t id, int keywordBase, int startStopBase)
+{
+    if (id >= 0) {
+        const int k = id - keywordBase;
+        return k >= 0 && k < h.Keywords().GetCount() ? h.Keywords().Item(k).Options : 0;
+    }
+    const int k = (id & 0x7FFF) - startStopBase;
+    return k >= 0 && k < h.StartStopKeys().Count() ? h.StartStopKeys().ItemPtr(k)->Options : 0;
+}
+
+// A context run at the paragraph's first run, ahead of stopNav, opened by a positional entry: stopNav
+// moves onto it, so the re-scan reaches the key whose position test may have changed.
+void MoveToPositionalRun(const TCustomExtHighlighter& h, TPlusNavigator& stopNav, int keywordBase, int startStopBase)
+{
+    const TParagraph& par = *stopNav.Paragraph();
+    if (par.RunCount() == 0 || stopNav.RunIndex() != 0)
+        return;
+    const DynInfo first = par.GetRuns().Get(0);
+    const int level = RunLevel(first);
+    if (level <= RunLevel(stopNav.CurrentRun()))
+        return;
+    if ((OwnEntryOptions(h, first.Contexts[level], keywordBase, startStopBase) & PositionalBits) != 0)
+        stopNav.SetParOffset(first.Offset);
+}
+
+// -1 when the paragraph holds nothing but separators (or blanks).
+int FirstWordOffset(const TCustomExtHighlighter& h, const std::string& text, bool bySeparators)
+{
+    for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (bySeparators ? !h.IsSeparator(c) : (c != '\t' && c != ' '))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+// One start or stop search in one paragraph, one helper per step. Offsets are bytes within the
+// paragraph; window positions count from the window's first byte.
+class StartStopPass {
+public:
+    StartStopPass(TCustomExtHighlighter& owner, TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase)
+        : FOwner(owner), FList(*owner.FStartStopKeys), FWork(owner.FWorkStart), FFromNav(fromNav), FToNav(toNav),
+          FBase(startStopBase), FEditor(*fromNav.Editor()), FParIndex(fromNav.ParIndex()), FPar(*fromNav.Paragraph()),
+          FText(FPar.Text()), FParStart(FEditor.ParStartPos(FParIndex)), FLen(FPar.ParLength()),
+          FFrom(fromNav.ParOffset())
+    {
+    }
+
+    bool FindStart();
+    bool FindStop(int k, const DynInfo& cur, int level);
+
+private:
+    // --- start search ---
+    void SetStartWindow();
+    [[nodiscard]] bool InScope(const StartStopInfo& ent, const DynInfo& cur, int encl, std::int32_t ctx) const;
+    [[nodiscard]] bool IsStartCandidate(const StartStopInfo& ent, int pos, const DynInfo& cur, int encl,
+                                        std::int32_t ctx);
+    [[nodiscard]] bool KeyBeforeFromNavAllowed(int candOff) const;
+    bool AcceptStart(int index, int candOff);
+    [[nodiscard]] bool ClosesOwnStretch(const StartStopInfo& ent, int index, const DynInfo& cur) const;
+    void TakeStart(const StartStopInfo& ent, int index, int candOff, const DynInfo& cur);
+    [[nodiscard]] DynInfo StartRun(const StartStopInfo& ent, int index, const DynInfo& inEffect) const;
+
+    // --- stop search ---
+    void SetStopWindow(const StartStopInfo& ent, const DynInfo& cur);
+    [[nodiscard]] int NextStop(const StartStopInfo& ent, int from);
+    void MoveToStop(int stopOff, int stopLen);
+    bool AcceptStop(int k);
+    void CloseStretch(const StartStopInfo& ent, int k, const DynInfo& cur, int level, bool atParEnd);
+    [[nodiscard]] int Successor(int k) const;
+    [[nodiscard]] DynInfo ClosingRun(int level) const;
+    [[nodiscard]] DynInfo SuccessorRun(const DynInfo& cur, int j) const;
+
+    // --- shared ---
+    void PutWork(int off);
+    void DeleteRunsAfter(int off, int endOff);
+    void SetStopLenAtOrBefore(int off, std::int16_t stopLen);
+    // The window as typed or upper-cased; an event handler may reuse the editor's buffer, so the
+    // upper-cased copy is fetched again after every handler call.
+    [[nodiscard]] const char* WindowBytes(bool matchCase);
+    [[nodiscard]] bool IsSeparator(char c) const noexcept { return FOwner.IsSeparator(static_cast<unsigned char>(c)); }
+
+    TCustomExtHighlighter& FOwner;
+    TExtStartStopList& FList;
+    TPlusNavigator& FWork;
+    TPlusNavigator& FFromNav;
+    TPlusNavigator& FToNav;
+    const int FBase;
+    TReriRizi& FEditor;
+    const int FParIndex;
+    TParagraph& FPar;
+    const std::string& FText;
+    const std::int64_t FParStart;
+    const int FLen;
+    const int FFrom;
+
+    // The search window: Width bytes from offset Start, Back of them before fromNav, Ahead after toNav.
+    int FStart = 0;
+    int FWidth = 0;
+    int FBack = 0;
+    int FAhead = 0;
+    // Stop search: window position 0 serves only the separator test before a stop key.
+    bool FBefore = false;
+    // Stop search: a whole-word stop key must be followed by a separator or the paragraph end.
+    bool FAfter = false;
+    // Stop search: the window runs to the paragraph end instead of one byte past the last stop.
+    bool FEndsAtParEnd = false;
+    const char* FUpper = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Shared steps
+
+void StartStopPass::PutWork(int off)
+{
+    FWork.SetPosition(FParStart + off);
+    FWork.SetParOffset(off);
+}
+
+// Deletes the runs with off < Offset <= endOff.
+void StartStopPass::DeleteRunsAfter(int off, int endOff)
+{
+    const TDynInfoArray& runs = FPar.GetRuns();
+    for (int i = runs.UpperBound(off); i < runs.Count() && runs.OffsetAt(i) <= endOff; i = runs.UpperBound(off)) {
+        PutWork(runs.OffsetAt(i));
+        FWork.DeleteRun();
+    }
+}
+
+// The nearest run at or before off, in this or an earlier paragraph.
+void StartStopPass::SetStopLenAtOrBefore(int off, std::int16_t stopLen)
+{
+    PutWork(off);
+    FWork.SkipRunsHere();
+    if (!FWork.PrevRun(0))
+        return;
+    TDynInfoArray& runs = FWork.Paragraph()->GetRuns();
+    DynInfo r = runs.Get(FWork.RunIndex());
+    r.StopLen = stopLen;
+    runs.Set(FWork.RunIndex(), r);
+}
+
+const char* StartStopPass::WindowBytes(bool matchCase)
+{
+    if (matchCase)
+        return FText.data() + FStart;
+    if (FUpper == nullptr)
+        FUpper = FEditor.UpperCopy(FParIndex, FWidth, FStart);
+    return FUpper;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Start search
+
+void StartStopPass::SetStartWindow()
+{
+    int longest = 0;
+    for (int i = 0; i < FList.Count(); ++i)
+        longest = std::max(longest, KeyLength(FList.ItemPtr(i)->StartMatch));
+    const int to = FToNav.ParOffset();
+    FBack = longest + 1 <= FFrom ? longest + 1 : FFrom;
+    FAhead = longest + to + 1 > FLen ? FLen - to : longest + 1;
+    FWidth = to - FFrom + FBack + FAhead;
+    FStart = FFrom - FBack;
+}
+
+bool StartStopPass::FindStart()
+{
+    SetStartWindow();
+    if (FWidth <= 0)
+        return false;
+
+    const TDynInfoArray& runs = FPar.GetRuns();
+    int next = runs.LowerBound(FStart);
+    DynInfo cur = next > 0 ? runs.Get(next - 1) : FPar.StartState();
+    int encl = FOwner.EnclosingPriority(cur, FBase);
+    std::int32_t ctx = RunContext(cur);
+    for (int pos = 0; pos <= FWidth - FAhead; ++pos) {
+        const int off = FStart + pos;
+        if (next < runs.Count() && runs.OffsetAt(next) <= off) {
+            while (next < runs.Count() && runs.OffsetAt(next) <= off)
+                cur = runs.Get(next++);
+            encl = FOwner.EnclosingPriority(cur, FBase);
+            ctx = RunContext(cur);
+        }
+        for (int index = 0; index < FList.Count(); ++index) {
+            const StartStopInfo& ent = *FList.ItemPtr(index);
+            if (!IsStartCandidate(ent, pos, cur, encl, ctx) || !AcceptStart(index, off))
+                continue;
+            if (ClosesOwnStretch(ent, index, cur))
+                break;
+            TakeStart(ent, index, off, cur);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool StartStopPass::InScope(const StartStopInfo& ent, const DynInfo& cur, int encl, std::int32_t ctx) const
+{
+    if (ent.Priority == TopPriority)
+        return true;
+    if (ent.Scope == 0 && encl < ent.Priority)
+        return true;
+    // Scope 0 names the plain text: the text under cur must carry no attributes at all.
+    return ent.Scope == ctx && (ent.Scope != 0 || (cur.Style & StyleHasAttributes) == 0);
+}
+
+bool StartStopPass::IsStartCandidate(const StartStopInfo& ent, int pos, const DynInfo& cur, int encl, std::int32_t ctx)
+{
+    const int keyLen = KeyLength(ent.StartMatch);
+    // An empty start key would open a stretch at every position; such an entry never starts one.
+    if (keyLen == 0 || !InScope(ent, cur, encl, ctx))
+        return false;
+    // The key, with the separator it needs after it, ends after fromNav and lies inside the window.
+    if (pos + keyLen + (ent.StartEndSep ? 1 : 0) <= FBack || pos + keyLen > FWidth)
+        return false;
+    const bool matchCase = (ent.Options & MatchCase) != 0;
+    if (std::memcmp(WindowBytes(matchCase) + pos, ent.StartMatch.data(), static_cast<std::size_t>(keyLen)) != 0)
+        return false;
+    const int off = FStart + pos;
+    if (ent.StartBeginSep && pos > 0 && !IsSeparator(FText[off - 1]))
+        return false;
+    if (ent.StartEndSep && pos + keyLen < FWidth && !IsSeparator(FText[off + keyLen]))
+        return false;
+    return (ctx == 0 || KeyBeforeFromNavAllowed(off)) && FOwner.PositionAllowed(ent.Options, FText, off);
+}
+
+// A key that begins before a run in effect at fromNav may only be taken when that run closed a stretch;
+// otherwise it is the key that opened the run, found again.
+bool StartStopPass::KeyBeforeFromNavAllowed(int candOff) const
+{
+    const int at = FFromNav.RunIndex();
+    if (at == 0)
+        return true;
+    const TDynInfoArray& runs = FPar.GetRuns();
+    if (runs.OffsetAt(at - 1) < candOff)
+        return true;
+    const DynInfo& before = at >= 2 ? runs.AttrAt(at - 2) : FPar.StartState();
+    return RunLevel(runs.AttrAt(at - 1)) < RunLevel(before);
+}
+
+bool StartStopPass::AcceptStart(int index, int candOff)
+{
+    if (!FOwner.OnStart)
+        return true;
+    PutWork(candOff);
+    bool accept = true;
+    FOwner.OnStart(&FOwner, &FWork, nullptr, index, accept);
+    FUpper = nullptr;
+    return accept;
+}
+
+// A key equal to its own stop key, inside a stretch it opened, is that stretch's stop: quotes close
+// instead of nesting.
+bool StartStopPass::ClosesOwnStretch(const StartStopInfo& ent, int index, const DynInfo& cur) const
+{
+    const int level = RunLevel(cur);
+    return level >= 0 && cur.Contexts[level] == StartStopContextId(FBase, index) && ent.StartMatch == ent.StopMatch;
+}
+
+void StartStopPass::TakeStart(const StartStopInfo& ent, int index, int candOff, const DynInfo& cur)
+{
+    const int keyEnd = candOff + KeyLength(ent.StartMatch);
+    // The stretch in effect is not closed by its stop key where this one opens.
+    if (RunLevel(cur) >= 0)
+        SetStopLenAtOrBefore(candOff, 0);
+    DeleteRunsAfter(candOff, keyEnd);
+    PutWork(candOff);
+    FWork.SkipRunsHere();
+    FWork.InsertRun(StartRun(ent, index, FWork.CurrentRun()));
+    FToNav.SetParOffset(keyEnd);
+    FToNav.SkipRunsHere();
+}
+
+DynInfo StartStopPass::StartRun(const StartStopInfo& ent, int index, const DynInfo& inEffect) const
+{
+    const int level = RunLevel(inEffect) + 1;
+    const bool collapsible = (ent.Flags & Collapsible) != 0;
+    DynInfo r;
+    r.Style = static_cast<std::uint8_t>((ent.Style & EntryStyleBits) | StyleContextBits);
+    r.Level = static_cast<std::int8_t>(level);
+    std::copy_n(inEffect.Contexts, level, r.Contexts);
+    r.Contexts[level] = StartStopContextId(FBase, index);
+    r.CollapseDepth = static_cast<std::uint8_t>(RunCollapseDepth(inEffect) + (collapsible ? 1 : 0));
+    r.CollapseStart = collapsible ? CollapseOpens : 0;
+    r.Background = ent.Background;
+    r.Foreground = ent.Foreground;
+    r.ContextNum = ent.ContextNum;
+    r.Cursor = ent.Cursor;
+    r.StartLen = static_cast<std::int16_t>(ent.LongestStartLen + (ent.StartEndSep ? 1 : 0));
+    r.StopLen = ent.StopLen;
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Stop search
+
+void StartStopPass::SetStopWindow(const StartStopInfo& ent, const DynInfo& cur)
+{
+    const int stopLen = KeyLength(ent.StopMatch);
+    FBefore = ent.StopBeginSep != 0;
+    FAfter = ent.StopEndSep != 0;
+
+    // Look-back: a stop key may begin before fromNav, but never inside the reach of the key that opened cur.
+    FBack = stopLen + (FBefore ? 1 : 0);
+    if (FBack > FFrom) {
+        FBack = FFrom;
+        FBefore = false;
+    }
+    const int reach = cur.Offset + cur.StartLen;
+    if (FFromNav.RunIndex() > 0 && FFrom - FBack < reach) {
+        FBack = FFrom - reach;
+        if (FBefore && FBack < FFrom)
+            ++FBack;
+    }
+
+    // Look-ahead: a stop key may begin at toNav; near the paragraph end the window simply ends there.
+    FAhead = stopLen + (FAfter ? 1 : 0);
+    int endOff = FToNav.ParOffset();
+    FEndsAtParEnd = endOff + FAhead > FLen;
+    if (FEndsAtParEnd) {
+        FAhead = 0;
+        endOff = FLen;
+    }
+
+    FWidth = FAhead + endOff - FFrom + FBack;
+    if (FWidth < 1) {
+        FWidth = 0;
+        FBefore = false;
+    }
+    FStart = FFrom - FBack;
+}
+
+// Window position of the next stop at or after from; -1 when there is none.
+int StartStopPass::NextStop(const StartStopInfo& ent, int from)
+{
+    // An empty window may start beyond the paragraph end (after a start key that needs a separator).
+    if (FWidth == 0)
+        return -1;
+    const char* win = WindowBytes((ent.Options & MatchCase) != 0);
+    if ((ent.Flags & EndAtDelimiter) != 0) {
+        for (int p = from; p < FWidth; ++p)
+            if (IsSeparator(win[p]))
+                return p;
+        return -1;
+    }
+    const int stopLen = KeyLength(ent.StopMatch);
+    // An empty stop key never matches as text: its stretch ends at a delimiter, its paragraph end or not at all.
+    if (stopLen == 0)
+        return -1;
+    // Inside the paragraph the last window byte only serves the separator test after the key.
+    const int limit = FWidth - (FAfter && !FEndsAtParEnd ? 1 : 0);
+    for (int p = from; p + stopLen <= limit; ++p) {
+        if (std::memcmp(win + p, ent.StopMatch.data(), static_cast<std::size_t>(stopLen)) != 0)
+            continue;
+        if (FBefore && !IsSeparator(win[p - 1]))
+            continue;
+        if (FAfter && p + stopLen < FWidth && !IsSeparator(win[p + stopLen]))
+            continue;
+        return p;
+    }
+    return -1;
+}
+
+void StartStopPass::MoveToStop(int stopOff, int stopLen)
+{
+    // A stop never ends beyond its paragraph.
+    const int endOff = std::min(stopOff + stopLen, FLen);
+    DeleteRunsAfter(stopOff, endOff);
+    // Runs at the stop itself stay ahead of the closing run: they were in effect before it.
+    FToNav.SetParOffset(endOff);
+    FToNav.SkipRunsHere();
+}
+
+bool StartStopPass::AcceptStop(int k)
+{
+    if (!FOwner.OnStop)
+        return true;
+    bool accept = true;
+    FOwner.OnStop(&FOwner, &FFromNav, &FToNav, k, accept);
+    FUpper = nullptr;
+    return accept;
+}
+
+bool StartStopPass::FindStop(int k, const DynInfo& cur, int level)
+{
+    const StartStopInfo& ent = *FList.ItemPtr(k);
+    SetStopWindow(ent, cur);
+    const int toOff = FToNav.ParOffset();
+    int from = FBefore ? 1 : 0;
+    for (;;) {
+        const int stop = NextStop(ent, from);
+        const bool atParEnd = stop < 0;
+        if (atParEnd && ((ent.Flags & ParEnd) == 0 || toOff != FLen))
+            return false;
+        if (!atParEnd)
+            MoveToStop(FStart + stop, KeyLength(ent.StopMatch));
+        if (AcceptStop(k)) {
+            CloseStretch(ent, k, cur, level, atParEnd);
+            return true;
+        }
+        // A rejected paragraph end leaves nothing to search; the runs deleted for a rejected stop stay so.
+        if (atParEnd)
+            return false;
+        FToNav.SetParOffset(toOff);
+        from = stop + 1;
+    }
+}
+
+void StartStopPass::CloseStretch(const StartStopInfo& ent, int k, const DynInfo& cur, int level, bool atParEnd)
+{
+    // The re-scan after an edit reaches back this far to find the stop key again.
+    SetStopLenAtOrBefore(FFrom, static_cast<std::int16_t>(ent.StopLen + (ent.StopBeginSep ? 1 : 0)));
+    const int j = Successor(k);
+    // A nested stretch may have closed right at the paragraph end; the closing run goes after its run.
+    if (atParEnd)
+        FToNav.SkipRunsHere();
+    FToNav.InsertRun(j < 0 ? ClosingRun(level) : SuccessorRun(cur, j));
+    if (atParEnd)
+        FToNav.SetPosition(FToNav.Position() + 1);
+}
+
+// The first later entry with k's start key, options, scope and priority continues k's stretch.
+int StartStopPass::Successor(int k) const
+{
+    const StartStopInfo& ent = *FList.ItemPtr(k);
+    for (int j = k + 1; j < FList.Count(); ++j) {
+        const StartStopInfo& next = *FList.ItemPtr(j);
+        if (next.FirstSameStart == k && next.Scope == ent.Scope && next.Priority == ent.Priority)
+            return j;
+    }
+    return -1;
+}
+
+// A copy of the run in effect before the stretch opened: the first run below level, walking back from
+// fromNav; a paragraph's start state counts as its first run.
+DynInfo StartStopPass::ClosingRun(int level) const
+{
+    int parIndex = FParIndex;
+    const TParagraph* par = &FPar;
+    int index = par->GetRuns().UpperBound(FFrom);
+    for (;;) {
+        const TDynInfoArray& runs = par->GetRuns();
+        while (index > 0) {
+            --index;
+            if (RunLevel(runs.AttrAt(index)) < level) {
+                DynInfo r = runs.Get(index);
+                r.StartLen = 0;
+                return r;
+            }
+        }
+        if (RunLevel(par->StartState()) < level || parIndex == 0) {
+            DynInfo r = par->StartState();
+            r.StartLen = 0;
+            return r;
+        }
+        par = FEditor.ItemPtr(--parIndex);
+        index = par->RunCount();
+    }
+}
+
+DynInfo StartStopPass::SuccessorRun(const DynInfo& cur, int j) const
+{
+    const StartStopInfo& next = *FList.ItemPtr(j);
+    DynInfo r;
+    r.Level = cur.Level;
+    std::copy_n(cur.Contexts, ContextSlots, r.Contexts);
+    r.CollapseDepth = cur.CollapseDepth;
+    r.CollapseStart = cur.CollapseStart;
+    r.Contexts[r.Level] = StartStopContextId(FBase, j);
+    r.Style = static_cast<std::uint8_t>((next.Style & EntryStyleBits) | StyleContextBits);
+    r.Cursor = next.Cursor;
+    r.Background = next.Background;
+    r.Foreground = next.Foreground;
+    r.ContextNum = next.ContextNum;
+    r.StopLen = next.StopLen;
+    r.StartLen = 0;
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The overrides
+
+bool TCustomExtHighlighter::FindStartKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase)
+{
+    fromNav.SkipRunsHere();
+    // Level stays <= 15: no context opens where fifteen are nested, neither here nor down the chain.
+    if (RunLevel(fromNav.CurrentRun()) >= MaxLevel)
+        return false;
+    const int count = FStartStopKeys->Count();
+    bool result = false;
+    if (FActive && count > 0) {
+        EditorLoan loan(FWorkStart, fromNav.Editor());
+        if (!FStartStopKeys->Prepared())
+            PrepareSeparatorBytes(*this);
+        result = StartStopPass(*this, fromNav, toNav, startStopBase).FindStart();
+    }
+    if (!result && FSubHighlighter != nullptr)
+        result = FSubHighlighter->FindStartKey(fromNav, toNav, startStopBase + count);
+    return result;
+}
+
+bool TCustomExtHighlighter::FindStopKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase)
+{
+    fromNav.SkipRunsHere();
+    const DynInfo cur = fromNav.CurrentRun();
+    const int level = RunLevel(cur);
+    if (level < 0)
+        return false;
+    const std::int16_t id = cur.Contexts[level];
+    const int count = FStartStopKeys->Count();
+    const auto k = static_cast<std::int16_t>((id & 0x7FFF) - startStopBase);
+    // A stretch of a list ahead of this highlighter's is none of the chain's business.
+    if (id < 0 && k < 0)
+        return false;
+    if (!FActive || id >= 0 || k >= count)
+        return FSubHighlighter != nullptr && FSubHighlighter->FindStopKey(fromNav, toNav, startStopBase + count);
+    // The start search that opened the stretch prepared the separator bytes.
+    EditorLoan loan(FWorkStart, fromNav.Editor());
+    return StartStopPass(*this, fromNav, toNav, startStopBase).FindStop(k, cur, level);
+}
+
+bool TCustomExtHighlighter::AdjustRange(TPlusNavigator& /*startNav*/, TPlusNavigator& stopNav, int keywordBase,
+                                        int startStopBase)
+{
+    const auto positional =
+        static_cast<std::uint8_t>((FKeywords->Summary() | FStartStopKeys->Summary()) & PositionalBits);
+    if (!FActive || positional == 0)
+        return false;
+    const TParagraph& par = *stopNav.Paragraph();
+    if (stopNav.ParOffset() >= par.ParLength())
+        return false;
+    MoveToPositionalRun(*this, stopNav, keywordBase, startStopBase);
+    const int firstPos = FirstWordOffset(*this, par.Text(), (positional & FirstWordOfPar) != 0);
+    if (firstPos <= stopNav.ParOffset())
+        return false;
+    stopNav.SetParOffset(firstPos);
+    return true;
+}
+
+} // namespace Lexigraf
