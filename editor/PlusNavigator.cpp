@@ -141,6 +141,14 @@ DynInfo TPlusNavigator::CurrentRun() const
     return FPar->GetRuns().Get(index - 1);
 }
 
+const DynInfo& TPlusNavigator::CurrentAttr() const
+{
+    const int index = RunIndex();
+    if (index == 0)
+        return FPar->StartState();
+    return FPar->GetRuns().AttrAt(index - 1);
+}
+
 void TPlusNavigator::Assign(const TPlusNavigator& other)
 {
     if (&other == this)

@@ -43,6 +43,8 @@ public:
     // The run at RunIndex - 1, or the paragraph's StartState when RunIndex is 0.
     [[nodiscard]] DynInfo CurrentRun() const;
     void CopyCurrentRun(DynInfo& r) const { r = CurrentRun(); }
+    // The attributes of CurrentRun without a copy (Offset reads 0); valid until the runs change.
+    [[nodiscard]] const DynInfo& CurrentAttr() const;
     void Assign(const TPlusNavigator& other);
 
     // Moves to the run before RunIndex, through earlier paragraphs when needed; false without moving when

@@ -24,19 +24,25 @@ namespace Lexigraf {
 namespace {
 
 // Splits at CR LF, lone CR and lone LF; n line ends give n + 1 lines.
-std::vector<std::string> SplitLines(std::string_view text)
+template <typename F>
+void ForEachLine(std::string_view text, F&& f)
 {
-    std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\r' && text[i] != '\n')
             continue;
-        lines.emplace_back(text.substr(start, i - start));
+        f(text.substr(start, i - start));
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
-    lines.emplace_back(text.substr(start));
+    f(text.substr(start));
+}
+
+std::vector<std::string> SplitLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    ForEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
@@ -85,8 +91,7 @@ void TReriRizi::SetText(std::string_view text)
 {
     FPool.Clear();
     std::vector<std::unique_ptr<TParagraph>> pars;
-    for (std::string& line : SplitLines(text))
-        pars.push_back(std::make_unique<TParagraph>(FPool, std::move(line)));
+    ForEachLine(text, [&](std::string_view line) { pars.push_back(std::make_unique<TParagraph>(FPool, std::string(line))); });
     FStore->Reset(std::move(pars));
     FScannedCount = 0;
     for (TPlusNavigator* nav : FNavigators)
@@ -214,7 +219,7 @@ void TReriRizi::ApplyRun(TPlusNavigator& startNav, TPlusNavigator& stopNav, DynI
 
     r.Style = hasAttributes ? static_cast<std::uint8_t>(r.Style | StyleHasAttributes) : 0;
     r.CollapseDepth =
-        static_cast<std::uint8_t>(RunCollapseDepth(start->CurrentRun()) + ((r.CollapseStart & CollapseOpens) ? 1 : 0));
+        static_cast<std::uint8_t>(RunCollapseDepth(start->CurrentAttr()) + ((r.CollapseStart & CollapseOpens) ? 1 : 0));
     const std::uint32_t id = FPool.Intern(r);
 
     TDynInfoArray& firstRuns = first.GetRuns();
@@ -258,8 +263,7 @@ void TReriRizi::ClearRuns()
 {
     FStore->ForEach([](const TParagraph& par) {
         auto& p = const_cast<TParagraph&>(par);
-        p.GetRuns().Clear();
-        p.GetRuns().ShrinkToFit();
+        p.GetRuns().Clear(); // capacity stays: the next scan fills about as many runs
         p.SetStartStateId(0);
     });
     FPool.Clear();
@@ -308,6 +312,8 @@ bool TReriRizi::ScanParagraph(int index, std::int64_t parStart)
 {
     TParagraph& par = *FStore->At(index);
     par.GetRuns().Clear();
+    // Code has about one run for every two or three bytes.
+    par.GetRuns().SetFirstCapacity(static_cast<std::uint32_t>(par.ParLength() / 2 + 2));
     StartStopScan(index, parStart);
     // The next paragraph starts with the run in effect at this one's end after its start-stop scan.
     bool changed = false;
@@ -339,7 +345,7 @@ void TReriRizi::StartStopScan(int index, std::int64_t parStart)
     for (;;) {
         const std::int64_t stepStart = nav.Position();
         nav.SkipRunsHere();
-        if (AttributesWithoutContext(nav.CurrentRun())) {
+        if (AttributesWithoutContext(nav.CurrentAttr())) {
             const int next = nav.RunIndex();
             nav.SetParOffset(next < runs.Count() ? runs.OffsetAt(next) : rangeEnd);
             nav.SkipRunsHere();
@@ -355,7 +361,7 @@ void TReriRizi::StartStopScan(int index, std::int64_t parStart)
         }
 
         bool found = false;
-        const DynInfo cur = nav.CurrentRun();
+        const DynInfo& cur = nav.CurrentAttr();
         const int level = RunLevel(cur);
         const bool ownStretch = level >= 0 && cur.Contexts[level] <= 0 && (cur.Contexts[level] & 0x7FFF) < StartStopBase();
         if (level >= 0 && !ownStretch && FHighlighter->FindStopKey(nav, to, StartStopBase())) {
@@ -365,7 +371,7 @@ void TReriRizi::StartStopScan(int index, std::int64_t parStart)
         }
         nav.SetParOffset(nav.ParOffset());
         nav.SkipRunsHere();
-        if (RunLevel(nav.CurrentRun()) < MaxLevel && FHighlighter->FindStartKey(nav, to, StartStopBase()))
+        if (RunLevel(nav.CurrentAttr()) < MaxLevel && FHighlighter->FindStartKey(nav, to, StartStopBase()))
             found = true;
 
         nav.Assign(to);

@@ -11,7 +11,6 @@ namespace Lexigraf {
 
 namespace {
 
-constexpr std::size_t AttrBytes = RunAttrEnd - RunAttrBegin;
 
 // Contexts beyond Level are never read; clearing them lets equal runs share one record.
 DynInfo Normalized(const DynInfo& r)
@@ -24,34 +23,49 @@ DynInfo Normalized(const DynInfo& r)
     return n;
 }
 
-std::uint64_t HashAttr(const DynInfo& r) noexcept
+constexpr std::size_t HeadBytes = offsetof(DynInfo, Contexts) - RunAttrBegin;
+
+int ClampedLevel(const DynInfo& r) noexcept
 {
-    unsigned char bytes[AttrBytes];
-    std::memcpy(bytes, reinterpret_cast<const unsigned char*>(&r) + RunAttrBegin, AttrBytes);
-    std::uint64_t h = 0x9E3779B97F4A7C15ull;
-    std::size_t i = 0;
-    for (; i + 8 <= AttrBytes; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 32;
-    }
-    for (; i < AttrBytes; ++i)
-        h = (h ^ bytes[i]) * 0x100000001B3ull;
-    return h ^ (h >> 29);
+    return std::clamp<int>(r.Level, -1, MaxLevel);
 }
 
+// Reads only what normalisation keeps, so a run need not be copied to be looked up.
+std::uint64_t HashAttr(const DynInfo& r) noexcept
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&r);
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, bytes + RunAttrBegin, 8);
+    std::memcpy(&b, bytes + RunAttrBegin + 8, 8);
+    const int level = ClampedLevel(r);
+    const std::uint64_t c = static_cast<std::uint16_t>(level >= 0 ? r.Contexts[level] : 0) |
+                            static_cast<std::uint64_t>(static_cast<std::uint16_t>(r.Cursor)) << 16 |
+                            static_cast<std::uint64_t>(static_cast<std::uint16_t>(r.StartLen)) << 32 |
+                            static_cast<std::uint64_t>(static_cast<std::uint16_t>(r.StopLen)) << 48;
+    std::uint64_t h = (a ^ 0x9E3779B97F4A7C15ull) * 0xFF51AFD7ED558CCDull;
+    h = (h ^ (h >> 29) ^ b) * 0xC4CEB9FE1A85EC53ull;
+    h = (h ^ (h >> 32) ^ c) * 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 31);
+}
+
+// Equal after normalisation: Offset and the Contexts beyond Level do not count.
 bool SameAttr(const DynInfo& a, const DynInfo& b) noexcept
 {
-    return std::memcmp(reinterpret_cast<const unsigned char*>(&a) + RunAttrBegin,
-                       reinterpret_cast<const unsigned char*>(&b) + RunAttrBegin, AttrBytes) == 0;
+    const auto* pa = reinterpret_cast<const unsigned char*>(&a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(&b);
+    if (std::memcmp(pa + RunAttrBegin, pb + RunAttrBegin, HeadBytes) != 0)
+        return false;
+    const int level = ClampedLevel(a);
+    return std::memcmp(a.Contexts, b.Contexts, sizeof(std::int16_t) * static_cast<std::size_t>(level + 1)) == 0 &&
+           a.StartLen == b.StartLen && a.StopLen == b.StopLen;
 }
 
 } // namespace
 
 bool SameRun(const DynInfo& a, const DynInfo& b) noexcept
 {
-    return SameAttr(Normalized(a), Normalized(b));
+    return SameAttr(a, b);
 }
 
 RunPool::RunPool()
@@ -69,18 +83,17 @@ void RunPool::Clear()
 
 std::uint32_t RunPool::Intern(const DynInfo& r)
 {
-    const DynInfo n = Normalized(r);
-    const std::uint64_t hash = HashAttr(n);
+    const std::uint64_t hash = HashAttr(r);
     const std::size_t mask = FTable.size() - 1;
     std::size_t slot = hash & mask;
     while (FTable[slot] != 0) {
         const std::uint32_t id = FTable[slot] - 1;
-        if (FHashes[id] == hash && SameAttr(FRecords[id], n))
+        if (FHashes[id] == hash && SameAttr(FRecords[id], r))
             return id;
         slot = (slot + 1) & mask;
     }
     const auto id = static_cast<std::uint32_t>(FRecords.size());
-    FRecords.push_back(n);
+    FRecords.push_back(Normalized(r));
     FHashes.push_back(hash);
     FTable[slot] = id + 1;
     if (FRecords.size() * 2 > FTable.size())
@@ -135,6 +148,9 @@ void TDynInfoArray::InsertId(int index, std::int32_t offset, std::uint32_t id)
 {
     if (index < 0 || index > Count())
         throw EListError(Msg::ListIndexOutOfBounds);
+    // One allocation for a paragraph's runs instead of one per doubling.
+    if (FSlots.capacity() == 0)
+        FSlots.reserve(FFirstCapacity);
     FSlots.insert(FSlots.begin() + index, RunSlot{offset, id});
 }
 

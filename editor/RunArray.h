@@ -68,11 +68,14 @@ public:
     [[nodiscard]] RunPool& Pool() const noexcept { return *FPool; }
     [[nodiscard]] std::size_t MemoryBytes() const noexcept { return FSlots.capacity() * sizeof(RunSlot); }
     void ShrinkToFit() { FSlots.shrink_to_fit(); }
+    // How many runs to make room for at the first insert; the scan sets it from the paragraph length.
+    void SetFirstCapacity(std::uint32_t n) noexcept { FFirstCapacity = n; }
 
 private:
     void CheckIndex(int index) const;
     RunPool* FPool;
     std::vector<RunSlot> FSlots;
+    std::uint32_t FFirstCapacity = 8;
 };
 
 } // namespace Lexigraf

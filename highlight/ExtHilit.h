@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "highlight/PlusHighlighter.h"
 #include "keywords/KeywordList.h"
 #include "keywords/StartStopKeyList.h"
+#include "platform/UpperCase.h"
 
 namespace Lexigraf {
 
@@ -25,6 +27,17 @@ using TKeywordEvent =
 using TQueryHilitEvent = std::function<void(TComponent* sender, std::int16_t scope, bool& doHilit)>;
 
 using SeparatorSet = std::array<bool, 256>;
+
+// The bytes, as typed, that a start key can begin with under an editor's upper-case conversion (its
+// first byte alone for one-byte keys, else its first two), and the longest start key; rebuilt when the
+// start-stop list or the conversion changes.
+struct StartKeyIndex {
+    SeparatorSet SingleBytes{};
+    std::bitset<65536> FirstPairs;
+    int Longest = 0;
+    std::uint64_t Generation = ~std::uint64_t{0};
+    TUpperFunc Upper = nullptr;
+};
 
 class TCustomExtHighlighter : public TPlusHighlighter {
 public:
@@ -107,6 +120,7 @@ protected:
     TPlusNavigator FWorkStop;
     // Multi-pattern matcher over the keywords' match forms, rebuilt when the list's generation changes.
     std::unique_ptr<KeywordMatcher> FMatcher;
+    StartKeyIndex FStartIndex;
 
 private:
     // The keyword pass and the start-stop searches live in their own units.

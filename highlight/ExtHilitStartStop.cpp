@@ -82,6 +82,40 @@ int FirstWordOffset(const TCustomExtHighlighter& h, const std::string& text, boo
     return -1;
 }
 
+void UpdateStartKeyIndex(StartKeyIndex& index, const TExtStartStopList& list, TUpperFunc upper)
+{
+    if (index.Generation == list.Generation() && index.Upper == upper)
+        return;
+    index = {};
+    index.Generation = list.Generation();
+    index.Upper = upper;
+    // Keys without MatchCase are compared with the upper-cased text: a typed byte fits when its upper case does.
+    char upperOf[256];
+    for (int c = 0; c < 256; ++c)
+        upperOf[c] = static_cast<char>(c);
+    upper(upperOf, sizeof upperOf);
+    for (int i = 0; i < list.Count(); ++i) {
+        const StartStopInfo& ent = *list.ItemPtr(i);
+        const int len = KeyLength(ent.StartMatch);
+        index.Longest = std::max(index.Longest, len);
+        if (len == 0)
+            continue;
+        const bool matchCase = (ent.Options & MatchCase) != 0;
+        const auto fits = [&](int c, char key) { return (matchCase ? static_cast<char>(c) : upperOf[c]) == key; };
+        for (int c0 = 0; c0 < 256; ++c0) {
+            if (!fits(c0, ent.StartMatch[0]))
+                continue;
+            if (len == 1) {
+                index.SingleBytes[c0] = true;
+                continue;
+            }
+            for (int c1 = 0; c1 < 256; ++c1)
+                if (fits(c1, ent.StartMatch[1]))
+                    index.FirstPairs.set(static_cast<std::size_t>(c0 << 8 | c1));
+        }
+    }
+}
+
 } // namespace
 
 // One start or stop search in one paragraph, one helper per step. Offsets are bytes within the
@@ -91,8 +125,8 @@ public:
     StartStopPass(TCustomExtHighlighter& owner, TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase)
         : FOwner(owner), FList(*owner.FStartStopKeys), FWork(owner.FWorkStart), FFromNav(fromNav), FToNav(toNav),
           FBase(startStopBase), FEditor(*fromNav.Editor()), FParIndex(fromNav.ParIndex()), FPar(*fromNav.Paragraph()),
-          FText(FPar.Text()), FParStart(FEditor.ParStartPos(FParIndex)), FLen(FPar.ParLength()),
-          FFrom(fromNav.ParOffset())
+          FText(FPar.Text()), FParStart(fromNav.Position() - fromNav.ParOffset()), FLen(FPar.ParLength()),
+          FFrom(fromNav.ParOffset()), FIndex(owner.FStartIndex)
     {
     }
 
@@ -129,6 +163,13 @@ private:
     // upper-cased copy is fetched again after every handler call.
     [[nodiscard]] const char* WindowBytes(bool matchCase);
     [[nodiscard]] bool IsSeparator(char c) const noexcept { return FOwner.IsSeparator(static_cast<unsigned char>(c)); }
+    [[nodiscard]] bool MayStartKey(int off) const noexcept
+    {
+        const auto c0 = static_cast<unsigned char>(FText[off]);
+        if (FIndex.SingleBytes[c0])
+            return true;
+        return off + 1 < FLen && FIndex.FirstPairs[static_cast<std::size_t>(c0 << 8 | static_cast<unsigned char>(FText[off + 1]))];
+    }
 
     TCustomExtHighlighter& FOwner;
     TExtStartStopList& FList;
@@ -143,6 +184,7 @@ private:
     const std::int64_t FParStart;
     const int FLen;
     const int FFrom;
+    const StartKeyIndex& FIndex;
 
     // The search window: Width bytes from offset Start, Back of them before fromNav, Ahead after toNav.
     int FStart = 0;
@@ -163,7 +205,9 @@ private:
 
 void StartStopPass::PutWork(int off)
 {
-    FWork.SetPosition(FParStart + off);
+    // Taking the paragraph from fromNav spares finding it again from an absolute position.
+    if (!FWork.Resolved() || FWork.Paragraph() != &FPar)
+        FWork.Assign(FFromNav);
     FWork.SetParOffset(off);
 }
 
@@ -204,9 +248,7 @@ const char* StartStopPass::WindowBytes(bool matchCase)
 
 void StartStopPass::SetStartWindow()
 {
-    int longest = 0;
-    for (int i = 0; i < FList.Count(); ++i)
-        longest = std::max(longest, KeyLength(FList.ItemPtr(i)->StartMatch));
+    const int longest = FIndex.Longest;
     const int to = FToNav.ParOffset();
     FBack = longest + 1 <= FFrom ? longest + 1 : FFrom;
     FAhead = longest + to + 1 > FLen ? FLen - to : longest + 1;
@@ -227,6 +269,9 @@ bool StartStopPass::FindStart()
     std::int32_t ctx = RunContext(cur);
     for (int pos = 0; pos <= FWidth - FAhead; ++pos) {
         const int off = FStart + pos;
+        // Most bytes cannot begin any start key; the run in effect is caught up only where one can.
+        if (off >= FLen || !MayStartKey(off))
+            continue;
         if (next < runs.Count() && runs.OffsetAt(next) <= off) {
             while (next < runs.Count() && runs.OffsetAt(next) <= off)
                 cur = runs.Get(next++);
@@ -544,6 +589,7 @@ bool TCustomExtHighlighter::FindStartKey(TPlusNavigator& fromNav, TPlusNavigator
         EditorLoan loan(FWorkStart, fromNav.Editor());
         if (!FStartStopKeys->Prepared())
             PrepareSeparatorBytes(*this);
+        UpdateStartKeyIndex(FStartIndex, *FStartStopKeys, GetUpperFunc(fromNav.Editor()->UpperCaseType()));
         result = StartStopPass(*this, fromNav, toNav, startStopBase).FindStart();
     }
     if (!result && FSubHighlighter != nullptr)

@@ -14,9 +14,10 @@ TUpperFunc userUpperFunc = nullptr;
 
 void AsciiUpper(char* text, std::size_t len) noexcept
 {
+    // Branch-free, so the compiler can do many bytes at once.
     for (std::size_t i = 0; i < len; ++i) {
-        if (text[i] >= 'a' && text[i] <= 'z')
-            text[i] = static_cast<char>(text[i] - ('a' - 'A'));
+        const auto c = static_cast<unsigned char>(text[i]);
+        text[i] = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 'a' - 'A' : 0));
     }
 }
 
