@@ -1,30 +1,19 @@
 // MainWindow.cpp - builds the main window from its design values and runs its commands.
 #include "app/MainWindow.h"
 
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QTextOption>
 
 #include "app/Application.h"
 #include "app/DialogServices.h"
 #include "app/PlusGutter.h"
+#include "app/ReriRiziView.h"
 #include "app/SampleText.h"
-#include "keywords/DefaultLists.h"
-#include "keywords/ListFiles.h"
-#include "platform/CodePage.h"
 
 namespace Lexigraf {
 
 namespace {
 
 constexpr const char* IniFileFilter = "All File(*.*)|*.*";
-
-QString FromCodePage(std::string_view text)
-{
-    const std::string utf8 = CodePage::Active().ToUtf8(text);
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 QFont PixelFont(const char* family, int pixelSize, QFont::StyleHint fallback)
 {
@@ -37,7 +26,7 @@ QFont PixelFont(const char* family, int pixelSize, QFont::StyleHint fallback)
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), ReriRizi1(new QPlainTextEdit(this)), PlusGutter1(new TPlusGutter(this)),
+    : QWidget(parent), ReriRizi1(new TReriRiziView(this)), PlusGutter1(new TPlusGutter(this)),
       Button1(new QPushButton(this)), Button2(new QPushButton(this)), Button3(new QPushButton(this))
 {
     setObjectName(QStringLiteral("Form1"));
@@ -45,9 +34,6 @@ TForm1::TForm1(QWidget* parent)
     setFont(PixelFont("MS Sans Serif", 11, QFont::SansSerif));
     move(78, 136);
     setFixedSize(743, 471);
-
-    LoadDefaultKeywords(FKeywords);
-    LoadDefaultStartStopKeys(FStartStopKeys);
 
     SetUpEditor();
     PlusGutter1->setObjectName(QStringLiteral("PlusGutter1"));
@@ -61,20 +47,22 @@ TForm1::TForm1(QWidget* parent)
     ReriRizi1->setFocus();
 }
 
+TForm1::~TForm1()
+{
+    // The editor widget goes with the window's children, after FChain: it lets the model go first.
+    ReriRizi1->SetModel(nullptr);
+}
+
 void TForm1::SetUpEditor()
 {
     ReriRizi1->setObjectName(QStringLiteral("ReriRizi1"));
     ReriRizi1->setGeometry(40, 2, 697, 419);
     ReriRizi1->setFont(PixelFont("Courier New", 16, QFont::Monospace));
-    ReriRizi1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ReriRizi1->SetAltFont(PixelFont("MS Sans Serif", 11, QFont::SansSerif));
     ReriRizi1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ReriRizi1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ReriRizi1->setCursorWidth(1);
-
-    QTextOption option = ReriRizi1->document()->defaultTextOption();
-    option.setFlags(option.flags() | QTextOption::ShowTabsAndSpaces | QTextOption::ShowLineAndParagraphSeparators);
-    ReriRizi1->document()->setDefaultTextOption(option);
-    ReriRizi1->setPlainText(FromCodePage(SampleText()));
+    FChain.ReriRizi1.SetText(SampleText());
+    ReriRizi1->SetModel(&FChain.ReriRizi1);
 }
 
 void TForm1::SetUpButtons()
@@ -104,7 +92,7 @@ void TForm1::Button1Click()
     const std::optional<QString> fileName = Dialogs().OpenFileName(this, QString::fromLatin1(IniFileFilter), false);
     if (!fileName)
         return;
-    LoadListsFromIni(fileName->toLocal8Bit().toStdString(), FKeywords, FStartStopKeys);
+    FChain.LoadLists(fileName->toLocal8Bit().toStdString());
 }
 
 } // namespace Lexigraf

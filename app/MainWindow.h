@@ -3,43 +3,44 @@
 
 #include <QWidget>
 
-#include "keywords/KeywordList.h"
-#include "keywords/StartStopKeyList.h"
+#include "highlight/MainChain.h"
 
-class QPlainTextEdit;
 class QPushButton;
 
 namespace Lexigraf {
 
 class TPlusGutter;
+class TReriRiziView;
 
 class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
-    // The window's components; the window owns them.
-    QPlainTextEdit* const ReriRizi1;
+    // The window's components; the window owns them. ReriRizi1 shows Chain().ReriRizi1.
+    TReriRiziView* const ReriRizi1;
     TPlusGutter* const PlusGutter1;
     QPushButton* const Button1;
     QPushButton* const Button2;
     QPushButton* const Button3;
 
-    // "Load zynReriRizi INI". On a bad line raises EConvertError; the lists stay as LoadListsFromIni left them.
+    // "Load zynReriRizi INI": both lists from the chosen file, then the editor is re-applied. A cancelled
+    // chooser changes nothing. On a bad line raises EConvertError; the lists stay as LoadListsFromIni left
+    // them and the editor is not re-applied.
     void Button1Click();
 
-    [[nodiscard]] TExtKeywordList& Keywords() noexcept { return FKeywords; }
-    [[nodiscard]] const TExtKeywordList& Keywords() const noexcept { return FKeywords; }
-    [[nodiscard]] TExtStartStopList& StartStopKeys() noexcept { return FStartStopKeys; }
-    [[nodiscard]] const TExtStartStopList& StartStopKeys() const noexcept { return FStartStopKeys; }
+    [[nodiscard]] MainChain& Chain() noexcept { return FChain; }
+    [[nodiscard]] TExtHighlighter& ExtHighlighter1() noexcept { return FChain.ExtHighlighter1; }
+    [[nodiscard]] TExtKeywordList& Keywords() noexcept { return FChain.ExtHighlighter1.Keywords(); }
+    [[nodiscard]] TExtStartStopList& StartStopKeys() noexcept { return FChain.ExtHighlighter1.StartStopKeys(); }
 
 private:
     void SetUpEditor();
     void SetUpButtons();
 
-    TExtKeywordList FKeywords;
-    TExtStartStopList FStartStopKeys;
+    MainChain FChain;
 };
 
 } // namespace Lexigraf

@@ -1,15 +1,18 @@
-// PlusGutter.cpp - line numbers beside a plain text editor, placed by the editor's own cursor rectangles.
+// PlusGutter.cpp - line numbers beside the editor view, placed by the view's own line geometry.
 #include "app/PlusGutter.h"
 
+#include <QFontInfo>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QTextBlock>
+#include <algorithm>
+
+#include "app/ReriRiziView.h"
 
 namespace Lexigraf {
 
 namespace {
 
 constexpr int RightMargin = 4;
+constexpr int MinPixelSize = 6;
 
 } // namespace
 
@@ -19,19 +22,17 @@ TPlusGutter::TPlusGutter(QWidget* parent) : QWidget(parent)
     setAutoFillBackground(true);
 }
 
-void TPlusGutter::SetEditor(QPlainTextEdit* editor)
+void TPlusGutter::SetEditor(TReriRiziView* editor)
 {
     if (FEditor)
         disconnect(FEditor, nullptr, this, nullptr);
     FEditor = editor;
-    if (FEditor) {
-        connect(FEditor, &QPlainTextEdit::updateRequest, this, [this] { update(); });
-        connect(FEditor, &QPlainTextEdit::blockCountChanged, this, [this] { update(); });
-    }
+    if (FEditor)
+        connect(FEditor, &TReriRiziView::ViewChanged, this, [this] { update(); });
     update();
 }
 
-QPlainTextEdit* TPlusGutter::Editor() const noexcept
+TReriRiziView* TPlusGutter::Editor() const noexcept
 {
     return FEditor;
 }
@@ -43,14 +44,11 @@ std::vector<TPlusGutter::LineMark> TPlusGutter::VisibleLines() const
         return lines;
     const QWidget* viewport = FEditor->viewport();
     const int offset = viewport->mapToGlobal(QPoint(0, 0)).y() - mapToGlobal(QPoint(0, 0)).y();
-    for (QTextBlock block = FEditor->cursorForPosition(QPoint(0, 0)).block(); block.isValid(); block = block.next()) {
-        if (!block.isVisible())
-            continue;
-        const QRect rect = FEditor->cursorRect(QTextCursor(block));
-        if (rect.top() >= viewport->height())
-            break;
-        lines.push_back({block.blockNumber() + 1, rect.top() + offset, rect.height()});
-    }
+    const int first = FEditor->FirstVisiblePar();
+    const int count = FEditor->VisibleParCount();
+    lines.reserve(static_cast<std::size_t>(count));
+    for (int index = first; index < first + count; ++index)
+        lines.push_back({index + 1, FEditor->ParTop(index) + offset, FEditor->LineHeight()});
     return lines;
 }
 
@@ -58,7 +56,18 @@ void TPlusGutter::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    for (const LineMark& line : VisibleLines()) {
+    const std::vector<LineMark> lines = VisibleLines();
+    if (lines.empty())
+        return;
+    // The strip keeps its width; long numbers get a smaller font rather than losing their first digits.
+    const int room = width() - RightMargin;
+    const int widest = painter.fontMetrics().horizontalAdvance(QString::number(lines.back().Number));
+    if (widest > room) {
+        QFont smaller = font();
+        smaller.setPixelSize(std::max(MinPixelSize, QFontInfo(font()).pixelSize() * room / widest));
+        painter.setFont(smaller);
+    }
+    for (const LineMark& line : lines) {
         const QRect rect(0, line.Top, width() - RightMargin, line.Height);
         painter.drawText(rect, Qt::AlignRight | Qt::AlignVCenter, QString::number(line.Number));
     }

@@ -5,16 +5,16 @@
 #include <QWidget>
 #include <vector>
 
-class QPlainTextEdit;
-
 namespace Lexigraf {
+
+class TReriRiziView;
 
 class TPlusGutter : public QWidget {
     Q_OBJECT
 
 public:
     struct LineMark {
-        int Number; // 1-based
+        int Number; // 1-based paragraph number
         int Top;    // gutter coordinates
         int Height;
     };
@@ -22,17 +22,17 @@ public:
     explicit TPlusGutter(QWidget* parent = nullptr);
 
     // Not owned; the gutter repaints when the editor scrolls or changes. nullptr detaches.
-    void SetEditor(QPlainTextEdit* editor);
-    [[nodiscard]] QPlainTextEdit* Editor() const noexcept;
+    void SetEditor(TReriRiziView* editor);
+    [[nodiscard]] TReriRiziView* Editor() const noexcept;
 
-    // The editor's lines that show beside the gutter, top to bottom; a last empty line counts.
+    // The editor's paragraphs that show beside the gutter, top to bottom; a last empty paragraph counts.
     [[nodiscard]] std::vector<LineMark> VisibleLines() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPointer<QPlainTextEdit> FEditor;
+    QPointer<TReriRiziView> FEditor;
 };
 
 } // namespace Lexigraf

@@ -1,10 +1,9 @@
-// MainWindowTest.cpp - the main window's design values, sample text and the INI load command.
+// MainWindowTest.cpp - the main window's design values, the coloured sample text and the INI load command.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -16,7 +15,9 @@
 
 #include "app/MainWindow.h"
 #include "app/PlusGutter.h"
+#include "app/ReriRiziView.h"
 #include "app/SampleText.h"
+#include "editor/ReriRizi.h"
 #include "keywords/DefaultLists.h"
 #include "keywords/ListFiles.h"
 #include "platform/Exceptions.h"
@@ -41,6 +42,32 @@ std::string KeyNames(const TStartStopKeyList& list)
     return names;
 }
 
+// Paragraph and offset of the first paragraph that holds needle, plus shift.
+struct Place {
+    int Par;
+    int Offset;
+};
+
+Place Find(const TReriRizi& editor, const std::string& needle, int shift = 0)
+{
+    for (int i = 0; i < editor.ParCount(); ++i) {
+        const std::size_t at = editor.ItemPtr(i)->Text().find(needle);
+        if (at != std::string::npos)
+            return {i, static_cast<int>(at) + shift};
+    }
+    ADD_FAILURE() << "the text holds no " << needle;
+    return {0, 0};
+}
+
+// The run in effect at place; scans up to its paragraph.
+DynInfo RunAt(TReriRizi& editor, Place place)
+{
+    editor.EnsureScanned(place.Par);
+    const TParagraph& par = *editor.ItemPtr(place.Par);
+    const int next = par.GetRuns().UpperBound(place.Offset);
+    return next > 0 ? par.GetRuns().Get(next - 1) : par.StartState();
+}
+
 class MainWindowTest : public testing::Test {
 protected:
     // Writes text (nullptr: nothing, the file stays missing) and returns the file's path.
@@ -54,6 +81,8 @@ protected:
         }
         return path;
     }
+
+    TReriRizi& Editor() { return FForm.Chain().ReriRizi1; }
 
     QTemporaryDir FDir;
     CannedDialogs FDialogs;
@@ -106,23 +135,62 @@ TEST_F(MainWindowTest, TabRunsFromEditorThroughTheButtons)
     EXPECT_EQ(order, (std::vector<QWidget*>{FForm.ReriRizi1, FForm.Button1, FForm.Button2, FForm.Button3}));
 }
 
-TEST_F(MainWindowTest, EditorShowsTheSampleMonospacedWithoutWrapping)
+TEST_F(MainWindowTest, EditorShowsTheSampleMonospacedWithItsFontsAndScrollBars)
 {
-    const QPlainTextEdit& editor = *FForm.ReriRizi1;
-    EXPECT_EQ(editor.toPlainText().toStdString(), std::string(SampleText()));
-    EXPECT_EQ(editor.font().family(), QStringLiteral("Courier New"));
-    EXPECT_EQ(editor.font().pixelSize(), 16);
-    const QFontInfo shown(editor.font());
+    const TReriRiziView& view = *FForm.ReriRizi1;
+    ASSERT_EQ(view.Model(), &Editor());
+    EXPECT_EQ(Editor().TextRange(0, Editor().TextLength()), std::string(SampleText()));
+    EXPECT_EQ(view.font().family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(view.font().pixelSize(), 16);
+    const QFontInfo shown(view.font());
     EXPECT_TRUE(shown.fixedPitch()) << "fell back to " << shown.family().toStdString();
-    EXPECT_EQ(editor.lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(editor.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(editor.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(view.AltFont().family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(view.AltFont().pixelSize(), 11);
+    EXPECT_EQ(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(view.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(view.viewport()->cursor().shape(), Qt::IBeamCursor);
+    EXPECT_EQ(Editor().Highlighter(), &FForm.ExtHighlighter1());
+    EXPECT_EQ(Editor().Keywords().GetCount(), 0) << "all highlighting comes from the highlighter";
 }
 
-TEST_F(MainWindowTest, GutterNumbersTheLinesBesideItAndFollowsScrolling)
+struct StartColourRow {
+    const char* name;
+    const char* needle;
+    int shift;
+    std::uint8_t style;
+    TColor foreground;
+};
+constexpr StartColourRow StartColourRows[] = {
+    {"opening parenthesis", "(setq QUVR_Host", 0, fsBold | StyleContextBits, 255},
+    {"closing parenthesis", "QUVR_Host \"relay.example\")", 25, fsBold | StyleContextBits, 255},
+    {"keyword", "(setq QUVR_Host", 1, StyleContextBits, 16711680},
+    {"comment line start", "; session", 0, StyleContextBits, 8421440},
+    {"comment line end", "default lists", 12, StyleContextBits, 8421440},
+    {"comment after a form", "; let the relay settle", 21, StyleContextBits, 8421440},
+};
+
+TEST_F(MainWindowTest, SampleShowsTheDefaultColoursOnceShown)
+{
+    EXPECT_EQ(Editor().ScannedCount(), 0) << "nothing scans before the first paint";
+    FForm.show();
+    (void)FForm.grab();
+    EXPECT_EQ(Editor().ScannedCount(), Editor().ParCount()) << "the sample fits the editor";
+    for (const StartColourRow& row : StartColourRows) {
+        SCOPED_TRACE(row.name);
+        const DynInfo run = RunAt(Editor(), Find(Editor(), row.needle, row.shift));
+        EXPECT_EQ(run.Style, row.style);
+        EXPECT_EQ(run.Foreground, row.foreground);
+    }
+    const Place after = Find(Editor(), "(setq QUVR_Host", 5);
+    EXPECT_EQ(RunAt(Editor(), after).Style & StyleHasAttributes, 0) << "the keyword's run ends with the word";
+}
+
+TEST_F(MainWindowTest, GutterNumbersTheParagraphsBesideItAndFollowsScrolling)
 {
     FForm.show();
-    const int lineCount = FForm.ReriRizi1->blockCount();
+    // The model tells its view of edits only where they change runs of scanned paragraphs.
+    Editor().ScanAll();
+    const int lineCount = Editor().ParCount();
     std::vector<TPlusGutter::LineMark> lines = FForm.PlusGutter1->VisibleLines();
     ASSERT_EQ(static_cast<int>(lines.size()), lineCount) << "the sample fits the editor";
     for (int i = 0; i < lineCount; ++i) {
@@ -135,13 +203,23 @@ TEST_F(MainWindowTest, GutterNumbersTheLinesBesideItAndFollowsScrolling)
     }
     EXPECT_GE(lines.front().Top, 0);
     EXPECT_LT(lines.front().Top, lines.front().Height);
+    const int firstTop = lines.front().Top;
 
+    Editor().InsertText(Editor().TextLength(), "\n");
+    lines = FForm.PlusGutter1->VisibleLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().Number, lineCount + 1) << "a last empty paragraph counts";
+
+    std::string more;
     for (int i = 0; i < 100; ++i)
-        FForm.ReriRizi1->appendPlainText(QStringLiteral("(sleep 1)"));
+        more += "(sleep 1)\n";
+    Editor().InsertText(Editor().TextLength(), more);
     FForm.ReriRizi1->verticalScrollBar()->setValue(50);
     lines = FForm.PlusGutter1->VisibleLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().Number, 51);
+    EXPECT_EQ(lines.front().Top, firstTop) << "scrolling renumbers the places";
+    EXPECT_EQ(static_cast<int>(lines.size()), FForm.ReriRizi1->VisibleParCount());
 }
 
 struct SampleFeatureRow {
@@ -186,8 +264,9 @@ TEST(SampleText, ShowsEveryKindOfDefaultListEntry)
     EXPECT_TRUE(std::any_of(opens + 1, lines.end(), has("Test2")));
 }
 
-TEST_F(MainWindowTest, CancelledChooserKeepsTheDefaultLists)
+TEST_F(MainWindowTest, CancelledChooserKeepsTheDefaultListsAndDoesNotReapply)
 {
+    Editor().ScanAll();
     FDialogs.FileNames = {std::nullopt};
     FForm.Button1Click();
 
@@ -197,6 +276,7 @@ TEST_F(MainWindowTest, CancelledChooserKeepsTheDefaultLists)
     EXPECT_FALSE(FDialogs.Requests[0].MustExist) << "a name that names no file empties the lists";
     EXPECT_EQ(FForm.Keywords().GetCount(), 316);
     EXPECT_EQ(FForm.StartStopKeys().Count(), 6);
+    EXPECT_EQ(Editor().ScannedCount(), Editor().ParCount()) << "the runs were not dropped";
 }
 
 constexpr const char* DefaultStartKeys = ";| PEMLA| _QUVR_| QUVR_| QUVR:| Test1|Test2";
@@ -234,6 +314,7 @@ TEST_F(MainWindowTest, Button1ClickLoadsBothListsFromTheChosenIni)
 {
     for (const IniLoadRow& row : IniLoadRows) {
         SCOPED_TRACE(row.name);
+        Editor().ScanAll();
         FDialogs.FileNames = {IniFile(row.fileName, row.ini)};
         if (row.raises) {
             EXPECT_THROW(FForm.Button1Click(), EConvertError);
@@ -242,10 +323,29 @@ TEST_F(MainWindowTest, Button1ClickLoadsBothListsFromTheChosenIni)
         }
         EXPECT_EQ(KeywordNames(FForm.Keywords()), row.keywords);
         EXPECT_EQ(KeyNames(FForm.StartStopKeys()), row.startStopKeys);
+        // ReapplyLists drops every run, so nothing counts as scanned until the next paint.
+        EXPECT_EQ(Editor().ScannedCount() == 0, !row.raises) << "re-applied";
 
         LoadDefaultKeywords(FForm.Keywords());
         LoadDefaultStartStopKeys(FForm.StartStopKeys());
+        Editor().ReapplyLists();
     }
+}
+
+TEST_F(MainWindowTest, LoadedListsColourTheSampleAtTheNextPaint)
+{
+    FForm.show();
+    (void)FForm.grab();
+    FDialogs.FileNames = {IniFile("Keywords.ini", "[Keywords]\nsetq=2,0,1,0,-1,65280,0,0,\n")};
+    FForm.Button1Click();
+    (void)FForm.grab();
+    EXPECT_EQ(Editor().ScannedCount(), Editor().ParCount());
+
+    const DynInfo keyword = RunAt(Editor(), Find(Editor(), "(setq QUVR_Host", 1));
+    EXPECT_EQ(keyword.Style, StyleContextBits);
+    EXPECT_EQ(keyword.Foreground, 65280);
+    EXPECT_EQ(RunAt(Editor(), Find(Editor(), "(setq QUVR_Host")).Style, 0) << "no parenthesis entry any more";
+    EXPECT_EQ(RunAt(Editor(), Find(Editor(), "; session")).Style, 0) << "no start-stop keys any more";
 }
 
 TEST_F(MainWindowTest, LoadErrorIsShownAndTheWindowGoesOn)

@@ -1,0 +1,739 @@
+// ReriRiziView.cpp - paints the model's visible paragraphs from their runs and turns keys and mouse into edits.
+#include "app/ReriRiziView.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "app/Application.h"
+#include "editor/DynInfo.h"
+#include "editor/Paragraph.h"
+#include "editor/ReriRizi.h"
+#include "keywords/KeyInfo.h"
+#include "platform/CodePage.h"
+
+namespace Lexigraf {
+
+namespace {
+
+constexpr int TabColumns = 8;
+constexpr int RightMarginColumns = 80;
+constexpr int LeftPadding = 2;
+constexpr int FaintAlpha = 80;
+constexpr int FontSlots = 32;
+constexpr int AltFontSlot = 16;
+
+// -1, 0x1FFFFFFF and the platform's system-colour values (top byte set) leave the view's own colour.
+QColor ColourOf(TColor colour)
+{
+    if (colour < 0 || colour > 0xFFFFFF)
+        return {};
+    return {colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF};
+}
+
+QChar CharOf(unsigned char byte)
+{
+    return QChar(static_cast<char16_t>(CodePage::Active().ToUnicode(byte)));
+}
+
+QColor Faint(QColor colour)
+{
+    colour.setAlpha(FaintAlpha);
+    return colour;
+}
+
+// Characters without a byte in the code page are left out.
+std::string ToCodePage(const QString& text)
+{
+    std::string bytes;
+    for (const uint c : text.toUcs4()) {
+        unsigned char byte = 0;
+        if (CodePage::Active().FromUnicode(static_cast<char32_t>(c), byte))
+            bytes += static_cast<char>(byte);
+    }
+    return bytes;
+}
+
+QString FromCodePage(std::string_view bytes)
+{
+    return QString::fromStdU16String(CodePage::Active().ToUtf16(bytes));
+}
+
+bool IsTyping(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    // Ctrl+Alt is AltGr on some keyboards and types characters.
+    const bool command = (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !(modifiers & Qt::AltModifier);
+    return !text.isEmpty() && !command &&
+           std::none_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+} // namespace
+
+TReriRiziView::TReriRiziView(QWidget* parent) : QAbstractScrollArea(parent), FAltFont(font())
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    RebuildFonts();
+    UpdateScrollBars();
+}
+
+TReriRiziView::~TReriRiziView()
+{
+    if (FModel)
+        FModel->OnRunsChanged = nullptr;
+}
+
+void TReriRiziView::SetModel(TReriRizi* model)
+{
+    if (FModel)
+        FModel->OnRunsChanged = nullptr;
+    FModel = model;
+    FCaret = FAnchor = 0;
+    FDesiredX = -1;
+    FMaxWidth = 0;
+    FScanFailed = false;
+    if (FModel)
+        FModel->OnRunsChanged = [this](int /*firstPar*/, int /*lastPar*/) { RunsChanged(); };
+    UpdateScrollBars();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
+    emit ViewChanged();
+}
+
+void TReriRiziView::SetAltFont(const QFont& font)
+{
+    FAltFont = font;
+    RebuildFonts();
+    UpdateScrollBars();
+    viewport()->update();
+    emit ViewChanged();
+}
+
+void TReriRiziView::RunsChanged()
+{
+    // What a paint scans is what that paint shows.
+    if (FPainting)
+        return;
+    FScanFailed = false;
+    const std::int64_t length = FModel->TextLength();
+    FCaret = std::min(FCaret, length);
+    FAnchor = std::min(FAnchor, length);
+    TextChanged();
+}
+
+void TReriRiziView::TextChanged()
+{
+    UpdateScrollBars();
+    viewport()->update();
+    emit ViewChanged();
+}
+
+void TReriRiziView::RebuildFonts()
+{
+    FMetrics.clear();
+    for (int slot = 0; slot < FontSlots; ++slot) {
+        QFont slotFont = (slot & AltFontSlot) ? FAltFont : font();
+        slotFont.setBold((slot & fsBold) != 0);
+        slotFont.setItalic((slot & fsItalic) != 0);
+        slotFont.setUnderline((slot & fsUnderline) != 0);
+        slotFont.setStrikeOut((slot & fsStrikeOut) != 0);
+        FFonts[slot] = slotFont;
+        FMetrics.emplace_back(slotFont, viewport());
+    }
+    for (auto& advances : FAdvances)
+        advances.fill(-1);
+    qreal height = 1;
+    qreal ascent = 0;
+    for (const QFontMetricsF& metrics : FMetrics) {
+        height = std::max(height, metrics.height());
+        ascent = std::max(ascent, metrics.ascent());
+    }
+    FLineHeight = static_cast<int>(std::ceil(height));
+    FAscent = static_cast<int>(std::ceil(ascent));
+    FCharWidth = std::max<qreal>(1, FMetrics[0].horizontalAdvance(u' '));
+    FTabWidth = TabColumns * FCharWidth;
+    // Widths measured in other fonts say nothing any more.
+    FMaxWidth = 0;
+    horizontalScrollBar()->setSingleStep(static_cast<int>(std::ceil(FCharWidth)));
+}
+
+qreal TReriRiziView::Advance(int font, unsigned char byte) const
+{
+    qreal& advance = FAdvances[font][byte];
+    if (advance < 0) {
+        advance = FMetrics[font].horizontalAdvance(CharOf(byte));
+        // Control bytes may have no glyph; they still take a cell so the caret can stand before and after them.
+        if (advance <= 0)
+            advance = FMetrics[font].horizontalAdvance(u'?');
+    }
+    return advance;
+}
+
+qreal TReriRiziView::TabEnd(qreal x) const noexcept
+{
+    // The tolerance keeps x on a tab stop from reaching only that same stop through rounding.
+    return (std::floor(x / FTabWidth + 1e-6) + 1) * FTabWidth;
+}
+
+TReriRiziView::TextLook TReriRiziView::LookOf(const DynInfo& run) const
+{
+    TextLook look;
+    if ((run.Style & StyleHasAttributes) == 0)
+        return look;
+    look.Font = (run.Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut)) |
+                ((run.Style & Lexigraf::AltFont) ? AltFontSlot : 0);
+    if (run.Style & Highlight) {
+        look.Foreground = palette().color(QPalette::HighlightedText);
+        look.Background = palette().color(QPalette::Highlight);
+    } else if (run.Foreground != 0 || run.Background != 0) {
+        look.Foreground = ColourOf(run.Foreground);
+        look.Background = ColourOf(run.Background);
+    }
+    return look;
+}
+
+template <typename F>
+qreal TReriRiziView::WalkParagraph(int index, F&& f) const
+{
+    if (!FPainting)
+        FModel->EnsureScanned(index);
+    const TParagraph& par = *FModel->ItemPtr(index);
+    const std::string& text = par.Text();
+    const TDynInfoArray& runs = par.GetRuns();
+    TextLook look = LookOf(par.StartState());
+    int run = 0;
+    qreal x = 0;
+    for (int offset = 0; offset < par.ParLength(); ++offset) {
+        // Of several runs at one offset the last is in effect.
+        if (run < runs.Count() && runs.OffsetAt(run) <= offset) {
+            while (run < runs.Count() && runs.OffsetAt(run) <= offset)
+                ++run;
+            look = LookOf(runs.AttrAt(run - 1));
+        }
+        const auto byte = static_cast<unsigned char>(text[static_cast<std::size_t>(offset)]);
+        const qreal advance = byte == '\t' ? TabEnd(x) - x : Advance(look.Font, byte);
+        f(offset, byte, look, x, advance);
+        x += advance;
+    }
+    return x;
+}
+
+qreal TReriRiziView::OffsetX(int index, int offset) const
+{
+    qreal found = -1;
+    const qreal end = WalkParagraph(index, [&](int off, unsigned char, const TextLook&, qreal x, qreal) {
+        if (off == offset)
+            found = x;
+    });
+    return found < 0 ? end : found;
+}
+
+int TReriRiziView::OffsetAtX(int index, qreal x) const
+{
+    int found = -1;
+    (void)WalkParagraph(index, [&](int off, unsigned char, const TextLook&, qreal left, qreal advance) {
+        if (found < 0 && x < left + advance / 2)
+            found = off;
+    });
+    return found < 0 ? FModel->ItemPtr(index)->ParLength() : found;
+}
+
+TReriRiziView::ParPlace TReriRiziView::PlaceOf(std::int64_t position) const
+{
+    ParPlace place{0, 0};
+    FModel->PositionToPar(position, place.Index, place.Offset);
+    return place;
+}
+
+int TReriRiziView::FullLines() const noexcept
+{
+    return std::max(1, viewport()->height() / FLineHeight);
+}
+
+int TReriRiziView::TextLeft() const
+{
+    return LeftPadding - horizontalScrollBar()->value();
+}
+
+std::int64_t TReriRiziView::SelectionStart() const noexcept
+{
+    return std::min(FCaret, FAnchor);
+}
+
+std::int64_t TReriRiziView::SelectionEnd() const noexcept
+{
+    return std::max(FCaret, FAnchor);
+}
+
+int TReriRiziView::FirstVisiblePar() const
+{
+    if (!FModel)
+        return 0;
+    return std::clamp(verticalScrollBar()->value(), 0, FModel->ParCount() - 1);
+}
+
+int TReriRiziView::VisibleParCount() const
+{
+    if (!FModel)
+        return 0;
+    const int rows = (viewport()->height() + FLineHeight - 1) / FLineHeight;
+    return std::max(0, std::min(rows, FModel->ParCount() - FirstVisiblePar()));
+}
+
+int TReriRiziView::ParTop(int index) const
+{
+    return (index - FirstVisiblePar()) * FLineHeight;
+}
+
+QRect TReriRiziView::PositionRect(std::int64_t position) const
+{
+    if (!FModel)
+        return {LeftPadding, 0, 1, FLineHeight};
+    const ParPlace place = PlaceOf(position);
+    const qreal x = TextLeft() + OffsetX(place.Index, place.Offset);
+    return {static_cast<int>(std::floor(x)), ParTop(place.Index), 1, FLineHeight};
+}
+
+std::int64_t TReriRiziView::PositionAt(QPoint point) const
+{
+    if (!FModel)
+        return 0;
+    const int row = point.y() >= 0 ? point.y() / FLineHeight : -1 - (-point.y() - 1) / FLineHeight;
+    const int index = std::clamp(FirstVisiblePar() + row, 0, FModel->ParCount() - 1);
+    return FModel->ParStartPos(index) + OffsetAtX(index, point.x() - TextLeft());
+}
+
+void TReriRiziView::SetCaretPos(std::int64_t position, bool keepAnchor)
+{
+    if (!FModel)
+        return;
+    FCaret = std::clamp<std::int64_t>(position, 0, FModel->TextLength());
+    if (!keepAnchor)
+        FAnchor = FCaret;
+    FDesiredX = -1;
+    EnsureCaretVisible();
+    viewport()->update();
+}
+
+void TReriRiziView::SelectAll()
+{
+    if (!FModel)
+        return;
+    SetCaretPos(FModel->TextLength());
+    FAnchor = 0;
+}
+
+std::string TReriRiziView::SelectedText() const
+{
+    if (!FModel || !HasSelection())
+        return {};
+    const std::string range = FModel->TextRange(SelectionStart(), SelectionEnd() - SelectionStart());
+    std::string text;
+    text.reserve(range.size());
+    for (const char c : range) {
+        if (c == '\n')
+            text += '\r';
+        text += c;
+    }
+    return text;
+}
+
+// --- Painting ---
+
+void TReriRiziView::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(viewport());
+    if (!FModel)
+        return;
+    const QScopedValueRollback<bool> painting(FPainting, true);
+    const int first = FirstVisiblePar();
+    const int count = VisibleParCount();
+    ScanForPaint(first + count - 1);
+    std::int64_t parStart = FModel->ParStartPos(first);
+    for (int row = 0; row < count; ++row) {
+        PaintLine(painter, first + row, row * FLineHeight, parStart);
+        parStart += FModel->ItemPtr(first + row)->ParLength() + 1;
+    }
+    PaintRightMargin(painter);
+    if (hasFocus())
+        PaintCaret(painter);
+}
+
+void TReriRiziView::ScanForPaint(int lastPar)
+{
+    // An error must not leave the paint event, and every paint would raise it again: it is shown once the
+    // paint is over, and paints show the runs as they are until the runs change.
+    if (FScanFailed)
+        return;
+    try {
+        FModel->EnsureScanned(lastPar);
+    } catch (const std::exception& error) {
+        FScanFailed = true;
+        QTimer::singleShot(0, this,
+                           [message = std::string(error.what())] { ShowException(std::runtime_error(message)); });
+    }
+}
+
+void TReriRiziView::PaintLine(QPainter& painter, int index, int top, std::int64_t parStart)
+{
+    const qreal left = TextLeft();
+    const qreal right = viewport()->width();
+    const std::int64_t selStart = SelectionStart();
+    const std::int64_t selEnd = SelectionEnd();
+    const QColor textColour = palette().color(QPalette::Text);
+    const QColor selBackground = palette().color(QPalette::Highlight);
+    const QColor selText = palette().color(QPalette::HighlightedText);
+    int paintedFont = -1;
+
+    const qreal end =
+        WalkParagraph(index, [&](int offset, unsigned char byte, const TextLook& look, qreal x, qreal advance) {
+            const QRectF cell(left + x, top, advance, FLineHeight);
+            if (cell.right() < 0 || cell.left() > right)
+                return;
+            const bool selected = parStart + offset >= selStart && parStart + offset < selEnd;
+            const QColor background = selected ? selBackground : look.Background;
+            if (background.isValid())
+                painter.fillRect(cell, background);
+            const QColor foreground = selected ? selText : look.Foreground.isValid() ? look.Foreground : textColour;
+            if (byte == ' ' || byte == '\t') {
+                PaintMark(painter, cell, byte, foreground);
+                return;
+            }
+            if (look.Font != paintedFont) {
+                painter.setFont(FFonts[look.Font]);
+                paintedFont = look.Font;
+            }
+            painter.setPen(foreground);
+            painter.drawText(QPointF(cell.left(), top + FAscent), QString(CharOf(byte)));
+        });
+    GrowWidth(end);
+
+    const bool last = index == FModel->ParCount() - 1;
+    const std::int64_t endPos = parStart + FModel->ItemPtr(index)->ParLength();
+    PaintParEnd(painter, QRectF(left + end, top, FCharWidth, FLineHeight), last,
+                !last && endPos >= selStart && endPos < selEnd);
+}
+
+void TReriRiziView::PaintMark(QPainter& painter, QRectF cell, unsigned char byte, const QColor& colour) const
+{
+    const QColor faint = Faint(colour);
+    const QPointF centre = cell.center();
+    if (byte == ' ') {
+        painter.fillRect(QRectF(centre.x() - 1, centre.y() - 1, 2, 2), faint);
+        return;
+    }
+    painter.setPen(QPen(faint, 1));
+    const qreal head = std::min<qreal>(3, cell.width() / 3);
+    const qreal tip = cell.right() - 2;
+    painter.drawLine(QPointF(cell.left() + 2, centre.y()), QPointF(tip, centre.y()));
+    painter.drawLine(QPointF(tip - head, centre.y() - head), QPointF(tip, centre.y()));
+    painter.drawLine(QPointF(tip - head, centre.y() + head), QPointF(tip, centre.y()));
+}
+
+void TReriRiziView::PaintParEnd(QPainter& painter, QRectF cell, bool last, bool selected) const
+{
+    if (selected)
+        painter.fillRect(cell, palette().color(QPalette::Highlight));
+    if (last) {
+        const qreal side = std::min(cell.width(), cell.height()) * 0.5;
+        painter.fillRect(QRectF(cell.left() + 1, cell.center().y() - side / 2, side, side), Qt::red);
+        return;
+    }
+    painter.setFont(FFonts[0]);
+    painter.setPen(Faint(palette().color(selected ? QPalette::HighlightedText : QPalette::Text)));
+    painter.drawText(QPointF(cell.left(), cell.top() + FAscent), QString(QChar(u'\u00B6')));
+}
+
+void TReriRiziView::PaintRightMargin(QPainter& painter) const
+{
+    const qreal x = TextLeft() + RightMarginColumns * FCharWidth;
+    if (x < 0 || x > viewport()->width())
+        return;
+    painter.setPen(QPen(Qt::gray, 1, Qt::DotLine));
+    painter.drawLine(QPointF(x, 0), QPointF(x, viewport()->height()));
+}
+
+void TReriRiziView::PaintCaret(QPainter& painter) const
+{
+    const ParPlace place = PlaceOf(FCaret);
+    if (place.Index < FirstVisiblePar() || place.Index >= FirstVisiblePar() + VisibleParCount())
+        return;
+    painter.fillRect(PositionRect(FCaret), palette().color(QPalette::Text));
+}
+
+// --- Scrolling ---
+
+void TReriRiziView::UpdateScrollBars()
+{
+    const int pars = FModel ? FModel->ParCount() : 0;
+    const int full = FullLines();
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setRange(0, std::max(0, pars - full));
+    vertical->setPageStep(full);
+    vertical->setSingleStep(1);
+    const int width = viewport()->width();
+    QScrollBar* horizontal = horizontalScrollBar();
+    horizontal->setRange(0, std::max(0, static_cast<int>(std::ceil(FMaxWidth)) + LeftPadding - width));
+    horizontal->setPageStep(width);
+}
+
+void TReriRiziView::GrowWidth(qreal width)
+{
+    // Room for the caret and the paragraph-end mark after the last character.
+    const qreal needed = width + FCharWidth;
+    if (needed <= FMaxWidth)
+        return;
+    FMaxWidth = needed;
+    if (!FPainting) {
+        UpdateScrollBars();
+        return;
+    }
+    // Changing a scroll bar inside a paint would lay the area out again while it paints.
+    if (!FRangePending) {
+        FRangePending = true;
+        QTimer::singleShot(0, this, [this] {
+            FRangePending = false;
+            UpdateScrollBars();
+        });
+    }
+}
+
+void TReriRiziView::EnsureCaretVisible()
+{
+    const ParPlace caret = PlaceOf(FCaret);
+    QScrollBar* vertical = verticalScrollBar();
+    if (caret.Index < vertical->value())
+        vertical->setValue(caret.Index);
+    else if (caret.Index >= vertical->value() + FullLines())
+        vertical->setValue(caret.Index - FullLines() + 1);
+
+    const qreal x = OffsetX(caret.Index, caret.Offset);
+    GrowWidth(x);
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int caretX = static_cast<int>(x) + LeftPadding;
+    const int width = viewport()->width();
+    // Jumps by a quarter of the width, so typing at the edge does not scroll at every key.
+    if (caretX < horizontal->value())
+        horizontal->setValue(caretX - width / 4);
+    else if (caretX >= horizontal->value() + width - 1)
+        horizontal->setValue(caretX - width + width / 4);
+}
+
+void TReriRiziView::scrollContentsBy(int /*dx*/, int /*dy*/)
+{
+    viewport()->update();
+    emit ViewChanged();
+}
+
+void TReriRiziView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+    emit ViewChanged();
+}
+
+void TReriRiziView::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        RebuildFonts();
+        UpdateScrollBars();
+        emit ViewChanged();
+    }
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        viewport()->update();
+}
+
+void TReriRiziView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TReriRiziView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+// --- Editing ---
+
+void TReriRiziView::ReplaceSelection(std::string_view bytes)
+{
+    const std::int64_t start = SelectionStart();
+    const std::int64_t length = SelectionEnd() - start;
+    const std::int64_t before = FModel->TextLength();
+    FModel->ApplyEdit({start, length, std::string(bytes)});
+    // The model reports runs that changed; an edit beyond the scanned paragraphs changes none.
+    TextChanged();
+    // Inserted positions: a CR LF pair is one paragraph end.
+    SetCaretPos(start + FModel->TextLength() - before + length);
+}
+
+void TReriRiziView::MoveVertically(int lines, bool keepAnchor)
+{
+    const ParPlace caret = PlaceOf(FCaret);
+    const qreal x = FDesiredX >= 0 ? FDesiredX : OffsetX(caret.Index, caret.Offset);
+    const int target = std::clamp(caret.Index + lines, 0, FModel->ParCount() - 1);
+    // A page moves the view along with the caret.
+    if (lines < -1 || lines > 1)
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + target - caret.Index);
+    SetCaretPos(FModel->ParStartPos(target) + OffsetAtX(target, x), keepAnchor);
+    FDesiredX = x;
+}
+
+bool TReriRiziView::EditKey(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::SelectAll)) {
+        SelectAll();
+    } else if (event->matches(QKeySequence::Copy)) {
+        Copy();
+    } else if (event->matches(QKeySequence::Cut)) {
+        Copy();
+        if (HasSelection())
+            ReplaceSelection({});
+    } else if (event->matches(QKeySequence::Paste)) {
+        Paste();
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        ReplaceSelection("\r\n");
+    } else if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
+        if (!HasSelection()) {
+            const bool back = event->key() == Qt::Key_Backspace;
+            if (back ? FCaret == 0 : FCaret == FModel->TextLength())
+                return true;
+            FAnchor = back ? FCaret - 1 : FCaret + 1;
+        }
+        ReplaceSelection({});
+    } else if (IsTyping(*event)) {
+        const std::string bytes = ToCodePage(event->text());
+        if (!bytes.empty())
+            ReplaceSelection(bytes);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool TReriRiziView::MoveKey(QKeyEvent* event)
+{
+    const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+    const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+    const ParPlace caret = PlaceOf(FCaret);
+    const std::int64_t parStart = FCaret - caret.Offset;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        SetCaretPos(HasSelection() && !shift ? SelectionStart() : FCaret - 1, shift);
+        return true;
+    case Qt::Key_Right:
+        SetCaretPos(HasSelection() && !shift ? SelectionEnd() : FCaret + 1, shift);
+        return true;
+    case Qt::Key_Up:
+        MoveVertically(-1, shift);
+        return true;
+    case Qt::Key_Down:
+        MoveVertically(1, shift);
+        return true;
+    case Qt::Key_PageUp:
+        MoveVertically(-FullLines(), shift);
+        return true;
+    case Qt::Key_PageDown:
+        MoveVertically(FullLines(), shift);
+        return true;
+    case Qt::Key_Home:
+        SetCaretPos(control ? 0 : parStart, shift);
+        return true;
+    case Qt::Key_End:
+        SetCaretPos(control ? FModel->TextLength() : parStart + FModel->ItemPtr(caret.Index)->ParLength(), shift);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TReriRiziView::keyPressEvent(QKeyEvent* event)
+{
+    if (!FModel) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    bool handled = true;
+    RunHandler([&] { handled = EditKey(event) || MoveKey(event); });
+    if (handled)
+        event->accept();
+    else
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TReriRiziView::inputMethodEvent(QInputMethodEvent* event)
+{
+    event->accept();
+    if (!FModel)
+        return;
+    const std::string bytes = ToCodePage(event->commitString());
+    if (!bytes.empty())
+        RunHandler([&] { ReplaceSelection(bytes); });
+}
+
+QVariant TReriRiziView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled)
+        return FModel != nullptr;
+    return QAbstractScrollArea::inputMethodQuery(query);
+}
+
+void TReriRiziView::Copy() const
+{
+    if (HasSelection())
+        QGuiApplication::clipboard()->setText(FromCodePage(SelectedText()));
+}
+
+void TReriRiziView::Paste()
+{
+    const std::string bytes = ToCodePage(QGuiApplication::clipboard()->text());
+    if (!bytes.empty())
+        ReplaceSelection(bytes);
+}
+
+void TReriRiziView::mousePressEvent(QMouseEvent* event)
+{
+    if (!FModel || event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+    RunHandler([&] { SetCaretPos(PositionAt(event->position().toPoint()), shift); });
+}
+
+void TReriRiziView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!FModel || !(event->buttons() & Qt::LeftButton)) {
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
+    RunHandler([&] { SetCaretPos(PositionAt(event->position().toPoint()), true); });
+}
+
+void TReriRiziView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (FModel && event->button() == Qt::LeftButton)
+        event->accept();
+    else
+        QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+} // namespace Lexigraf

@@ -1,0 +1,147 @@
+// ReriRiziView.h - the editor widget: paints the paragraphs and runs of one TReriRizi and edits it.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Lexigraf {
+
+class TReriRizi;
+struct DynInfo;
+
+// One line per paragraph, no wrapping. The view keeps the caret, the selection and measured widths; every
+// colour and font style it shows comes from the model's runs at paint time.
+class TReriRiziView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit TReriRiziView(QWidget* parent = nullptr);
+    ~TReriRiziView() override;
+
+    // Not owned. The view takes the model's OnRunsChanged and leaves it empty when it lets the model go
+    // (another model, nullptr, or the view's end). The caret goes to the text start.
+    void SetModel(TReriRizi* model);
+    [[nodiscard]] TReriRizi* Model() const noexcept { return FModel; }
+
+    // Used by runs with the AltFont style bit; the widget's font serves all other text.
+    [[nodiscard]] const QFont& AltFont() const noexcept { return FAltFont; }
+    void SetAltFont(const QFont& font);
+
+    // Absolute positions: a paragraph end counts as one position. The selection lies between anchor and caret.
+    [[nodiscard]] std::int64_t CaretPos() const noexcept { return FCaret; }
+    [[nodiscard]] std::int64_t AnchorPos() const noexcept { return FAnchor; }
+    // Clamped to the text; keepAnchor extends the selection. Scrolls the caret into view.
+    void SetCaretPos(std::int64_t position, bool keepAnchor = false);
+    void SelectAll();
+    [[nodiscard]] bool HasSelection() const noexcept { return FCaret != FAnchor; }
+    [[nodiscard]] std::int64_t SelectionStart() const noexcept;
+    [[nodiscard]] std::int64_t SelectionEnd() const noexcept;
+    // Paragraph ends as CR LF.
+    [[nodiscard]] std::string SelectedText() const;
+
+    // Geometry in viewport coordinates; the vertical scroll bar counts paragraphs.
+    [[nodiscard]] int LineHeight() const noexcept { return FLineHeight; }
+    [[nodiscard]] int FirstVisiblePar() const;
+    // Paragraphs from FirstVisiblePar that show at least in part.
+    [[nodiscard]] int VisibleParCount() const;
+    [[nodiscard]] int ParTop(int index) const;
+    // The caret's rectangle at position: 1 pixel wide, one line high. This and PositionAt scan the model up
+    // to the paragraph they measure (widths depend on its runs), so they raise what a scan raises.
+    [[nodiscard]] QRect PositionRect(std::int64_t position) const;
+    // The position nearest to point; above or below the text gives the first or last paragraph.
+    [[nodiscard]] std::int64_t PositionAt(QPoint point) const;
+
+    [[nodiscard]] QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+signals:
+    // Scrolled, resized or edited: the paragraphs beside the view or their places may have changed.
+    void ViewChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    // Dead keys and compose sequences arrive as committed text; the view shows no preedit text.
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    // How a stretch of text shows: font slot (style bits 0-3, plus 16 for the alternate font) and the
+    // colours of its own, invalid where the view's colours apply.
+    struct TextLook {
+        int Font = 0;
+        QColor Foreground;
+        QColor Background;
+    };
+    struct ParPlace {
+        int Index;
+        int Offset;
+    };
+
+    void RunsChanged();
+    void TextChanged();
+    void RebuildFonts();
+    [[nodiscard]] qreal Advance(int font, unsigned char byte) const;
+    [[nodiscard]] qreal TabEnd(qreal x) const noexcept;
+    [[nodiscard]] TextLook LookOf(const DynInfo& run) const;
+    // Scans paragraph index when needed, then calls f(offset, byte, look, x, advance) for each byte with its
+    // x from the text's left edge; returns the x of the paragraph end.
+    template <typename F>
+    qreal WalkParagraph(int index, F&& f) const;
+    [[nodiscard]] qreal OffsetX(int index, int offset) const;
+    [[nodiscard]] int OffsetAtX(int index, qreal x) const;
+    [[nodiscard]] ParPlace PlaceOf(std::int64_t position) const;
+    [[nodiscard]] int FullLines() const noexcept;
+    [[nodiscard]] int TextLeft() const;
+
+    void ScanForPaint(int lastPar);
+    void PaintLine(QPainter& painter, int index, int top, std::int64_t parStart);
+    void PaintMark(QPainter& painter, QRectF cell, unsigned char byte, const QColor& colour) const;
+    void PaintParEnd(QPainter& painter, QRectF cell, bool last, bool selected) const;
+    void PaintRightMargin(QPainter& painter) const;
+    void PaintCaret(QPainter& painter) const;
+
+    void UpdateScrollBars();
+    void GrowWidth(qreal width);
+    void EnsureCaretVisible();
+    // Deletes the selection and inserts bytes (line ends split paragraphs); the caret ends after them.
+    void ReplaceSelection(std::string_view bytes);
+    void MoveVertically(int lines, bool keepAnchor);
+    bool EditKey(QKeyEvent* event);
+    bool MoveKey(QKeyEvent* event);
+    void Copy() const;
+    void Paste();
+
+    TReriRizi* FModel = nullptr;
+    std::int64_t FCaret = 0;
+    std::int64_t FAnchor = 0;
+    qreal FDesiredX = -1; // kept across Up/Down/PageUp/PageDown; -1 when the caret's own x counts
+    QFont FAltFont;
+    std::array<QFont, 32> FFonts;
+    std::vector<QFontMetricsF> FMetrics;
+    // Advance of each byte per font slot, measured on first use; a negative entry is not measured yet.
+    mutable std::array<std::array<qreal, 256>, 32> FAdvances{};
+    int FLineHeight = 1;
+    int FAscent = 0;
+    qreal FTabWidth = 8;
+    qreal FCharWidth = 1;
+    qreal FMaxWidth = 0; // the widest paragraph measured so far
+    bool FPainting = false;
+    bool FScanFailed = false; // a paint's scan raised; paints skip scanning until the runs change
+    bool FRangePending = false;
+};
+
+} // namespace Lexigraf
