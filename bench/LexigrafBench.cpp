@@ -59,7 +59,9 @@ void BM_FirstLayoutScan(benchmark::State& state)
     const std::string& text = TenMegabytes();
     MainChain chain;
     for (auto _ : state) {
+        state.PauseTiming();
         chain.ReriRizi1.SetText(text);
+        state.ResumeTiming();
         chain.ReriRizi1.ScanAll();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));

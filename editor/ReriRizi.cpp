@@ -213,7 +213,18 @@ void TReriRizi::ApplyRun(TPlusNavigator& startNav, TPlusNavigator& stopNav, DynI
     TParagraph& last = *stop->Paragraph();
 
     TDynInfoArray& lastRuns = last.GetRuns();
-    const int beforeStop = lastRuns.LowerBound(stopOff);
+    TDynInfoArray& firstRuns = first.GetRuns();
+    const int at = start->RunIndex();
+    const std::int32_t startOff = start->ParOffset();
+    // Inside one paragraph the runs from at up to stopOff are the ones to go, and the one before the
+    // first that stays is the one in effect just before stopNav.
+    int end = at;
+    if (firstPar == lastPar)
+        while (end < firstRuns.Count() && firstRuns.OffsetAt(end) < stopOff)
+            ++end;
+    const int beforeStop = firstPar == lastPar && (end > at || at <= lastRuns.LowerBound(stopOff))
+                               ? end
+                               : lastRuns.LowerBound(stopOff);
     const std::uint32_t restore = beforeStop > 0 ? lastRuns.IdAt(beforeStop - 1) : last.StartStateId();
     const bool atTextEnd = lastPar == ParCount() - 1 && stopOff >= last.ParLength();
 
@@ -222,17 +233,11 @@ void TReriRizi::ApplyRun(TPlusNavigator& startNav, TPlusNavigator& stopNav, DynI
         static_cast<std::uint8_t>(RunCollapseDepth(start->CurrentAttr()) + ((r.CollapseStart & CollapseOpens) ? 1 : 0));
     const std::uint32_t id = FPool.Intern(r);
 
-    TDynInfoArray& firstRuns = first.GetRuns();
-    const int at = start->RunIndex();
-    const std::int32_t startOff = start->ParOffset();
     if (firstPar == lastPar) {
-        int end = at;
-        while (end < firstRuns.Count() && firstRuns.OffsetAt(end) < stopOff)
-            ++end;
-        firstRuns.DeleteRange(at, end - at);
-        firstRuns.InsertId(at, startOff, id);
-        if (!atTextEnd)
-            firstRuns.InsertId(at + 1, stopOff, restore);
+        if (atTextEnd)
+            firstRuns.Replace(at, end - at, {RunSlot{startOff, id}});
+        else
+            firstRuns.Replace(at, end - at, {RunSlot{startOff, id}, RunSlot{stopOff, restore}});
     } else {
         firstRuns.DeleteRange(at, firstRuns.Count() - at);
         firstRuns.InsertId(at, startOff, id);
@@ -288,9 +293,8 @@ void TReriRizi::NotifyRunsChanged(int firstPar, int lastPar)
 
 std::size_t TReriRizi::RunMemoryBytes() const
 {
-    std::size_t bytes = FPool.MemoryBytes();
-    FStore->ForEach([&](const TParagraph& par) { bytes += par.GetRuns().MemoryBytes(); });
-    return bytes;
+    // The arena's chunks hold the run arrays, free or not.
+    return FPool.MemoryBytes();
 }
 
 void TReriRizi::EnsureScanned(int index)
@@ -311,9 +315,9 @@ void TReriRizi::EnsureScanned(int index)
 bool TReriRizi::ScanParagraph(int index, std::int64_t parStart)
 {
     TParagraph& par = *FStore->At(index);
-    par.GetRuns().Clear();
-    // Code has about one run for every two or three bytes.
-    par.GetRuns().SetFirstCapacity(static_cast<std::uint32_t>(par.ParLength() / 2 + 2));
+    // The runs grow in the scratch buffer, and the paragraph keeps an exact copy: one allocation at most.
+    FScratch.clear();
+    par.GetRuns().SwapSlots(FScratch);
     StartStopScan(index, parStart);
     // The next paragraph starts with the run in effect at this one's end after its start-stop scan.
     bool changed = false;
@@ -325,6 +329,9 @@ bool TReriRizi::ScanParagraph(int index, std::int64_t parStart)
         next.SetStartStateId(endState);
     }
     ApplyKeywordPass(index, parStart);
+    const RunSlotVector& built = par.GetRuns().Slots();
+    FScratch.assign(built.begin(), built.end());
+    par.GetRuns().SwapSlots(FScratch);
     return changed;
 }
 
@@ -448,6 +455,9 @@ void TReriRizi::ApplyEdit(const TextEdit& edit)
     FollowEdit(edit.Position, edit.DeleteLength, static_cast<std::int64_t>(edit.Insert.size()));
     if (scanned)
         RescanAfterEdit(firstPar, firstPar + added, firstOff, endOffset);
+    // Text that moved to other paragraphs, or changed where nothing was scanned yet, needs a repaint too.
+    if (!scanned || added != removed)
+        NotifyRunsChanged(firstPar, ParCount() - 1);
 }
 
 void TReriRizi::FollowEdit(std::int64_t position, std::int64_t deleted, std::int64_t inserted)

@@ -118,6 +118,7 @@ private:
     TpmUpperCase FUpperCaseType = pmuAscii;
     std::vector<TPlusNavigator*> FNavigators;
     std::string FUpperBuffer;
+    RunSlotVector FScratch{RunAllocator<RunSlot>(FPool.Arena())};
     // The scan's own navigators: they carry this editor but are not in Navigators.
     std::unique_ptr<TPlusNavigator> FScanNav;
     std::unique_ptr<TPlusNavigator> FScanTo;

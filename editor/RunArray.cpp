@@ -78,18 +78,21 @@ void RunPool::Clear()
     FRecords.clear();
     FHashes.clear();
     FTable.assign(1024, 0);
+    FLast = 0;
     (void)Intern(DynInfo{});
 }
 
 std::uint32_t RunPool::Intern(const DynInfo& r)
 {
+    if (!FRecords.empty() && SameAttr(FRecords[FLast], r))
+        return FLast;
     const std::uint64_t hash = HashAttr(r);
     const std::size_t mask = FTable.size() - 1;
     std::size_t slot = hash & mask;
     while (FTable[slot] != 0) {
         const std::uint32_t id = FTable[slot] - 1;
         if (FHashes[id] == hash && SameAttr(FRecords[id], r))
-            return id;
+            return FLast = id;
         slot = (slot + 1) & mask;
     }
     const auto id = static_cast<std::uint32_t>(FRecords.size());
@@ -98,7 +101,7 @@ std::uint32_t RunPool::Intern(const DynInfo& r)
     FTable[slot] = id + 1;
     if (FRecords.size() * 2 > FTable.size())
         Grow();
-    return id;
+    return FLast = id;
 }
 
 void RunPool::Grow()
@@ -116,7 +119,8 @@ void RunPool::Grow()
 
 std::size_t RunPool::MemoryBytes() const noexcept
 {
-    return FRecords.size() * (sizeof(DynInfo) + sizeof(std::uint64_t)) + FTable.capacity() * sizeof(std::uint32_t);
+    return FRecords.size() * (sizeof(DynInfo) + sizeof(std::uint64_t)) + FTable.capacity() * sizeof(std::uint32_t) +
+           FArena.MemoryBytes();
 }
 
 void TDynInfoArray::CheckIndex(int index) const
@@ -148,10 +152,19 @@ void TDynInfoArray::InsertId(int index, std::int32_t offset, std::uint32_t id)
 {
     if (index < 0 || index > Count())
         throw EListError(Msg::ListIndexOutOfBounds);
-    // One allocation for a paragraph's runs instead of one per doubling.
-    if (FSlots.capacity() == 0)
-        FSlots.reserve(FFirstCapacity);
     FSlots.insert(FSlots.begin() + index, RunSlot{offset, id});
+}
+
+void TDynInfoArray::Replace(int first, int count, std::initializer_list<RunSlot> slots)
+{
+    if (first < 0 || count < 0 || first + count > Count())
+        throw EListError(Msg::ListIndexOutOfBounds);
+    const int common = std::min(count, static_cast<int>(slots.size()));
+    std::copy_n(slots.begin(), common, FSlots.begin() + first);
+    if (count > common)
+        FSlots.erase(FSlots.begin() + first + common, FSlots.begin() + first + count);
+    else
+        FSlots.insert(FSlots.begin() + first + common, slots.begin() + common, slots.end());
 }
 
 void TDynInfoArray::Delete(int index)

@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <vector>
 
 #include "editor/DynInfo.h"
+#include "editor/RunArena.h"
 
 namespace Lexigraf {
 
@@ -24,27 +26,26 @@ public:
     // The pooled record; its Offset is 0.
     [[nodiscard]] const DynInfo& At(std::uint32_t id) const noexcept { return FRecords[id]; }
     [[nodiscard]] std::size_t Size() const noexcept { return FRecords.size(); }
+    // Records, lookup table and the arena with the run arrays.
     [[nodiscard]] std::size_t MemoryBytes() const noexcept;
-    // Back to the default run alone; every id handed out before becomes invalid.
+    // Back to the default run alone; every id handed out before becomes invalid. The arena stays.
     void Clear();
+    [[nodiscard]] RunArena& Arena() noexcept { return FArena; }
 
 private:
     void Grow();
+    RunArena FArena; // first: the arrays that use it are gone before it is
     std::deque<DynInfo> FRecords;
     std::vector<std::uint32_t> FTable; // open addressing; 0 = empty slot, else id + 1
     std::vector<std::uint64_t> FHashes;
-};
-
-struct RunSlot {
-    std::int32_t Offset;
-    std::uint32_t Attr;
+    std::uint32_t FLast = 0; // the last id handed out: runs often come in equal pairs
 };
 
 // Ordered by Offset; several runs may share an offset, and the last of them is the one in effect.
 // Reads and writes go through the pool, so writes change the paragraph.
 class TDynInfoArray {
 public:
-    explicit TDynInfoArray(RunPool& pool) noexcept : FPool(&pool) {}
+    explicit TDynInfoArray(RunPool& pool) noexcept : FPool(&pool), FSlots(RunAllocator<RunSlot>(pool.Arena())) {}
 
     [[nodiscard]] int Count() const noexcept { return static_cast<int>(FSlots.size()); }
     [[nodiscard]] DynInfo Get(int index) const;      // raises EListError for a bad index
@@ -59,6 +60,8 @@ public:
     [[nodiscard]] const DynInfo& AttrAt(int index) const noexcept { return FPool->At(FSlots[index].Attr); }
     [[nodiscard]] std::uint32_t IdAt(int index) const noexcept { return FSlots[index].Attr; }
     void InsertId(int index, std::int32_t offset, std::uint32_t id);
+    // Replaces runs first .. first+count-1 by the given slots, in one move of the runs after them.
+    void Replace(int first, int count, std::initializer_list<RunSlot> slots);
     // First run whose Offset is not below off / is above off.
     [[nodiscard]] int LowerBound(std::int32_t off) const noexcept;
     [[nodiscard]] int UpperBound(std::int32_t off) const noexcept;
@@ -66,16 +69,16 @@ public:
     void ShiftOffsets(int index, std::int32_t delta) noexcept;
 
     [[nodiscard]] RunPool& Pool() const noexcept { return *FPool; }
-    [[nodiscard]] std::size_t MemoryBytes() const noexcept { return FSlots.capacity() * sizeof(RunSlot); }
     void ShrinkToFit() { FSlots.shrink_to_fit(); }
-    // How many runs to make room for at the first insert; the scan sets it from the paragraph length.
-    void SetFirstCapacity(std::uint32_t n) noexcept { FFirstCapacity = n; }
+    // Exchanges the storage with another vector; the scan builds a paragraph's runs in a roomy buffer and
+    // hands the paragraph an exact copy.
+    void SwapSlots(RunSlotVector& other) noexcept { FSlots.swap(other); }
+    [[nodiscard]] const RunSlotVector& Slots() const noexcept { return FSlots; }
 
 private:
     void CheckIndex(int index) const;
     RunPool* FPool;
-    std::vector<RunSlot> FSlots;
-    std::uint32_t FFirstCapacity = 8;
+    RunSlotVector FSlots;
 };
 
 } // namespace Lexigraf

@@ -111,7 +111,7 @@ private:
             start.SetToParagraph(parIndex);
         start.SetParOffset(hit.Offset);
         start.SkipRunsHere();
-        const DynInfo cur = start.CurrentRun();
+        const DynInfo& cur = start.CurrentAttr();
         const int level0 = RunLevel(cur);
         if (!ScopeAllows(entry, cur, level0))
             return;
