@@ -41,22 +41,12 @@ void ParagraphStore::Refresh() const
     FValid = n;
 }
 
-int ParagraphStore::BlockOf(int index) const
+int ParagraphStore::FindBlock(int index) const
 {
     Refresh();
-    const int last = FLastBlock;
-    if (last < static_cast<int>(FBlocks.size()) && index >= FFirstIndex[last] &&
-        index < FFirstIndex[last] + static_cast<int>(FBlocks[last].Pars.size()))
-        return last;
     const auto it = std::upper_bound(FFirstIndex.begin(), FFirstIndex.end(), index);
     FLastBlock = static_cast<int>(it - FFirstIndex.begin()) - 1;
     return FLastBlock;
-}
-
-TParagraph* ParagraphStore::At(int index) const
-{
-    const int b = BlockOf(index);
-    return FBlocks[b].Pars[index - FFirstIndex[b]].get();
 }
 
 std::int64_t ParagraphStore::StartPos(int index) const

@@ -18,7 +18,11 @@ public:
 
     [[nodiscard]] int Count() const noexcept { return FCount; }
     // No range check: callers check against Count.
-    [[nodiscard]] TParagraph* At(int index) const;
+    [[nodiscard]] TParagraph* At(int index) const
+    {
+        const int b = BlockOf(index);
+        return FBlocks[b].Pars[index - FFirstIndex[b]].get();
+    }
     [[nodiscard]] std::int64_t StartPos(int index) const;
     // Characters plus one position per paragraph end between paragraphs.
     [[nodiscard]] std::int64_t TotalLength() const noexcept { return FTotalSizes - 1; }
@@ -45,7 +49,17 @@ private:
         std::vector<std::int32_t> Sizes; // length + 1 per paragraph
         std::int64_t Chars = 0;          // sum of Sizes
     };
-    [[nodiscard]] int BlockOf(int index) const;
+    [[nodiscard]] int BlockOf(int index) const
+    {
+        // Scans and edits stay in one block for long; only a jump needs the search.
+        if (FValid == static_cast<int>(FBlocks.size()) && FLastBlock < FValid) {
+            const int first = FFirstIndex[FLastBlock];
+            if (index >= first && index < first + static_cast<int>(FBlocks[FLastBlock].Pars.size()))
+                return FLastBlock;
+        }
+        return FindBlock(index);
+    }
+    [[nodiscard]] int FindBlock(int index) const;
     void Refresh() const;
     void Invalidate(int block) noexcept;
     void SplitIfLarge(int block);

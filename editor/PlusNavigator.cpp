@@ -149,6 +149,12 @@ const DynInfo& TPlusNavigator::CurrentAttr() const
     return FPar->GetRuns().AttrAt(index - 1);
 }
 
+std::uint32_t TPlusNavigator::CurrentId() const
+{
+    const int index = RunIndex();
+    return index == 0 ? FPar->StartStateId() : FPar->GetRuns().IdAt(index - 1);
+}
+
 void TPlusNavigator::Assign(const TPlusNavigator& other)
 {
     if (&other == this)

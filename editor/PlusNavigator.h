@@ -45,6 +45,8 @@ public:
     void CopyCurrentRun(DynInfo& r) const { r = CurrentRun(); }
     // The attributes of CurrentRun without a copy (Offset reads 0); valid until the runs change.
     [[nodiscard]] const DynInfo& CurrentAttr() const;
+    // The pooled id of CurrentRun.
+    [[nodiscard]] std::uint32_t CurrentId() const;
     void Assign(const TPlusNavigator& other);
 
     // Moves to the run before RunIndex, through earlier paragraphs when needed; false without moving when

@@ -202,6 +202,20 @@ const char* TReriRizi::UpperCopy(int parIndex, int len, int off)
 void TReriRizi::ApplyRun(TPlusNavigator& startNav, TPlusNavigator& stopNav, DynInfo r, bool hasAttributes,
                          bool refresh)
 {
+    TPlusNavigator& start = stopNav.Position() < startNav.Position() ? stopNav : startNav;
+    ApplyPreparedRun(startNav, stopNav, PrepareRun(start, r, hasAttributes), refresh);
+}
+
+std::uint32_t TReriRizi::PrepareRun(const TPlusNavigator& startNav, DynInfo r, bool hasAttributes)
+{
+    r.Style = hasAttributes ? static_cast<std::uint8_t>(r.Style | StyleHasAttributes) : 0;
+    r.CollapseDepth = static_cast<std::uint8_t>(RunCollapseDepth(startNav.CurrentAttr()) +
+                                                ((r.CollapseStart & CollapseOpens) ? 1 : 0));
+    return FPool.Intern(r);
+}
+
+void TReriRizi::ApplyPreparedRun(TPlusNavigator& startNav, TPlusNavigator& stopNav, std::uint32_t id, bool refresh)
+{
     TPlusNavigator* start = &startNav;
     TPlusNavigator* stop = &stopNav;
     if (stop->Position() < start->Position())
@@ -227,11 +241,6 @@ void TReriRizi::ApplyRun(TPlusNavigator& startNav, TPlusNavigator& stopNav, DynI
                                : lastRuns.LowerBound(stopOff);
     const std::uint32_t restore = beforeStop > 0 ? lastRuns.IdAt(beforeStop - 1) : last.StartStateId();
     const bool atTextEnd = lastPar == ParCount() - 1 && stopOff >= last.ParLength();
-
-    r.Style = hasAttributes ? static_cast<std::uint8_t>(r.Style | StyleHasAttributes) : 0;
-    r.CollapseDepth =
-        static_cast<std::uint8_t>(RunCollapseDepth(start->CurrentAttr()) + ((r.CollapseStart & CollapseOpens) ? 1 : 0));
-    const std::uint32_t id = FPool.Intern(r);
 
     if (firstPar == lastPar) {
         if (atTextEnd)

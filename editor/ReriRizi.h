@@ -65,6 +65,11 @@ public:
     [[nodiscard]] const char* UpperCopy(int parIndex, int len, int off);
     // Makes the stretch startNav..stopNav show r (see the class notes in ReriRizi.cpp).
     void ApplyRun(TPlusNavigator& startNav, TPlusNavigator& stopNav, DynInfo r, bool hasAttributes, bool refresh);
+    // ApplyRun in two halves, for callers that apply the same run many times: the pooled id of r as
+    // ApplyRun would insert it at startNav, then the stretch change with that id. The id stays valid until
+    // the pool is cleared (RunPool::Epoch changes).
+    [[nodiscard]] std::uint32_t PrepareRun(const TPlusNavigator& startNav, DynInfo r, bool hasAttributes);
+    void ApplyPreparedRun(TPlusNavigator& startNav, TPlusNavigator& stopNav, std::uint32_t id, bool refresh);
     // Every navigator of the editor with a resolved paragraph, Position >= fromPos and ParIndex <= toPar
     // forgets its cached run index.
     void InvalidateNavigators(std::int64_t fromPos, int toPar);

@@ -76,6 +76,10 @@ RunPool::RunPool()
 void RunPool::Clear()
 {
     FRecords.clear();
+    FCount = 0;
+    // Unique across pools, so an id kept for a pool that is gone never passes for one of a new pool.
+    static std::uint64_t epochs = 0;
+    FEpoch = ++epochs;
     FHashes.clear();
     FTable.assign(1024, 0);
     FLast = 0;
@@ -84,22 +88,25 @@ void RunPool::Clear()
 
 std::uint32_t RunPool::Intern(const DynInfo& r)
 {
-    if (!FRecords.empty() && SameAttr(FRecords[FLast], r))
+    if (FCount > 0 && SameAttr(At(FLast), r))
         return FLast;
     const std::uint64_t hash = HashAttr(r);
     const std::size_t mask = FTable.size() - 1;
     std::size_t slot = hash & mask;
     while (FTable[slot] != 0) {
         const std::uint32_t id = FTable[slot] - 1;
-        if (FHashes[id] == hash && SameAttr(FRecords[id], r))
+        if (FHashes[id] == hash && SameAttr(At(id), r))
             return FLast = id;
         slot = (slot + 1) & mask;
     }
-    const auto id = static_cast<std::uint32_t>(FRecords.size());
-    FRecords.push_back(Normalized(r));
+    const std::uint32_t id = FCount;
+    if ((id & (RecordBlockSize - 1)) == 0)
+        FRecords.push_back(std::make_unique<std::array<DynInfo, RecordBlockSize>>());
+    (*FRecords.back())[id & (RecordBlockSize - 1)] = Normalized(r);
+    ++FCount;
     FHashes.push_back(hash);
     FTable[slot] = id + 1;
-    if (FRecords.size() * 2 > FTable.size())
+    if (FCount * 2 > FTable.size())
         Grow();
     return FLast = id;
 }
@@ -108,7 +115,7 @@ void RunPool::Grow()
 {
     std::vector<std::uint32_t> table(FTable.size() * 2, 0);
     const std::size_t mask = table.size() - 1;
-    for (std::uint32_t id = 0; id < FRecords.size(); ++id) {
+    for (std::uint32_t id = 0; id < FCount; ++id) {
         std::size_t slot = FHashes[id] & mask;
         while (table[slot] != 0)
             slot = (slot + 1) & mask;
@@ -119,7 +126,7 @@ void RunPool::Grow()
 
 std::size_t RunPool::MemoryBytes() const noexcept
 {
-    return FRecords.size() * (sizeof(DynInfo) + sizeof(std::uint64_t)) + FTable.capacity() * sizeof(std::uint32_t) +
+    return FRecords.size() * sizeof(DynInfo) * RecordBlockSize + FCount * sizeof(std::uint64_t) + FTable.capacity() * sizeof(std::uint32_t) +
            FArena.MemoryBytes();
 }
 

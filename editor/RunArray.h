@@ -3,7 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <array>
+#include <memory>
 #include <initializer_list>
 #include <vector>
 
@@ -24,21 +25,31 @@ public:
     // Id of r's attributes (Offset ignored, Contexts beyond Level cleared); id 0 is the default run.
     [[nodiscard]] std::uint32_t Intern(const DynInfo& r);
     // The pooled record; its Offset is 0.
-    [[nodiscard]] const DynInfo& At(std::uint32_t id) const noexcept { return FRecords[id]; }
-    [[nodiscard]] std::size_t Size() const noexcept { return FRecords.size(); }
+    [[nodiscard]] const DynInfo& At(std::uint32_t id) const noexcept
+    {
+        return (*FRecords[id >> RecordBlockBits])[id & (RecordBlockSize - 1)];
+    }
+    [[nodiscard]] std::size_t Size() const noexcept { return FCount; }
     // Records, lookup table and the arena with the run arrays.
     [[nodiscard]] std::size_t MemoryBytes() const noexcept;
     // Back to the default run alone; every id handed out before becomes invalid. The arena stays.
     void Clear();
     [[nodiscard]] RunArena& Arena() noexcept { return FArena; }
+    // Changes at every Clear: ids kept from before are stale.
+    [[nodiscard]] std::uint64_t Epoch() const noexcept { return FEpoch; }
 
 private:
     void Grow();
     RunArena FArena; // first: the arrays that use it are gone before it is
-    std::deque<DynInfo> FRecords;
+    // Records in fixed blocks: they never move, and finding one is a shift and a mask.
+    static constexpr int RecordBlockBits = 8;
+    static constexpr std::uint32_t RecordBlockSize = 1u << RecordBlockBits;
+    std::vector<std::unique_ptr<std::array<DynInfo, RecordBlockSize>>> FRecords;
+    std::uint32_t FCount = 0;
     std::vector<std::uint32_t> FTable; // open addressing; 0 = empty slot, else id + 1
     std::vector<std::uint64_t> FHashes;
-    std::uint32_t FLast = 0; // the last id handed out: runs often come in equal pairs
+    std::uint32_t FLast = 0;
+    std::uint64_t FEpoch = 0; // the last id handed out: runs often come in equal pairs
 };
 
 // Ordered by Offset; several runs may share an offset, and the last of them is the one in effect.

@@ -111,7 +111,8 @@ private:
             start.SetToParagraph(parIndex);
         start.SetParOffset(hit.Offset);
         start.SkipRunsHere();
-        const DynInfo& cur = start.CurrentAttr();
+        const std::uint32_t curId = start.CurrentId();
+        const DynInfo& cur = FEditor->Pool().At(curId);
         const int level0 = RunLevel(cur);
         if (!ScopeAllows(entry, cur, level0))
             return;
@@ -124,7 +125,7 @@ private:
             return;
         if (!KeywordEventAccepts(hit.Index))
             return;
-        Apply(entry, hit, cur, level0);
+        Apply(entry, hit, cur, curId, level0);
     }
 
     [[nodiscard]] bool ScopeAllows(const TKeyInfoLen& entry, const DynInfo& cur, int level0)
@@ -169,10 +170,30 @@ private:
         return accept;
     }
 
-    void Apply(const TKeyInfoLen& entry, const KeywordHit& hit, const DynInfo& cur, int level0)
+    void Apply(const TKeyInfoLen& entry, const KeywordHit& hit, const DynInfo& cur, std::uint32_t curId, int level0)
     {
         const std::int64_t position = FOwner.FWorkStart.Position();
         FFirstChanged = FFirstChanged < 0 ? position : std::min(FFirstChanged, position);
+        const std::uint32_t id = PreparedRun(entry, hit, cur, curId, level0);
+        FEditor->ApplyPreparedRun(FOwner.FWorkStart, FOwner.FWorkStop, id, false);
+    }
+
+    // The run a match applies depends only on the run in effect and the entry.
+    [[nodiscard]] std::uint32_t PreparedRun(const TKeyInfoLen& entry, const KeywordHit& hit, const DynInfo& cur,
+                                            std::uint32_t curId, int level0)
+    {
+        const RunPool& pool = FEditor->Pool();
+        if (FOwner.FPreparedEpoch != pool.Epoch() || FOwner.FPreparedGeneration != FList.Generation() ||
+            FOwner.FPreparedBase != FKeywordBase) {
+            FOwner.FPreparedRuns.fill({});
+            FOwner.FPreparedEpoch = pool.Epoch();
+            FOwner.FPreparedGeneration = FList.Generation();
+            FOwner.FPreparedBase = FKeywordBase;
+        }
+        auto& slot = FOwner.FPreparedRuns[(curId * 7 + static_cast<std::uint32_t>(hit.Index)) %
+                                          FOwner.FPreparedRuns.size()];
+        if (slot.Index == hit.Index && slot.CurId == curId)
+            return slot.RunId;
         DynInfo r = cur;
         r.Level = static_cast<std::int8_t>(level0 + 1);
         r.Contexts[r.Level] = KeywordContextId(FKeywordBase, hit.Index);
@@ -184,7 +205,8 @@ private:
         r.CollapseStart = 0;
         r.StartLen = static_cast<std::int16_t>(hit.Length);
         r.StopLen = static_cast<std::int16_t>(hit.Length);
-        FEditor->ApplyRun(FOwner.FWorkStart, FOwner.FWorkStop, r, true, false);
+        slot = {curId, hit.Index, FEditor->PrepareRun(FOwner.FWorkStart, r, true)};
+        return slot.RunId;
     }
 
     // The enclosing stretch's identifier counts from the base under which this highlighter's own start-stop
