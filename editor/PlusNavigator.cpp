@@ -53,32 +53,6 @@ void TPlusNavigator::SetResolved(int parIndex, std::int64_t parStart, int offset
     FRunIndex = -1;
 }
 
-TParagraph& TPlusNavigator::Par() const
-{
-    if (FParIndex < 0)
-        Resolve();
-    return *FPar;
-}
-
-int TPlusNavigator::ParIndex() const
-{
-    if (FParIndex < 0)
-        Resolve();
-    return FParIndex;
-}
-
-TParagraph* TPlusNavigator::Paragraph() const
-{
-    return &Par();
-}
-
-int TPlusNavigator::ParOffset() const
-{
-    if (FParIndex < 0)
-        Resolve();
-    return FParOffset;
-}
-
 void TPlusNavigator::SetPosition(std::int64_t position)
 {
     if (FParIndex >= 0 && position >= FParStart && position <= FParStart + FPar->ParLength()) {
@@ -110,18 +84,18 @@ void TPlusNavigator::SetParOffset(int offset)
     FRunIndex = par.GetRuns().LowerBound(FParOffset);
 }
 
+void TPlusNavigator::SetParOffsetPastRuns(int offset)
+{
+    TParagraph& par = Par();
+    FParOffset = std::clamp(offset, 0, par.ParLength());
+    FPosition = FParStart + FParOffset;
+    FRunIndex = par.GetRuns().UpperBound(FParOffset);
+}
+
 void TPlusNavigator::SetToParagraph(int index)
 {
     SetResolved(index, FEditor->ParStartPos(index), 0);
     FRunIndex = 0;
-}
-
-int TPlusNavigator::RunIndex() const
-{
-    TParagraph& par = Par();
-    if (FRunIndex < 0)
-        FRunIndex = par.GetRuns().LowerBound(FParOffset);
-    return FRunIndex;
 }
 
 void TPlusNavigator::SkipRunsHere()
@@ -139,20 +113,6 @@ DynInfo TPlusNavigator::CurrentRun() const
     if (index == 0)
         return FPar->StartState();
     return FPar->GetRuns().Get(index - 1);
-}
-
-const DynInfo& TPlusNavigator::CurrentAttr() const
-{
-    const int index = RunIndex();
-    if (index == 0)
-        return FPar->StartState();
-    return FPar->GetRuns().AttrAt(index - 1);
-}
-
-std::uint32_t TPlusNavigator::CurrentId() const
-{
-    const int index = RunIndex();
-    return index == 0 ? FPar->StartStateId() : FPar->GetRuns().IdAt(index - 1);
 }
 
 void TPlusNavigator::Assign(const TPlusNavigator& other)

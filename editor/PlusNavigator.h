@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "editor/DynInfo.h"
+#include "editor/Paragraph.h"
 
 namespace Lexigraf {
 
 class TReriRizi;
-class TParagraph;
 
 // A navigator created for an editor joins the editor's Navigators and follows its edits. One created
 // without an editor does not; highlighters lend their work navigators an editor for one call only.
@@ -29,24 +29,50 @@ public:
     // as set, while ParIndex/ParOffset resolve to the end of the last paragraph.
     [[nodiscard]] std::int64_t Position() const noexcept { return FPosition; }
     void SetPosition(std::int64_t position);
-    [[nodiscard]] int ParIndex() const;
-    [[nodiscard]] TParagraph* Paragraph() const;
-    [[nodiscard]] int ParOffset() const;
+    [[nodiscard]] int ParIndex() const
+    {
+        if (FParIndex < 0)
+            Resolve();
+        return FParIndex;
+    }
+    [[nodiscard]] TParagraph* Paragraph() const { return &Par(); }
+    [[nodiscard]] int ParOffset() const
+    {
+        if (FParIndex < 0)
+            Resolve();
+        return FParOffset;
+    }
     // Within the paragraph, clamped to 0..its length.
     void SetParOffset(int offset);
     void SetToParagraph(int index);
 
     // First run whose Offset is not below ParOffset.
-    [[nodiscard]] int RunIndex() const;
+    [[nodiscard]] int RunIndex() const
+    {
+        TParagraph& par = Par();
+        if (FRunIndex < 0)
+            FRunIndex = par.GetRuns().LowerBound(FParOffset);
+        return FRunIndex;
+    }
     // Past the runs whose Offset equals ParOffset.
     void SkipRunsHere();
+    // SetParOffset then SkipRunsHere, with one search.
+    void SetParOffsetPastRuns(int offset);
     // The run at RunIndex - 1, or the paragraph's StartState when RunIndex is 0.
     [[nodiscard]] DynInfo CurrentRun() const;
     void CopyCurrentRun(DynInfo& r) const { r = CurrentRun(); }
     // The attributes of CurrentRun without a copy (Offset reads 0); valid until the runs change.
-    [[nodiscard]] const DynInfo& CurrentAttr() const;
+    [[nodiscard]] const DynInfo& CurrentAttr() const
+    {
+        const std::uint32_t id = CurrentId(); // resolves the paragraph first
+        return FPar->GetRuns().Pool().At(id);
+    }
     // The pooled id of CurrentRun.
-    [[nodiscard]] std::uint32_t CurrentId() const;
+    [[nodiscard]] std::uint32_t CurrentId() const
+    {
+        const int index = RunIndex();
+        return index == 0 ? FPar->StartStateId() : FPar->GetRuns().IdAt(index - 1);
+    }
     void Assign(const TPlusNavigator& other);
 
     // Moves to the run before RunIndex, through earlier paragraphs when needed; false without moving when
@@ -70,7 +96,12 @@ private:
     void Resolve() const;
     void SetResolved(int parIndex, std::int64_t parStart, int offset) noexcept;
 
-    [[nodiscard]] TParagraph& Par() const;
+    [[nodiscard]] TParagraph& Par() const
+    {
+        if (FParIndex < 0)
+            Resolve();
+        return *FPar;
+    }
     void MoveToRun(int parIndex, std::int64_t parStart, int runIndex);
 
     TReriRizi* FEditor = nullptr;

@@ -236,9 +236,8 @@ void TReriRizi::ApplyPreparedRun(TPlusNavigator& startNav, TPlusNavigator& stopN
     if (firstPar == lastPar)
         while (end < firstRuns.Count() && firstRuns.OffsetAt(end) < stopOff)
             ++end;
-    const int beforeStop = firstPar == lastPar && (end > at || at <= lastRuns.LowerBound(stopOff))
-                               ? end
-                               : lastRuns.LowerBound(stopOff);
+    const bool endIsBeforeStop = end > at || at == 0 || firstRuns.OffsetAt(at - 1) < stopOff;
+    const int beforeStop = firstPar == lastPar && endIsBeforeStop ? end : lastRuns.LowerBound(stopOff);
     const std::uint32_t restore = beforeStop > 0 ? lastRuns.IdAt(beforeStop - 1) : last.StartStateId();
     const bool atTextEnd = lastPar == ParCount() - 1 && stopOff >= last.ParLength();
 
@@ -314,6 +313,12 @@ void TReriRizi::EnsureScanned(int index)
     const int first = FScannedCount;
     std::int64_t parStart = FStore->StartPos(first);
     for (int i = first; i <= index; ++i) {
+        // Paragraphs live apart on the heap; ask for the next ones while this one is scanned.
+        if (i + 2 <= index) {
+            const TParagraph* ahead = FStore->At(i + 2);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead->Text().data());
+        }
         (void)ScanParagraph(i, parStart);
         parStart += FStore->At(i)->ParLength() + 1;
         FScannedCount = i + 1;

@@ -166,12 +166,16 @@ void TDynInfoArray::Replace(int first, int count, std::initializer_list<RunSlot>
 {
     if (first < 0 || count < 0 || first + count > Count())
         throw EListError(Msg::ListIndexOutOfBounds);
-    const int common = std::min(count, static_cast<int>(slots.size()));
-    std::copy_n(slots.begin(), common, FSlots.begin() + first);
-    if (count > common)
-        FSlots.erase(FSlots.begin() + first + common, FSlots.begin() + first + count);
-    else
-        FSlots.insert(FSlots.begin() + first + common, slots.begin() + common, slots.end());
+    const auto oldSize = FSlots.size();
+    const auto added = static_cast<std::ptrdiff_t>(slots.size()) - count;
+    const std::size_t tail = oldSize - static_cast<std::size_t>(first + count);
+    if (added > 0)
+        FSlots.resize(oldSize + static_cast<std::size_t>(added));
+    RunSlot* data = FSlots.data();
+    std::memmove(data + first + slots.size(), data + first + count, tail * sizeof(RunSlot));
+    std::copy(slots.begin(), slots.end(), data + first);
+    if (added < 0)
+        FSlots.resize(oldSize - static_cast<std::size_t>(-added));
 }
 
 void TDynInfoArray::Delete(int index)

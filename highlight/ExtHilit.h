@@ -32,6 +32,7 @@ using SeparatorSet = std::array<bool, 256>;
 // first byte alone for one-byte keys, else its first two), and the longest start key; rebuilt when the
 // start-stop list or the conversion changes.
 struct StartKeyIndex {
+    SeparatorSet FirstBytes{};
     SeparatorSet SingleBytes{};
     std::bitset<65536> FirstPairs;
     int Longest = 0;

@@ -109,8 +109,7 @@ private:
         const TKeyInfoLen& entry = *FList.KeyList()[hit.Index];
         if (start.ParIndex() != parIndex) // an OnKeyword handler may have moved it
             start.SetToParagraph(parIndex);
-        start.SetParOffset(hit.Offset);
-        start.SkipRunsHere();
+        start.SetParOffsetPastRuns(hit.Offset);
         const std::uint32_t curId = start.CurrentId();
         const DynInfo& cur = FEditor->Pool().At(curId);
         const int level0 = RunLevel(cur);

@@ -105,6 +105,7 @@ void UpdateStartKeyIndex(StartKeyIndex& index, const TExtStartStopList& list, TU
         for (int c0 = 0; c0 < 256; ++c0) {
             if (!fits(c0, ent.StartMatch[0]))
                 continue;
+            index.FirstBytes[c0] = true;
             if (len == 1) {
                 index.SingleBytes[c0] = true;
                 continue;
@@ -267,10 +268,14 @@ bool StartStopPass::FindStart()
     DynInfo cur = next > 0 ? runs.Get(next - 1) : FPar.StartState();
     int encl = FOwner.EnclosingPriority(cur, FBase);
     std::int32_t ctx = RunContext(cur);
-    for (int pos = 0; pos <= FWidth - FAhead; ++pos) {
-        const int off = FStart + pos;
+    const auto* text = reinterpret_cast<const unsigned char*>(FText.data());
+    const int lastPos = std::min(FWidth - FAhead, FLen - 1 - FStart);
+    for (int pos = 0; pos <= lastPos; ++pos) {
         // Most bytes cannot begin any start key; the run in effect is caught up only where one can.
-        if (off >= FLen || !MayStartKey(off))
+        if (!FIndex.FirstBytes[text[FStart + pos]])
+            continue;
+        const int off = FStart + pos;
+        if (!MayStartKey(off))
             continue;
         if (next < runs.Count() && runs.OffsetAt(next) <= off) {
             while (next < runs.Count() && runs.OffsetAt(next) <= off)

@@ -115,3 +115,25 @@ TEST_F(UpperCaseSettings, AnsiFollowsTheActiveCodePage)
 
 } // namespace
 } // namespace Lexigraf
+
+namespace Lexigraf {
+namespace {
+
+// The ASCII conversion works on eight bytes at a time; every byte value must come out the same at every
+// place in the word and in the tail.
+TEST(AsciiUpper, EveryByteAtEveryPlace)
+{
+    for (int value = 0; value < 256; ++value) {
+        for (std::size_t place = 0; place < 19; ++place) {
+            std::string text(19, 'q');
+            text[place] = static_cast<char>(value);
+            AsciiUpper(text.data(), text.size());
+            const char expected = value >= 'a' && value <= 'z' ? static_cast<char>(value - 32) : static_cast<char>(value);
+            ASSERT_EQ(text[place], expected) << "byte " << value << " at " << place;
+            ASSERT_EQ(text[(place + 1) % 19], 'Q');
+        }
+    }
+}
+
+} // namespace
+} // namespace Lexigraf
