@@ -169,8 +169,8 @@ void TDynInfoArray::Replace(int first, int count, std::initializer_list<RunSlot>
     const auto oldSize = FSlots.size();
     const auto added = static_cast<std::ptrdiff_t>(slots.size()) - count;
     const std::size_t tail = oldSize - static_cast<std::size_t>(first + count);
-    if (added > 0)
-        FSlots.resize(oldSize + static_cast<std::size_t>(added));
+    for (std::ptrdiff_t i = 0; i < added; ++i)
+        FSlots.push_back(RunSlot{});
     RunSlot* data = FSlots.data();
     std::memmove(data + first + slots.size(), data + first + count, tail * sizeof(RunSlot));
     std::copy(slots.begin(), slots.end(), data + first);
