@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/Corpus.h"
+#include "cli/BenchCommand.h"
 #include "cli/RunOutput.h"
 #include "editor/TextEdit.h"
 #include "highlight/MainChain.h"
@@ -133,16 +134,6 @@ struct EditDocument {
     std::size_t Next = 0; // counts edits; odd while a letter is in the text
 };
 
-// Nearest rank, as lexigraf-cli bench takes it.
-double Percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0;
-    const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
-    const std::size_t index = std::clamp<std::size_t>(rank, 1, values.size()) - 1;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end());
-    return values[index];
-}
 
 void BM_OneCharEdit(benchmark::State& state)
 {

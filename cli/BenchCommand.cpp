@@ -95,16 +95,6 @@ std::vector<double> TimeEdits(TReriRizi& editor, int count)
     return micros;
 }
 
-// Nearest rank: the smallest value that at least fraction of the values do not exceed; 0 without values.
-double Percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0;
-    const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
-    const std::size_t index = std::clamp<std::size_t>(rank, 1, values.size()) - 1;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end());
-    return values[index];
-}
 
 void AppendField(std::string& json, const char* name, const char* format, double value)
 {
@@ -149,6 +139,16 @@ int RunBench(const std::vector<std::string>& args, std::ostream& out, std::ostre
     json += "}\n";
     out << json;
     return ExitOk;
+}
+
+double Percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0;
+    const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
+    const std::size_t index = std::clamp<std::size_t>(rank, 1, values.size()) - 1;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end());
+    return values[index];
 }
 
 } // namespace Lexigraf

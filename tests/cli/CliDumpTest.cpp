@@ -19,6 +19,7 @@
 #include "keywords/ListFiles.h"
 #include "keywords/StartStopKeyList.h"
 #include "platform/Stream.h"
+#include "tests/cli/CliRun.h"
 #include "tests/support/TempDir.h"
 
 namespace Lexigraf {
@@ -30,25 +31,12 @@ using TestSupport::ReadBytes;
 using TestSupport::TempDir;
 using TestSupport::WriteBytes;
 
-struct CliRun {
-    int Exit = -1;
-    std::string Out;
-    std::string Err;
-};
-
-CliRun RunCommand(const std::vector<std::string>& args)
-{
-    std::ostringstream out, err;
-    CliRun run;
-    run.Exit = RunCli(args, out, err);
-    run.Out = out.str();
-    run.Err = err.str();
-    return run;
-}
+using TestSupport::CliRun;
+using TestSupport::RunCommand;
 
 std::string Data(const std::string& name)
 {
-    return std::string(LEXIGRAF_TEST_DATA) + "/cli/" + name;
+    return TestSupport::CliData(name);
 }
 
 // The one JSON line of a dump; fails the test when there is not exactly one.

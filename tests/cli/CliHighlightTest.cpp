@@ -12,6 +12,7 @@
 
 #include "cli/Cli.h"
 #include "platform/CodePage.h"
+#include "tests/cli/CliRun.h"
 #include "tests/support/TempDir.h"
 
 namespace Lexigraf {
@@ -23,25 +24,12 @@ using TestSupport::ReadBytes;
 using TestSupport::TempDir;
 using TestSupport::WriteBytes;
 
-struct CliRun {
-    int Exit = -1;
-    std::string Out;
-    std::string Err;
-};
-
-CliRun RunCommand(const std::vector<std::string>& args)
-{
-    std::ostringstream out, err;
-    CliRun run;
-    run.Exit = RunCli(args, out, err);
-    run.Out = out.str();
-    run.Err = err.str();
-    return run;
-}
+using TestSupport::CliRun;
+using TestSupport::RunCommand;
 
 std::string Data(const std::string& name)
 {
-    return std::string(LEXIGRAF_TEST_DATA) + "/cli/" + name;
+    return TestSupport::CliData(name);
 }
 
 std::vector<std::string> SplitLines(const std::string& text)
