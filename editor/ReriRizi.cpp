@@ -371,15 +371,17 @@ void TReriRizi::StartStopScan(int index, std::int64_t parStart)
             nav.SetParOffset(next < runs.Count() ? runs.OffsetAt(next) : rangeEnd);
             nav.SkipRunsHere();
         }
-        to.Assign(nav);
-        to.SetParOffset(rangeEnd);
-        for (int k = nav.RunIndex(); k < runs.Count() && runs.OffsetAt(k) <= to.ParOffset();) {
+        int segmentEnd = rangeEnd;
+        for (int k = nav.RunIndex(); k < runs.Count() && runs.OffsetAt(k) <= segmentEnd;) {
             if (AttributesWithoutContext(runs.AttrAt(k))) {
-                to.SetParOffset(runs.OffsetAt(k));
+                segmentEnd = runs.OffsetAt(k);
                 break;
             }
             runs.Delete(k);
         }
+        // Placed after the deletions, so its run index counts the runs that are left.
+        to.Assign(nav);
+        to.SetParOffset(segmentEnd);
 
         bool found = false;
         const DynInfo& cur = nav.CurrentAttr();

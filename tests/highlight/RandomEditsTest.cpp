@@ -1,0 +1,110 @@
+// RandomEditsTest.cpp - random lists, random texts, random edits: every edit leaves the runs of a fresh scan.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "editor/ReriRizi.h"
+#include "editor/RunCompare.h"
+#include "highlight/ExtHilit.h"
+
+namespace Lexigraf {
+namespace {
+
+// Few letters, so keys meet often, overlap, nest and share prefixes.
+constexpr char KeyAlphabet[] = "ab(;'";
+constexpr char TextAlphabet[] = "ab(;' \n";
+
+std::string RandomKey(std::mt19937_64& rng, int maxLength)
+{
+    std::string key;
+    const int length = 1 + static_cast<int>(rng() % static_cast<std::uint64_t>(maxLength));
+    for (int i = 0; i < length; ++i)
+        key += KeyAlphabet[rng() % (sizeof(KeyAlphabet) - 1)];
+    return key;
+}
+
+std::int16_t Pick(std::mt19937_64& rng, std::initializer_list<std::int16_t> values)
+{
+    return *(values.begin() + rng() % values.size());
+}
+
+std::uint8_t RandomOptions(std::mt19937_64& rng)
+{
+    static constexpr std::uint8_t Positional[] = {0, 0, 0, FirstWordOfPar, FirstNonBlank, StartOfPar};
+    return static_cast<std::uint8_t>((rng() % 2 ? MatchCase : 0) | (rng() % 2 ? WholeWords : 0) |
+                                     Positional[rng() % std::size(Positional)]);
+}
+
+// The same seed gives the same lists, so a fresh chain can be built again for the comparison.
+void FillLists(TCustomExtHighlighter& h, std::uint64_t seed)
+{
+    std::mt19937_64 rng(seed);
+    const int keywords = 2 + static_cast<int>(rng() % 8);
+    for (int i = 0; i < keywords; ++i)
+        h.Keywords().AddExtKeyword(RandomKey(rng, 3), RandomOptions(rng), fsBold, Pick(rng, {0, 1, 1, 2}),
+                                   Pick(rng, {0, 0, 1, 2}), Pick(rng, {0, 1, 5, 0x7FFF}), 0, clNone, 255);
+    const int pairs = 1 + static_cast<int>(rng() % 6);
+    for (int i = 0; i < pairs; ++i) {
+        const std::string start = RandomKey(rng, 2);
+        const std::string stop = rng() % 4 == 0 ? std::string() : (rng() % 3 == 0 ? start : RandomKey(rng, 2));
+        const auto flags = static_cast<std::uint8_t>(rng() % 8);
+        h.StartStopKeys().AddExtKey(start, stop, RandomOptions(rng), fsItalic, Pick(rng, {1, 1, 2}),
+                                    Pick(rng, {0, 0, 1, 2}), Pick(rng, {0, 1, 5, 0x7FFF}), 0, clNone, 128, flags);
+    }
+    if (rng() % 2 == 0)
+        h.SetSeparators(" (;");
+}
+
+// An editor with a highlighter and, for odd seeds, a sub-highlighter with lists of its own.
+struct Chain {
+    explicit Chain(std::uint64_t seed)
+    {
+        FillLists(Main, seed);
+        if (seed % 2 == 1) {
+            FillLists(Sub, seed * 7919);
+            Main.SetSubHighlighter(&Sub);
+        }
+        Editor.SetHighlighter(&Main);
+    }
+    TExtHighlighter Sub;
+    TExtHighlighter Main;
+    TReriRizi Editor;
+};
+
+std::string RandomText(std::mt19937_64& rng, int length)
+{
+    std::string text;
+    for (int i = 0; i < length; ++i)
+        text += TextAlphabet[rng() % (sizeof(TextAlphabet) - 1)];
+    return text;
+}
+
+TEST(HighlightRandomEdits, EveryEditLeavesTheRunsOfAFreshScan)
+{
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        std::mt19937_64 rng(seed);
+        Chain chain(seed);
+        chain.Editor.SetText(RandomText(rng, 160));
+        chain.Editor.ScanAll();
+        for (int step = 0; step < 100; ++step) {
+            TextEdit edit;
+            const std::int64_t length = chain.Editor.TextLength();
+            edit.Position = static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(length + 1));
+            edit.DeleteLength = std::min<std::int64_t>(static_cast<std::int64_t>(rng() % 4), length - edit.Position);
+            if (edit.DeleteLength == 0 || rng() % 2 == 0)
+                edit.Insert = RandomText(rng, 1 + static_cast<int>(rng() % 3));
+            chain.Editor.ApplyEdit(edit);
+
+            Chain fresh(seed);
+            fresh.Editor.SetText(chain.Editor.Text());
+            const auto difference = FirstRunDifference(chain.Editor, fresh.Editor);
+            ASSERT_FALSE(difference) << "seed " << seed << " step " << step << " edit at " << edit.Position << " -"
+                                     << edit.DeleteLength << " +\"" << edit.Insert << "\": " << *difference;
+        }
+    }
+}
+
+} // namespace
+} // namespace Lexigraf
