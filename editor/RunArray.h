@@ -80,7 +80,6 @@ public:
     void ShiftOffsets(int index, std::int32_t delta) noexcept;
 
     [[nodiscard]] RunPool& Pool() const noexcept { return *FPool; }
-    void ShrinkToFit() { FSlots.shrink_to_fit(); }
     // Exchanges the storage with another vector; the scan builds a paragraph's runs in a roomy buffer and
     // hands the paragraph an exact copy.
     void SwapSlots(RunSlotVector& other) noexcept { FSlots.swap(other); }
