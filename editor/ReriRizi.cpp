@@ -5,10 +5,9 @@
 // paragraphs, so scanning paragraphs in order from the one an edit touched, and on while the start state
 // handed to the next paragraph changes, gives the same runs as a fresh scan of the whole text.
 //
-// Within a stretch that crosses paragraph ends the dependence goes both ways: a stop found before any run
-// of its paragraph writes StopLen into the last run of an earlier paragraph, and the run a stop restores
-// is copied from the paragraph where the stretch opened. A paragraph whose start state is outside every
-// stretch neither reads nor writes across its start, so such paragraphs bound what an edit can reach.
+// Within a stretch that crosses paragraph ends the dependence goes both ways (see RescanAfterEdit). A
+// paragraph whose start state is outside every stretch neither reads nor writes across its start, so
+// such paragraphs bound what an edit can reach.
 #include "editor/ReriRizi.h"
 
 #include <algorithm>
@@ -502,22 +501,40 @@ void TReriRizi::RescanAfterEdit(int firstPar, int lastPar, int editOffset, int e
         (void)FHighlighter->AdjustRange(*FScanNav, *FScanStop, FKeywords.GetCount(), StartStopBase());
     }
 
-    // Inside a stretch that crosses paragraph ends, paragraphs read and write each other's runs (the run
-    // a stop restores, the StopLen a stop writes back), so the whole stretch is scanned again: from the
-    // paragraph where it opened, on to the first paragraph outside any stretch whose start state stayed.
+    // Inside a stretch that crosses paragraph ends, paragraphs read and write each other's runs: a stop
+    // found before any run of its paragraph writes StopLen into the last run of the nearest earlier
+    // paragraph that has runs, and the run a stop restores is copied from where the stretch opened. A
+    // paragraph that has no runs found nothing and read nothing, so with its start state unchanged it stays
+    // as it is. Hence: first scan that nearest earlier paragraph again (dropping a write the edited one may
+    // no longer make), then the edited paragraphs, then on while the start state changes, and on through
+    // the rest of the stretch, scanning again the paragraphs that have runs.
+    RescanWriteTarget(firstPar);
     int p = firstPar;
-    while (p > 0 && RunLevel(FStore->At(p)->StartState()) >= 0)
-        --p;
-    const int firstScanned = p;
     std::int64_t parStart = FStore->StartPos(p);
     bool changed = true;
-    while (p < FScannedCount &&
-           (p <= lastPar || changed || RunLevel(FStore->At(p)->StartState()) >= 0)) {
-        changed = ScanParagraph(p, parStart);
-        parStart += FStore->At(p)->ParLength() + 1;
+    while (p < FScannedCount) {
+        TParagraph& par = *FStore->At(p);
+        if (p > lastPar && !changed && RunLevel(par.StartState()) < 0)
+            break;
+        if (p <= lastPar || changed || par.RunCount() > 0)
+            changed = ScanParagraph(p, parStart);
+        parStart += par.ParLength() + 1;
         ++p;
     }
-    NotifyRunsChanged(firstScanned, p - 1);
+    NotifyRunsChanged(firstPar, p - 1);
+}
+
+void TReriRizi::RescanWriteTarget(int index)
+{
+    if (RunLevel(FStore->At(index)->StartState()) < 0)
+        return;
+    for (int w = index - 1; w >= 0; --w) {
+        if (FStore->At(w)->RunCount() > 0) {
+            (void)ScanParagraph(w, FStore->StartPos(w));
+            NotifyRunsChanged(w, w);
+            return;
+        }
+    }
 }
 
 } // namespace Lexigraf

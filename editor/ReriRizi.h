@@ -108,6 +108,7 @@ private:
     void StartStopScan(int index, std::int64_t parStart);
     void ApplyKeywordPass(int index, std::int64_t parStart);
     void RescanAfterEdit(int firstPar, int lastPar, int editOffset, int editEndOffset);
+    void RescanWriteTarget(int index);
     void NotifyRunsChanged(int firstPar, int lastPar);
     void ClearRuns();
     void FollowEdit(std::int64_t position, std::int64_t deleted, std::int64_t inserted);

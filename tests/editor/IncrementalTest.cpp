@@ -90,10 +90,22 @@ TEST(EditorIncremental, AKeystrokeRescansOnlyWhatItReaches)
     brace.KeywordCalls = 0;
     editor.InsertText(editor.ParStartPos(4990), "{");
     EXPECT_EQ(brace.KeywordCalls, 11);
-    // Inside it, a keystroke scans the stretch again from where it opened.
+    // Inside it, a keystroke scans again the paragraph before it, itself and the paragraphs of the
+    // stretch after it that have runs (4996..4999; the last, empty one has none).
     brace.KeywordCalls = 0;
     editor.InsertText(editor.ParStartPos(4995) + 1, "q");
-    EXPECT_EQ(brace.KeywordCalls, 11);
+    EXPECT_EQ(brace.KeywordCalls, 6);
+
+    // Over paragraphs without runs a keystroke scans only its own paragraph and the one where the stretch
+    // opened (the last earlier one with runs, which the edited one may have written into).
+    std::string open = "{\n";
+    for (int i = 0; i < 5000; ++i)
+        open += "plain words\n";
+    editor.SetText(open);
+    editor.ScanAll();
+    brace.KeywordCalls = 0;
+    editor.InsertText(editor.ParStartPos(2500) + 1, "q");
+    EXPECT_EQ(brace.KeywordCalls, 2);
 }
 
 } // namespace
