@@ -1,6 +1,7 @@
 // Paragraph.h - one paragraph of the editor: its 8-bit text, its runs and its starting run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,11 @@ public:
     // Deleted so paragraphs can not be copied: navigators and scans hold their addresses.
     TParagraph(const TParagraph&) = delete;
     TParagraph& operator=(const TParagraph&) = delete;
+
+    // A text of hundreds of thousands of paragraphs allocates them all at once; they come from large
+    // blocks instead of one heap allocation (and, on a virtual machine, page faults) each.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     // Bytes in the code page; never holds a line break.
     [[nodiscard]] const std::string& Text() const noexcept { return FText; }

@@ -1,0 +1,90 @@
+// Paragraph.cpp - paragraphs are allocated from shared blocks, reused through a free list.
+#include "editor/Paragraph.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include <sys/mman.h>
+
+namespace Lexigraf {
+
+namespace {
+
+// Blocks stay for the life of the program: a closed document's paragraphs serve the next one.
+class ParagraphSlab {
+public:
+    void* Allocate()
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        if (FFree != nullptr) {
+            FreeSlot* slot = FFree;
+            FFree = slot->Next;
+            return slot;
+        }
+        if (FLeft == 0) {
+            void* block = std::aligned_alloc(BlockSize, BlockSize);
+            if (block == nullptr)
+                throw std::bad_alloc();
+            // Only a hint: without huge pages the block works the same.
+            (void)madvise(block, BlockSize, MADV_HUGEPAGE);
+            FBlocks.push_back(block);
+            FNext = static_cast<char*>(block);
+            FLeft = BlockSize / SlotSize;
+        }
+        void* p = FNext;
+        FNext += SlotSize;
+        --FLeft;
+        return p;
+    }
+
+    void Release(void* p) noexcept
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        auto* slot = static_cast<FreeSlot*>(p);
+        slot->Next = FFree;
+        FFree = slot;
+    }
+
+    static constexpr std::size_t SlotSize = (sizeof(TParagraph) + alignof(TParagraph) - 1) / alignof(TParagraph) *
+                                            alignof(TParagraph);
+
+private:
+    static constexpr std::size_t BlockSize = std::size_t{2} << 20;
+    struct FreeSlot {
+        FreeSlot* Next;
+    };
+    std::mutex FMutex;
+    std::vector<void*> FBlocks;
+    char* FNext = nullptr;
+    std::size_t FLeft = 0;
+    FreeSlot* FFree = nullptr;
+};
+
+ParagraphSlab& Slab()
+{
+    static ParagraphSlab* slab = new ParagraphSlab; // never destroyed: paragraphs may outlive statics
+    return *slab;
+}
+
+} // namespace
+
+void* TParagraph::operator new(std::size_t size)
+{
+    // A class derived from TParagraph would not fit a slot.
+    if (size != sizeof(TParagraph))
+        return ::operator new(size);
+    return Slab().Allocate();
+}
+
+void TParagraph::operator delete(void* p, std::size_t size) noexcept
+{
+    if (size != sizeof(TParagraph)) {
+        ::operator delete(p);
+        return;
+    }
+    Slab().Release(p);
+}
+
+} // namespace Lexigraf
