@@ -207,9 +207,14 @@ void TReriRizi::ApplyRun(TPlusNavigator& startNav, TPlusNavigator& stopNav, DynI
 
 std::uint32_t TReriRizi::PrepareRun(const TPlusNavigator& startNav, DynInfo r, bool hasAttributes)
 {
+    return PrepareRunAfter(startNav.CurrentAttr(), r, hasAttributes);
+}
+
+std::uint32_t TReriRizi::PrepareRunAfter(const DynInfo& inEffect, DynInfo r, bool hasAttributes)
+{
     r.Style = hasAttributes ? static_cast<std::uint8_t>(r.Style | StyleHasAttributes) : 0;
-    r.CollapseDepth = static_cast<std::uint8_t>(RunCollapseDepth(startNav.CurrentAttr()) +
-                                                ((r.CollapseStart & CollapseOpens) ? 1 : 0));
+    r.CollapseDepth =
+        static_cast<std::uint8_t>(RunCollapseDepth(inEffect) + ((r.CollapseStart & CollapseOpens) ? 1 : 0));
     return FPool.Intern(r);
 }
 
@@ -222,46 +227,49 @@ void TReriRizi::ApplyPreparedRun(TPlusNavigator& startNav, TPlusNavigator& stopN
     const int firstPar = start->ParIndex();
     const int lastPar = stop->ParIndex();
     const int stopOff = stop->ParOffset();
-    TParagraph& first = *start->Paragraph();
-    TParagraph& last = *stop->Paragraph();
-
-    TDynInfoArray& lastRuns = last.GetRuns();
-    TDynInfoArray& firstRuns = first.GetRuns();
     const int at = start->RunIndex();
-    const std::int32_t startOff = start->ParOffset();
-    // Inside one paragraph the runs from at up to stopOff are the ones to go, and the one before the
-    // first that stays is the one in effect just before stopNav.
-    int end = at;
-    if (firstPar == lastPar)
-        while (end < firstRuns.Count() && firstRuns.OffsetAt(end) < stopOff)
-            ++end;
-    const bool endIsBeforeStop = end > at || at == 0 || firstRuns.OffsetAt(at - 1) < stopOff;
-    const int beforeStop = firstPar == lastPar && endIsBeforeStop ? end : lastRuns.LowerBound(stopOff);
-    const std::uint32_t restore = beforeStop > 0 ? lastRuns.IdAt(beforeStop - 1) : last.StartStateId();
-    const bool atTextEnd = lastPar == ParCount() - 1 && stopOff >= last.ParLength();
-
     if (firstPar == lastPar) {
-        if (atTextEnd)
-            firstRuns.Replace(at, end - at, {RunSlot{startOff, id}});
-        else
-            firstRuns.Replace(at, end - at, {RunSlot{startOff, id}, RunSlot{stopOff, restore}});
+        ApplyPreparedRunWithin(firstPar, at, start->ParOffset(), stopOff, id);
     } else {
+        TParagraph& last = *stop->Paragraph();
+        TDynInfoArray& lastRuns = last.GetRuns();
+        TDynInfoArray& firstRuns = start->Paragraph()->GetRuns();
+        const int beforeStop = lastRuns.LowerBound(stopOff);
+        const std::uint32_t restore = beforeStop > 0 ? lastRuns.IdAt(beforeStop - 1) : last.StartStateId();
         firstRuns.DeleteRange(at, firstRuns.Count() - at);
-        firstRuns.InsertId(at, startOff, id);
+        firstRuns.InsertId(at, start->ParOffset(), id);
         for (int p = firstPar + 1; p < lastPar; ++p) {
             TParagraph* par = FStore->At(p);
             par->GetRuns().Clear();
             par->SetStartStateId(id);
         }
-        lastRuns.DeleteRange(0, lastRuns.LowerBound(stopOff));
+        lastRuns.DeleteRange(0, beforeStop);
         last.SetStartStateId(id);
-        if (!atTextEnd)
+        if (!(lastPar == ParCount() - 1 && stopOff >= last.ParLength()))
             lastRuns.InsertId(0, stopOff, restore);
     }
     start->FRunIndex = at + 1;
     stop->FRunIndex = -1;
     if (refresh)
         NotifyRunsChanged(firstPar, lastPar);
+}
+
+void TReriRizi::ApplyPreparedRunWithin(int parIndex, int at, int startOff, int stopOff, std::uint32_t id)
+{
+    TParagraph& par = *FStore->At(parIndex);
+    TDynInfoArray& runs = par.GetRuns();
+    // The runs from at up to stopOff go, and the one before the first that stays is the one in effect just
+    // before stopOff.
+    int end = at;
+    while (end < runs.Count() && runs.OffsetAt(end) < stopOff)
+        ++end;
+    const bool endIsBeforeStop = end > at || at == 0 || runs.OffsetAt(at - 1) < stopOff;
+    const int beforeStop = endIsBeforeStop ? end : runs.LowerBound(stopOff);
+    const std::uint32_t restore = beforeStop > 0 ? runs.IdAt(beforeStop - 1) : par.StartStateId();
+    if (parIndex == ParCount() - 1 && stopOff >= par.ParLength())
+        runs.Replace(at, end - at, {RunSlot{startOff, id}});
+    else
+        runs.Replace(at, end - at, {RunSlot{startOff, id}, RunSlot{stopOff, restore}});
 }
 
 void TReriRizi::InvalidateNavigators(std::int64_t fromPos, int toPar)

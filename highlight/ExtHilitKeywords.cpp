@@ -92,39 +92,44 @@ private:
         EditorLoan startLoan(FOwner.FWorkStart, FEditor);
         EditorLoan stopLoan(FOwner.FWorkStop, FEditor);
         // Finding a paragraph's start position is not free; take it from startNav when it is there.
-        if (parIndex == FFirstPar)
-            FOwner.FWorkStart.Assign(FStartNav);
-        else
-            FOwner.FWorkStart.SetToParagraph(parIndex);
+        const std::int64_t parStart = parIndex == FFirstPar ? FStartNav.Position() - FStartNav.ParOffset()
+                                                            : FEditor->ParStartPos(parIndex);
+        TParagraph& par = *FEditor->ItemPtr(parIndex);
         const int count = FPendingCount;
         FPendingCount = 0;
         for (int i = 0; i < count; ++i)
-            ApplyMatch(parIndex, FPending[i]);
+            ApplyMatch(parIndex, par, parStart, FPending[i]);
     }
 
-    void ApplyMatch(int parIndex, const KeywordHit& hit)
+    // Works on the run array directly; the work navigators are placed only for an OnKeyword handler.
+    void ApplyMatch(int parIndex, TParagraph& par, std::int64_t parStart, const KeywordHit& hit)
     {
-        TPlusNavigator& start = FOwner.FWorkStart;
-        TPlusNavigator& stop = FOwner.FWorkStop;
         const TKeyInfoLen& entry = *FList.KeyList()[hit.Index];
-        if (start.ParIndex() != parIndex) // an OnKeyword handler may have moved it
-            start.SetToParagraph(parIndex);
-        start.SetParOffsetPastRuns(hit.Offset);
-        const std::uint32_t curId = start.CurrentId();
+        const TDynInfoArray& runs = par.GetRuns();
+        int at = runs.UpperBound(hit.Offset); // past the runs at the match start
+        const std::uint32_t curId = at > 0 ? runs.IdAt(at - 1) : par.StartStateId();
         const DynInfo& cur = FEditor->Pool().At(curId);
         const int level0 = RunLevel(cur);
         if (!ScopeAllows(entry, cur, level0))
             return;
-        stop.Assign(start);
-        stop.SetPosition(start.Position() + hit.Length);
-        const TParagraph& par = *start.Paragraph();
-        if (!NestingAllows(par, start.RunIndex(), hit.Offset + hit.Length, level0))
+        const int end = hit.Offset + hit.Length;
+        if (!NestingAllows(par, at, end, level0))
             return;
         if (!FOwner.PositionAllowed(entry.Options, par.Text(), hit.Offset))
             return;
-        if (!KeywordEventAccepts(hit.Index))
-            return;
-        Apply(entry, hit, cur, curId, level0);
+        if (FOwner.OnKeyword) {
+            FOwner.FWorkStart.SetToParagraph(parIndex);
+            FOwner.FWorkStart.SetParOffsetPastRuns(hit.Offset);
+            FOwner.FWorkStop.Assign(FOwner.FWorkStart);
+            FOwner.FWorkStop.SetParOffset(end);
+            if (!KeywordEventAccepts(hit.Index))
+                return;
+            at = runs.UpperBound(hit.Offset); // a handler may have changed the runs
+        }
+        const std::int64_t position = parStart + hit.Offset;
+        FFirstChanged = FFirstChanged < 0 ? position : std::min(FFirstChanged, position);
+        const std::uint32_t id = PreparedRun(entry, hit, cur, curId, level0);
+        FEditor->ApplyPreparedRunWithin(parIndex, at, hit.Offset, end, id);
     }
 
     [[nodiscard]] bool ScopeAllows(const TKeyInfoLen& entry, const DynInfo& cur, int level0)
@@ -169,14 +174,6 @@ private:
         return accept;
     }
 
-    void Apply(const TKeyInfoLen& entry, const KeywordHit& hit, const DynInfo& cur, std::uint32_t curId, int level0)
-    {
-        const std::int64_t position = FOwner.FWorkStart.Position();
-        FFirstChanged = FFirstChanged < 0 ? position : std::min(FFirstChanged, position);
-        const std::uint32_t id = PreparedRun(entry, hit, cur, curId, level0);
-        FEditor->ApplyPreparedRun(FOwner.FWorkStart, FOwner.FWorkStop, id, false);
-    }
-
     // The run a match applies depends only on the run in effect and the entry.
     [[nodiscard]] std::uint32_t PreparedRun(const TKeyInfoLen& entry, const KeywordHit& hit, const DynInfo& cur,
                                             std::uint32_t curId, int level0)
@@ -204,7 +201,7 @@ private:
         r.CollapseStart = 0;
         r.StartLen = static_cast<std::int16_t>(hit.Length);
         r.StopLen = static_cast<std::int16_t>(hit.Length);
-        slot = {curId, hit.Index, FEditor->PrepareRun(FOwner.FWorkStart, r, true)};
+        slot = {curId, hit.Index, FEditor->PrepareRunAfter(cur, r, true)};
         return slot.RunId;
     }
 
