@@ -399,8 +399,8 @@ void TReriRizi::StartStopScan(int index, std::int64_t parStart)
             if (to.Position() > parEndPos)
                 break;
         }
-        nav.SetParOffset(nav.ParOffset());
-        nav.SkipRunsHere();
+        // A stop may have put its run where nav stands: take the run in effect afresh.
+        nav.SetParOffsetPastRuns(nav.ParOffset());
         if (RunLevel(nav.CurrentAttr()) < MaxLevel && FHighlighter->FindStartKey(nav, to, StartStopBase()))
             found = true;
 
