@@ -25,8 +25,8 @@ public:
     int CompilerErrorPos;
 };
 
-// One expression and one input. The expression is compiled at the next execution after its text or a
-// modifier changed, never earlier. Positions are 1-based and count bytes of the input.
+// One expression and one input. The expression is compiled at the next execution after its text, a
+// modifier or the active code page changed, never earlier. Positions are 1-based and count bytes of the input.
 //
 // Modifiers: i caseless (letters above 127 fold by the active code page), r Cyrillic ranges of
 // Windows-1251 take in ё and Ё, g greedy quantifiers (off: ungreedy), x extended syntax, s dot matches
