@@ -27,6 +27,7 @@ bench: build
 	$(BUILD_DIR)/bench/lexigraf-corpus $(BENCH_CORPUS) 10
 	$(BUILD_DIR)/bench/lexigraf-bench
 	$(BUILD_DIR)/cli/lexigraf-cli bench $(BENCH_CORPUS)
+	$(BUILD_DIR)/cli/lexigraf-cli bench --regex-lists bench/regex20.ini $(BENCH_CORPUS)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -178,5 +178,28 @@ void BM_RunMemory(benchmark::State& state)
 }
 BENCHMARK(BM_RunMemory)->Iterations(2)->Unit(benchmark::kMillisecond);
 
+// The first-layout scan with RegExHighlighter1 holding twenty typical keyword expressions. The scans after
+// the first compile nothing: "compiles_per_scan" stays 0.
+void BM_RegExScan(benchmark::State& state)
+{
+    const std::string& text = TenMegabytes();
+    MainChain chain;
+    chain.LoadRegExLists(LEXIGRAF_BENCH_DATA "/regex20.ini");
+    chain.ReriRizi1.SetText(text);
+    chain.ReriRizi1.ScanAll();
+    const std::uint64_t compiled = chain.RegExHighlighter1.CompileCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        chain.ReriRizi1.SetText(text);
+        state.ResumeTiming();
+        chain.ReriRizi1.ScanAll();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.counters["expressions"] = chain.RegExHighlighter1.Keywords().GetCount();
+    state.counters["compiles_per_scan"] =
+        static_cast<double>(chain.RegExHighlighter1.CompileCount() - compiled) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RegExScan)->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace Lexigraf

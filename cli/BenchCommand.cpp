@@ -11,6 +11,7 @@
 #include <ostream>
 #include <random>
 
+#include "cli/ChainOptions.h"
 #include "cli/Cli.h"
 #include "cli/HighlightCommand.h"
 #include "editor/TextEdit.h"
@@ -28,7 +29,7 @@ constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOP
 using Clock = std::chrono::steady_clock;
 
 struct BenchOptions {
-    std::optional<std::string> Lists;
+    ChainOptions Chain;
     int Edits = DefaultEdits;
     std::string Input;
 };
@@ -48,9 +49,9 @@ BenchOptions ParseBenchArgs(const std::vector<std::string>& args)
     bool haveInput = false;
     ArgScanner scan(args);
     while (scan.Next()) {
-        if (scan.IsValueOption("--lists"))
-            options.Lists = scan.OptionValue();
-        else if (scan.IsValueOption("--edits"))
+        if (options.Chain.Take(scan))
+            continue;
+        if (scan.IsValueOption("--edits"))
             options.Edits = ParseEditCount(scan.OptionValue());
         else if (scan.IsOption())
             scan.RejectOption();
@@ -63,6 +64,7 @@ BenchOptions ParseBenchArgs(const std::vector<std::string>& args)
     }
     if (!haveInput)
         throw UsageError("missing INPUT");
+    options.Chain.Check();
     return options;
 }
 
@@ -111,9 +113,8 @@ void AppendField(std::string& json, const char* name, const char* format, double
 int RunBench(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
 {
     const BenchOptions options = ParseBenchArgs(args);
-    MainChain chain;
-    if (options.Lists)
-        LoadListsFile(chain, *options.Lists);
+    const std::unique_ptr<MainChain> owned = options.Chain.MakeChain();
+    MainChain& chain = *owned;
     const std::string text = ReadInputBytes(options.Input);
 
     // The text is loaded first; the figure is the first-layout scan alone.

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/ChainOptions.h"
 #include "cli/Cli.h"
 #include "cli/RunOutput.h"
 #include "editor/RunCompare.h"
@@ -24,7 +25,7 @@ namespace Lexigraf {
 namespace {
 
 struct HighlightOptions {
-    std::optional<std::string> Lists;
+    ChainOptions Chain;
     RunFormat Format = RunFormat::Runs;
     std::optional<std::string> Edits;
     bool VerifyIncremental = false;
@@ -37,9 +38,9 @@ HighlightOptions ParseHighlightArgs(const std::vector<std::string>& args)
     bool haveInput = false;
     ArgScanner scan(args);
     while (scan.Next()) {
-        if (scan.IsValueOption("--lists"))
-            options.Lists = scan.OptionValue();
-        else if (scan.IsValueOption("--format")) {
+        if (options.Chain.Take(scan))
+            continue;
+        if (scan.IsValueOption("--format")) {
             const std::string name = scan.OptionValue();
             const std::optional<RunFormat> format = RunFormatNamed(name);
             if (!format)
@@ -58,6 +59,7 @@ HighlightOptions ParseHighlightArgs(const std::vector<std::string>& args)
             haveInput = true;
         }
     }
+    options.Chain.Check();
     return options;
 }
 
@@ -171,14 +173,6 @@ std::optional<std::string> ApplyEdits(MainChain& chain, const std::vector<TextEd
     return std::nullopt;
 }
 
-std::unique_ptr<MainChain> MakeChain(const std::optional<std::string>& lists)
-{
-    auto chain = std::make_unique<MainChain>();
-    if (lists)
-        LoadListsFile(*chain, *lists);
-    return chain;
-}
-
 } // namespace
 
 std::string ReadInputBytes(const std::string& fileName)
@@ -199,25 +193,17 @@ std::string ReadInputBytes(const std::string& fileName)
     return bytes;
 }
 
-void LoadListsFile(MainChain& chain, const std::string& iniFile)
-{
-    {
-        const TFileStream probe(iniFile, TFileStream::fmOpenRead);
-    }
-    chain.LoadLists(iniFile);
-}
-
 int RunHighlight(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const HighlightOptions options = ParseHighlightArgs(args);
     // Read everything first, so a bad file stops the command before any work.
     const std::vector<TextEdit> edits = options.Edits ? ReadEditsFile(*options.Edits) : std::vector<TextEdit>();
-    const std::unique_ptr<MainChain> chain = MakeChain(options.Lists);
+    const std::unique_ptr<MainChain> chain = options.Chain.MakeChain();
     chain->ReriRizi1.SetText(ReadInputBytes(options.Input));
     chain->ReriRizi1.ScanAll();
 
     const std::unique_ptr<MainChain> fresh =
-        options.VerifyIncremental && !edits.empty() ? MakeChain(options.Lists) : nullptr;
+        options.VerifyIncremental && !edits.empty() ? options.Chain.MakeChain() : nullptr;
     if (const std::optional<std::string> difference = ApplyEdits(*chain, edits, fresh.get())) {
         ReportError(err, *difference);
         return ExitError;

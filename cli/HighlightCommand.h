@@ -8,10 +8,9 @@
 
 namespace Lexigraf {
 
-struct MainChain;
-
 inline constexpr std::string_view HighlightUsage =
-    "[--lists FILE] [--format runs|html|ansi] [--edits FILE] [--verify-incremental] [INPUT]";
+    "[--lists FILE] [--regex-lists FILE] [--regex-startstop] [--regex-option NAME=0|1]... [--numbers [--hex]] "
+    "[--format runs|html|ansi] [--edits FILE] [--verify-incremental] [INPUT]";
 
 // Scans INPUT (standard input when absent or "-"), applies the edits of the edits file one by one and
 // prints the final paragraphs and runs. Raises UsageError for a bad command line, the core's error for a
@@ -22,8 +21,5 @@ inline constexpr std::string_view HighlightUsage =
 // Shared with the bench command.
 // The bytes of a file, or of standard input for "-"; raises the core's error when the file cannot be read.
 [[nodiscard]] std::string ReadInputBytes(const std::string& fileName);
-// The chain's lists from an INI file. Unlike the window's command, a file that cannot be opened is an error,
-// so a mistyped name does not pass for empty lists.
-void LoadListsFile(MainChain& chain, const std::string& iniFile);
 
 } // namespace Lexigraf

@@ -122,11 +122,13 @@ protected:
     // Multi-pattern matcher over the keywords' match forms, rebuilt when the list's generation changes.
     std::unique_ptr<KeywordMatcher> FMatcher;
     StartKeyIndex FStartIndex;
-    // Keyword runs already pooled, by (run in effect, entry): a text applies the same few runs over and over.
+    // Keyword runs already pooled, by (run in effect, entry, match length): a text applies the same few runs
+    // over and over.
     // Valid for one pool epoch, list generation and keyword base.
     struct PreparedKeywordRun {
         std::uint32_t CurId = 0;
         std::int32_t Index = -1;
+        std::int32_t Length = 0;
         std::uint32_t RunId = 0;
     };
     std::array<PreparedKeywordRun, 64> FPreparedRuns{};

@@ -7,243 +7,233 @@
 #include "editor/ReriRizi.h"
 #include "highlight/ExtHilit.h"
 #include "highlight/KeywordMatcher.h"
+#include "highlight/KeywordPass.h"
 
 namespace Lexigraf {
 
 namespace {
 
-constexpr int PendingCapacity = 16;
 // An entry with this priority is highlighted everywhere, even inside another keyword match.
 constexpr std::int32_t TopPriority = 0x7FFF;
 
 } // namespace
 
-// One ScanKeywords call of one highlighter over the stretch startNav..stopNav.
-class KeywordPass {
-public:
-    KeywordPass(TCustomExtHighlighter& owner, TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase)
-        : FOwner(owner), FList(*owner.FKeywords), FStartNav(startNav), FStopNav(stopNav), FKeywordBase(keywordBase),
-          FEditor(startNav.Editor())
-    {
-    }
+KeywordPass::KeywordPass(TCustomExtHighlighter& owner, TPlusNavigator& startNav, TPlusNavigator& stopNav,
+                         int keywordBase)
+    : FOwner(owner), FList(*owner.FKeywords), FStartNav(startNav), FStopNav(stopNav), FKeywordBase(keywordBase),
+      FEditor(startNav.Editor()), FFirstPar(startNav.ParIndex()), FLastPar(stopNav.ParIndex())
+{
+}
 
-    void Run()
-    {
-        if (!FOwner.FMatcher->UpToDate(FList))
-            FOwner.FMatcher->Build(FList);
-        FFirstPar = FStartNav.ParIndex();
-        FLastPar = FStopNav.ParIndex();
-        for (int parIndex = FFirstPar; parIndex <= FLastPar; ++parIndex)
-            CollectParagraph(parIndex);
-        if (FFirstChanged >= 0)
-            FEditor->InvalidateNavigators(FFirstChanged, FLastPar);
-    }
+void KeywordPass::Run()
+{
+    if (!FOwner.FMatcher->UpToDate(FList))
+        FOwner.FMatcher->Build(FList);
+    for (int parIndex = FFirstPar; parIndex <= FLastPar; ++parIndex)
+        CollectParagraph(parIndex);
+    Finish();
+}
 
-private:
-    // The characters a keyword touching the stretch can occupy: MaxKeyLen + 1 before startNav, MaxKeyLen
-    // after stopNav, in the first and last paragraph only.
-    [[nodiscard]] KeywordWindow WindowOf(int parIndex, int parLength) const
-    {
-        const int maxLen = FList.MaxKeyLen();
-        KeywordWindow window;
-        if (parIndex == FFirstPar) {
-            window.S = FStartNav.ParOffset();
-            window.Lead = maxLen + 1 < window.S ? window.S - maxLen - 1 : 0;
-        }
-        if (parIndex == FLastPar) {
-            window.E = FStopNav.ParOffset();
-            window.End = window.E + maxLen < parLength ? window.E + maxLen : parLength;
+void KeywordPass::Queue(int parIndex, const KeywordHit& hit)
+{
+    if (FPendingCount == PendingCapacity)
+        Flush(parIndex);
+    FPending[FPendingCount++] = hit;
+}
+
+void KeywordPass::Finish()
+{
+    if (FFirstChanged >= 0)
+        FEditor->InvalidateNavigators(FFirstChanged, FLastPar);
+}
+
+// The characters a keyword touching the stretch can occupy: MaxKeyLen + 1 before startNav, MaxKeyLen
+// after stopNav, in the first and last paragraph only.
+KeywordWindow KeywordPass::WindowOf(int parIndex, int parLength) const
+{
+    const int maxLen = FList.MaxKeyLen();
+    KeywordWindow window;
+    if (parIndex == FFirstPar) {
+        window.S = FStartNav.ParOffset();
+        window.Lead = maxLen + 1 < window.S ? window.S - maxLen - 1 : 0;
+    }
+    if (parIndex == FLastPar) {
+        window.E = FStopNav.ParOffset();
+        window.End = window.E + maxLen < parLength ? window.E + maxLen : parLength;
+    } else {
+        window.E = parLength;
+        window.End = parLength;
+    }
+    return window;
+}
+
+// One upper-cased copy per paragraph serves every entry without MatchCase; none when all match case.
+const char* KeywordPass::UpperWindow(int parIndex, const KeywordWindow& window) const
+{
+    if ((FList.Summary() & MatchCase) != 0)
+        return nullptr;
+    return FEditor->UpperCopy(parIndex, window.End - window.Lead, window.Lead);
+}
+
+void KeywordPass::CollectParagraph(int parIndex)
+{
+    const TParagraph& par = parIndex == FFirstPar ? *FStartNav.Paragraph() : *FEditor->ItemPtr(parIndex);
+    const KeywordWindow window = WindowOf(parIndex, par.ParLength());
+    if (window.Lead >= window.End)
+        return;
+    const char* upper = UpperWindow(parIndex, window);
+    const auto& hits = FOwner.FMatcher->Find(FList, par.Text(), upper, window, FOwner.FSeparators);
+    for (const KeywordHit& hit : hits)
+        Queue(parIndex, hit);
+    Flush(parIndex);
+}
+
+// Applies the pending matches in the order they were found (entry, then offset).
+void KeywordPass::Flush(int parIndex)
+{
+    if (FPendingCount == 0)
+        return;
+    EditorLoan startLoan(FOwner.FWorkStart, FEditor);
+    EditorLoan stopLoan(FOwner.FWorkStop, FEditor);
+    // Finding a paragraph's start position is not free; take it from startNav when it is there.
+    const std::int64_t parStart = parIndex == FFirstPar ? FStartNav.Position() - FStartNav.ParOffset()
+                                                        : FEditor->ParStartPos(parIndex);
+    TParagraph& par = *FEditor->ItemPtr(parIndex);
+    const int count = FPendingCount;
+    FPendingCount = 0;
+    for (int i = 0; i < count; ++i)
+        ApplyMatch(parIndex, par, parStart, FPending[i]);
+}
+
+// Works on the run array directly; the work navigators are placed only for an OnKeyword handler.
+void KeywordPass::ApplyMatch(int parIndex, TParagraph& par, std::int64_t parStart, const KeywordHit& hit)
+{
+    const TKeyInfoLen& entry = *FList.KeyList()[hit.Index];
+    const TDynInfoArray& runs = par.GetRuns();
+    int at = runs.UpperBound(hit.Offset); // past the runs at the match start
+    const std::uint32_t curId = at > 0 ? runs.IdAt(at - 1) : par.StartStateId();
+    const DynInfo& cur = FEditor->Pool().At(curId);
+    const int level0 = RunLevel(cur);
+    if (!ScopeAllows(entry, cur, level0))
+        return;
+    const int end = hit.Offset + hit.Length;
+    if (!NestingAllows(par, at, end, level0))
+        return;
+    if (!FOwner.PositionAllowed(entry.Options, par.Text(), hit.Offset))
+        return;
+    if (FOwner.OnKeyword) {
+        FOwner.FWorkStart.SetToParagraph(parIndex);
+        FOwner.FWorkStart.SetParOffsetPastRuns(hit.Offset);
+        FOwner.FWorkStop.Assign(FOwner.FWorkStart);
+        FOwner.FWorkStop.SetParOffset(end);
+        if (!KeywordEventAccepts(hit.Index))
+            return;
+        at = runs.UpperBound(hit.Offset); // a handler may have changed the runs
+    }
+    const std::int64_t position = parStart + hit.Offset;
+    FFirstChanged = FFirstChanged < 0 ? position : std::min(FFirstChanged, position);
+    const std::uint32_t id = PreparedRun(entry, hit, cur, curId, level0);
+    FEditor->ApplyPreparedRunWithin(parIndex, at, hit.Offset, end, id);
+}
+
+bool KeywordPass::ScopeAllows(const TKeyInfoLen& entry, const DynInfo& cur, int level0)
+{
+    if (level0 >= MaxLevel)
+        return false;
+    const std::int16_t enclosing = FOwner.EnclosingPriority(cur, StartStopBase());
+    const auto context = static_cast<std::int16_t>(RunContext(cur));
+    return entry.Priority == TopPriority || (entry.Scope == 0 && enclosing < entry.Priority) ||
+           entry.Scope == context;
+}
+
+// A match may enclose whole contexts but not cut through one: every context run strictly inside it
+// must be closed again inside it, and none may belong to a start-stop stretch or lie shallower.
+// first: the first run after the match start (the start navigator's run index past the runs there).
+bool KeywordPass::NestingAllows(const TParagraph& par, int first, int end, int level0)
+{
+    const TDynInfoArray& runs = par.GetRuns();
+    bool open = false;
+    for (int i = first; i < runs.Count() && runs.OffsetAt(i) < end; ++i) {
+        const DynInfo& run = runs.AttrAt(i);
+        if ((run.Style & StyleContextBits) == StyleContextBits) {
+            // Level < 0 cannot name an identifier; such a run cannot have been opened by a match.
+            if (run.Level < 0 || run.Level < level0 || run.Contexts[run.Level] < 0)
+                return false;
+            open = true;
         } else {
-            window.E = parLength;
-            window.End = parLength;
+            if (!open)
+                return false;
+            open = false;
         }
-        return window;
     }
+    return !open;
+}
 
-    // One upper-cased copy per paragraph serves every entry without MatchCase; none when all match case.
-    [[nodiscard]] const char* UpperWindow(int parIndex, const KeywordWindow& window) const
-    {
-        if ((FList.Summary() & MatchCase) != 0)
-            return nullptr;
-        return FEditor->UpperCopy(parIndex, window.End - window.Lead, window.Lead);
+bool KeywordPass::KeywordEventAccepts(int index)
+{
+    if (!FOwner.OnKeyword)
+        return true;
+    bool accept = true;
+    FOwner.OnKeyword(&FOwner, &FOwner.FWorkStart, &FOwner.FWorkStop, index, accept);
+    return accept;
+}
+
+// The run a match applies depends only on the run in effect and the entry.
+std::uint32_t KeywordPass::PreparedRun(const TKeyInfoLen& entry, const KeywordHit& hit, const DynInfo& cur,
+                                        std::uint32_t curId, int level0)
+{
+    const RunPool& pool = FEditor->Pool();
+    if (FOwner.FPreparedEpoch != pool.Epoch() || FOwner.FPreparedGeneration != FList.Generation() ||
+        FOwner.FPreparedBase != FKeywordBase) {
+        FOwner.FPreparedRuns.fill({});
+        FOwner.FPreparedEpoch = pool.Epoch();
+        FOwner.FPreparedGeneration = FList.Generation();
+        FOwner.FPreparedBase = FKeywordBase;
     }
-
-    void CollectParagraph(int parIndex)
-    {
-        const TParagraph& par = parIndex == FFirstPar ? *FStartNav.Paragraph() : *FEditor->ItemPtr(parIndex);
-        const KeywordWindow window = WindowOf(parIndex, par.ParLength());
-        if (window.Lead >= window.End)
-            return;
-        const char* upper = UpperWindow(parIndex, window);
-        const auto& hits = FOwner.FMatcher->Find(FList, par.Text(), upper, window, FOwner.FSeparators);
-        for (const KeywordHit& hit : hits) {
-            if (FPendingCount == PendingCapacity)
-                ApplyPending(parIndex);
-            FPending[FPendingCount++] = hit;
-        }
-        ApplyPending(parIndex);
-    }
-
-    // Applies the pending matches in the order they were found (entry, then offset).
-    void ApplyPending(int parIndex)
-    {
-        if (FPendingCount == 0)
-            return;
-        EditorLoan startLoan(FOwner.FWorkStart, FEditor);
-        EditorLoan stopLoan(FOwner.FWorkStop, FEditor);
-        // Finding a paragraph's start position is not free; take it from startNav when it is there.
-        const std::int64_t parStart = parIndex == FFirstPar ? FStartNav.Position() - FStartNav.ParOffset()
-                                                            : FEditor->ParStartPos(parIndex);
-        TParagraph& par = *FEditor->ItemPtr(parIndex);
-        const int count = FPendingCount;
-        FPendingCount = 0;
-        for (int i = 0; i < count; ++i)
-            ApplyMatch(parIndex, par, parStart, FPending[i]);
-    }
-
-    // Works on the run array directly; the work navigators are placed only for an OnKeyword handler.
-    void ApplyMatch(int parIndex, TParagraph& par, std::int64_t parStart, const KeywordHit& hit)
-    {
-        const TKeyInfoLen& entry = *FList.KeyList()[hit.Index];
-        const TDynInfoArray& runs = par.GetRuns();
-        int at = runs.UpperBound(hit.Offset); // past the runs at the match start
-        const std::uint32_t curId = at > 0 ? runs.IdAt(at - 1) : par.StartStateId();
-        const DynInfo& cur = FEditor->Pool().At(curId);
-        const int level0 = RunLevel(cur);
-        if (!ScopeAllows(entry, cur, level0))
-            return;
-        const int end = hit.Offset + hit.Length;
-        if (!NestingAllows(par, at, end, level0))
-            return;
-        if (!FOwner.PositionAllowed(entry.Options, par.Text(), hit.Offset))
-            return;
-        if (FOwner.OnKeyword) {
-            FOwner.FWorkStart.SetToParagraph(parIndex);
-            FOwner.FWorkStart.SetParOffsetPastRuns(hit.Offset);
-            FOwner.FWorkStop.Assign(FOwner.FWorkStart);
-            FOwner.FWorkStop.SetParOffset(end);
-            if (!KeywordEventAccepts(hit.Index))
-                return;
-            at = runs.UpperBound(hit.Offset); // a handler may have changed the runs
-        }
-        const std::int64_t position = parStart + hit.Offset;
-        FFirstChanged = FFirstChanged < 0 ? position : std::min(FFirstChanged, position);
-        const std::uint32_t id = PreparedRun(entry, hit, cur, curId, level0);
-        FEditor->ApplyPreparedRunWithin(parIndex, at, hit.Offset, end, id);
-    }
-
-    [[nodiscard]] bool ScopeAllows(const TKeyInfoLen& entry, const DynInfo& cur, int level0)
-    {
-        if (level0 >= MaxLevel)
-            return false;
-        const std::int16_t enclosing = FOwner.EnclosingPriority(cur, StartStopBase());
-        const auto context = static_cast<std::int16_t>(RunContext(cur));
-        return entry.Priority == TopPriority || (entry.Scope == 0 && enclosing < entry.Priority) ||
-               entry.Scope == context;
-    }
-
-    // A match may enclose whole contexts but not cut through one: every context run strictly inside it
-    // must be closed again inside it, and none may belong to a start-stop stretch or lie shallower.
-    // first: the first run after the match start (the start navigator's run index past the runs there).
-    [[nodiscard]] static bool NestingAllows(const TParagraph& par, int first, int end, int level0)
-    {
-        const TDynInfoArray& runs = par.GetRuns();
-        bool open = false;
-        for (int i = first; i < runs.Count() && runs.OffsetAt(i) < end; ++i) {
-            const DynInfo& run = runs.AttrAt(i);
-            if ((run.Style & StyleContextBits) == StyleContextBits) {
-                // Level < 0 cannot name an identifier; such a run cannot have been opened by a match.
-                if (run.Level < 0 || run.Level < level0 || run.Contexts[run.Level] < 0)
-                    return false;
-                open = true;
-            } else {
-                if (!open)
-                    return false;
-                open = false;
-            }
-        }
-        return !open;
-    }
-
-    [[nodiscard]] bool KeywordEventAccepts(int index)
-    {
-        if (!FOwner.OnKeyword)
-            return true;
-        bool accept = true;
-        FOwner.OnKeyword(&FOwner, &FOwner.FWorkStart, &FOwner.FWorkStop, index, accept);
-        return accept;
-    }
-
-    // The run a match applies depends only on the run in effect and the entry.
-    [[nodiscard]] std::uint32_t PreparedRun(const TKeyInfoLen& entry, const KeywordHit& hit, const DynInfo& cur,
-                                            std::uint32_t curId, int level0)
-    {
-        const RunPool& pool = FEditor->Pool();
-        if (FOwner.FPreparedEpoch != pool.Epoch() || FOwner.FPreparedGeneration != FList.Generation() ||
-            FOwner.FPreparedBase != FKeywordBase) {
-            FOwner.FPreparedRuns.fill({});
-            FOwner.FPreparedEpoch = pool.Epoch();
-            FOwner.FPreparedGeneration = FList.Generation();
-            FOwner.FPreparedBase = FKeywordBase;
-        }
-        auto& slot = FOwner.FPreparedRuns[(curId * 7 + static_cast<std::uint32_t>(hit.Index)) %
-                                          FOwner.FPreparedRuns.size()];
-        if (slot.Index == hit.Index && slot.CurId == curId)
-            return slot.RunId;
-        DynInfo r = cur;
-        r.Level = static_cast<std::int8_t>(level0 + 1);
-        r.Contexts[r.Level] = KeywordContextId(FKeywordBase, hit.Index);
-        r.Style = static_cast<std::uint8_t>(entry.Style | StyleContextBits);
-        r.Background = entry.Background;
-        r.Foreground = entry.Foreground;
-        r.ContextNum = entry.ContextNum;
-        r.Cursor = entry.Cursor;
-        r.CollapseStart = 0;
-        r.StartLen = static_cast<std::int16_t>(hit.Length);
-        r.StopLen = static_cast<std::int16_t>(hit.Length);
-        slot = {curId, hit.Index, FEditor->PrepareRunAfter(cur, r, true)};
+    auto& slot = FOwner.FPreparedRuns[(curId * 7 + static_cast<std::uint32_t>(hit.Index) * 3 +
+                                       static_cast<std::uint32_t>(hit.Length)) %
+                                      FOwner.FPreparedRuns.size()];
+    if (slot.Index == hit.Index && slot.CurId == curId && slot.Length == hit.Length)
         return slot.RunId;
-    }
+    DynInfo r = cur;
+    r.Level = static_cast<std::int8_t>(level0 + 1);
+    r.Contexts[r.Level] = KeywordContextId(FKeywordBase, hit.Index);
+    r.Style = static_cast<std::uint8_t>(entry.Style | StyleContextBits);
+    r.Background = entry.Background;
+    r.Foreground = entry.Foreground;
+    r.ContextNum = entry.ContextNum;
+    r.Cursor = entry.Cursor;
+    r.CollapseStart = 0;
+    r.StartLen = static_cast<std::int16_t>(hit.Length);
+    r.StopLen = static_cast<std::int16_t>(hit.Length);
+    slot = {curId, hit.Index, hit.Length, FEditor->PrepareRunAfter(cur, r, true)};
+    return slot.RunId;
+}
 
-    // The enclosing stretch's identifier counts from the base under which this highlighter's own start-stop
-    // entries are numbered: the editor's own entries plus those of every highlighter before this one in the
-    // chain. ScanKeywords is given only the keyword base, so the chain is walked; a highlighter the editor's
-    // chain does not reach uses the editor's own count.
-    [[nodiscard]] int StartStopBase()
-    {
-        if (FStartStopBase >= 0)
-            return FStartStopBase;
-        const int own = FEditor->StartStopKeys().Count();
-        FStartStopBase = own;
-        int base = own;
-        for (TPlusHighlighter* link = FEditor->Highlighter(); link != nullptr;) {
-            if (link == &FOwner) {
-                FStartStopBase = base;
-                break;
-            }
-            const auto* ext = dynamic_cast<const TCustomExtHighlighter*>(link);
-            if (ext == nullptr)
-                break;
-            base += ext->StartStopKeys().Count();
-            link = ext->SubHighlighter();
-        }
+// The enclosing stretch's identifier counts from the base under which this highlighter's own start-stop
+// entries are numbered: the editor's own entries plus those of every highlighter before this one in the
+// chain. ScanKeywords is given only the keyword base, so the chain is walked; a highlighter the editor's
+// chain does not reach uses the editor's own count.
+int KeywordPass::StartStopBase()
+{
+    if (FStartStopBase >= 0)
         return FStartStopBase;
+    const int own = FEditor->StartStopKeys().Count();
+    FStartStopBase = own;
+    int base = own;
+    for (TPlusHighlighter* link = FEditor->Highlighter(); link != nullptr;) {
+        if (link == &FOwner) {
+            FStartStopBase = base;
+            break;
+        }
+        const auto* ext = dynamic_cast<const TCustomExtHighlighter*>(link);
+        if (ext == nullptr)
+            break;
+        base += ext->StartStopKeys().Count();
+        link = ext->SubHighlighter();
     }
-
-    TCustomExtHighlighter& FOwner;
-    const TExtKeywordList& FList;
-    TPlusNavigator& FStartNav;
-    TPlusNavigator& FStopNav;
-    const int FKeywordBase;
-    TReriRizi* const FEditor;
-    int FFirstPar = 0;
-    int FLastPar = 0;
-    int FStartStopBase = -1; // computed on first use
-    std::int64_t FFirstChanged = -1;
-    // Matches of the current paragraph, applied in batches of at most 16.
-    std::array<KeywordHit, PendingCapacity> FPending{};
-    int FPendingCount = 0;
-};
+    return FStartStopBase;
+}
 
 void TCustomExtHighlighter::ScanKeywords(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase)
 {

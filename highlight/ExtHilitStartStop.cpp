@@ -7,6 +7,7 @@
 #include "editor/Paragraph.h"
 #include "editor/ReriRizi.h"
 #include "highlight/ExtHilit.h"
+#include "highlight/StartStopPass.h"
 
 namespace Lexigraf {
 
@@ -119,88 +120,6 @@ void UpdateStartKeyIndex(StartKeyIndex& index, const TExtStartStopList& list, TU
 
 } // namespace
 
-// One start or stop search in one paragraph, one helper per step. Offsets are bytes within the
-// paragraph; window positions count from the window's first byte.
-class StartStopPass {
-public:
-    StartStopPass(TCustomExtHighlighter& owner, TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase)
-        : FOwner(owner), FList(*owner.FStartStopKeys), FWork(owner.FWorkStart), FFromNav(fromNav), FToNav(toNav),
-          FBase(startStopBase), FEditor(*fromNav.Editor()), FParIndex(fromNav.ParIndex()), FPar(*fromNav.Paragraph()),
-          FText(FPar.Text()), FParStart(fromNav.Position() - fromNav.ParOffset()), FLen(FPar.ParLength()),
-          FFrom(fromNav.ParOffset()), FIndex(owner.FStartIndex)
-    {
-    }
-
-    bool FindStart();
-    bool FindStop(int k, const DynInfo& cur, int level);
-
-private:
-    // --- start search ---
-    void SetStartWindow();
-    [[nodiscard]] bool InScope(const StartStopInfo& ent, const DynInfo& cur, int encl, std::int32_t ctx) const;
-    [[nodiscard]] bool IsStartCandidate(const StartStopInfo& ent, int pos, const DynInfo& cur, int encl,
-                                        std::int32_t ctx);
-    [[nodiscard]] bool KeyBeforeFromNavAllowed(int candOff) const;
-    bool AcceptStart(int index, int candOff);
-    [[nodiscard]] bool ClosesOwnStretch(const StartStopInfo& ent, int index, const DynInfo& cur) const;
-    void TakeStart(const StartStopInfo& ent, int index, int candOff, const DynInfo& cur);
-    [[nodiscard]] DynInfo StartRun(const StartStopInfo& ent, int index, const DynInfo& inEffect) const;
-
-    // --- stop search ---
-    void SetStopWindow(const StartStopInfo& ent, const DynInfo& cur);
-    [[nodiscard]] int NextStop(const StartStopInfo& ent, int from);
-    void MoveToStop(int stopOff, int stopLen);
-    bool AcceptStop(int k);
-    void CloseStretch(const StartStopInfo& ent, int k, const DynInfo& cur, int level, bool atParEnd);
-    [[nodiscard]] int Successor(int k) const;
-    [[nodiscard]] DynInfo ClosingRun(int level) const;
-    [[nodiscard]] DynInfo SuccessorRun(const DynInfo& cur, int j) const;
-
-    // --- shared ---
-    void PutWork(int off);
-    void DeleteRunsAfter(int off, int endOff);
-    void SetStopLenAtOrBefore(int off, std::int16_t stopLen);
-    // The window as typed or upper-cased; an event handler may reuse the editor's buffer, so the
-    // upper-cased copy is fetched again after every handler call.
-    [[nodiscard]] const char* WindowBytes(bool matchCase);
-    [[nodiscard]] bool IsSeparator(char c) const noexcept { return FOwner.IsSeparator(static_cast<unsigned char>(c)); }
-    [[nodiscard]] bool MayStartKey(int off) const noexcept
-    {
-        const auto c0 = static_cast<unsigned char>(FText[off]);
-        if (FIndex.SingleBytes[c0])
-            return true;
-        return off + 1 < FLen && FIndex.FirstPairs[static_cast<std::size_t>(c0 << 8 | static_cast<unsigned char>(FText[off + 1]))];
-    }
-
-    TCustomExtHighlighter& FOwner;
-    TExtStartStopList& FList;
-    TPlusNavigator& FWork;
-    TPlusNavigator& FFromNav;
-    TPlusNavigator& FToNav;
-    const int FBase;
-    TReriRizi& FEditor;
-    const int FParIndex;
-    TParagraph& FPar;
-    const std::string& FText;
-    const std::int64_t FParStart;
-    const int FLen;
-    const int FFrom;
-    const StartKeyIndex& FIndex;
-
-    // The search window: Width bytes from offset Start, Back of them before fromNav, Ahead after toNav.
-    int FStart = 0;
-    int FWidth = 0;
-    int FBack = 0;
-    int FAhead = 0;
-    // Stop search: window position 0 serves only the separator test before a stop key.
-    bool FBefore = false;
-    // Stop search: a whole-word stop key must be followed by a separator or the paragraph end.
-    bool FAfter = false;
-    // Stop search: the window runs to the paragraph end instead of one byte past the last stop.
-    bool FEndsAtParEnd = false;
-    const char* FUpper = nullptr;
-};
-
 // ---------------------------------------------------------------------------------------------------
 // Shared steps
 
@@ -289,7 +208,8 @@ bool StartStopPass::FindStart()
                 continue;
             if (ClosesOwnStretch(ent, index, cur))
                 break;
-            TakeStart(ent, index, off, cur);
+            TakeStart(ent, index, off, KeyLength(ent.StartMatch),
+                      static_cast<std::int16_t>(ent.LongestStartLen + (ent.StartEndSep ? 1 : 0)), cur);
             return true;
         }
     }
@@ -359,21 +279,23 @@ bool StartStopPass::ClosesOwnStretch(const StartStopInfo& ent, int index, const 
     return level >= 0 && cur.Contexts[level] == StartStopContextId(FBase, index) && ent.StartMatch == ent.StopMatch;
 }
 
-void StartStopPass::TakeStart(const StartStopInfo& ent, int index, int candOff, const DynInfo& cur)
+void StartStopPass::TakeStart(const StartStopInfo& ent, int index, int candOff, int keyLen, std::int16_t startLen,
+                              const DynInfo& cur)
 {
-    const int keyEnd = candOff + KeyLength(ent.StartMatch);
+    const int keyEnd = candOff + keyLen;
     // The stretch in effect is not closed by its stop key where this one opens.
     if (RunLevel(cur) >= 0)
         SetStopLenAtOrBefore(candOff, 0);
     DeleteRunsAfter(candOff, keyEnd);
     PutWork(candOff);
     FWork.SkipRunsHere();
-    FWork.InsertRun(StartRun(ent, index, FWork.CurrentRun()));
+    FWork.InsertRun(StartRun(ent, index, FWork.CurrentRun(), startLen));
     FToNav.SetParOffset(keyEnd);
     FToNav.SkipRunsHere();
 }
 
-DynInfo StartStopPass::StartRun(const StartStopInfo& ent, int index, const DynInfo& inEffect) const
+DynInfo StartStopPass::StartRun(const StartStopInfo& ent, int index, const DynInfo& inEffect,
+                                std::int16_t startLen) const
 {
     const int level = RunLevel(inEffect) + 1;
     const bool collapsible = (ent.Flags & Collapsible) != 0;
@@ -388,7 +310,7 @@ DynInfo StartStopPass::StartRun(const StartStopInfo& ent, int index, const DynIn
     r.Foreground = ent.Foreground;
     r.ContextNum = ent.ContextNum;
     r.Cursor = ent.Cursor;
-    r.StartLen = static_cast<std::int16_t>(ent.LongestStartLen + (ent.StartEndSep ? 1 : 0));
+    r.StartLen = startLen;
     r.StopLen = ent.StopLen;
     return r;
 }
@@ -497,7 +419,8 @@ bool StartStopPass::FindStop(int k, const DynInfo& cur, int level)
         if (!atParEnd)
             MoveToStop(FStart + stop, KeyLength(ent.StopMatch));
         if (AcceptStop(k)) {
-            CloseStretch(ent, k, cur, level, atParEnd);
+            // The re-scan after an edit reaches back this far to find the stop key again.
+            CloseStretch(k, cur, level, atParEnd, static_cast<std::int16_t>(ent.StopLen + (ent.StopBeginSep ? 1 : 0)));
             return true;
         }
         // A rejected paragraph end leaves nothing to search; the runs deleted for a rejected stop stay so.
@@ -508,10 +431,9 @@ bool StartStopPass::FindStop(int k, const DynInfo& cur, int level)
     }
 }
 
-void StartStopPass::CloseStretch(const StartStopInfo& ent, int k, const DynInfo& cur, int level, bool atParEnd)
+void StartStopPass::CloseStretch(int k, const DynInfo& cur, int level, bool atParEnd, std::int16_t stopLen)
 {
-    // The re-scan after an edit reaches back this far to find the stop key again.
-    SetStopLenAtOrBefore(FFrom, static_cast<std::int16_t>(ent.StopLen + (ent.StopBeginSep ? 1 : 0)));
+    SetStopLenAtOrBefore(FFrom, stopLen);
     const int j = Successor(k);
     // A nested stretch may have closed right at the paragraph end; the closing run goes after its run.
     if (atParEnd)

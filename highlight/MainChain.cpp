@@ -11,12 +11,21 @@ MainChain::MainChain()
     ExtHighlighter1.SetSeparators(MainSeparators);
     LoadDefaultKeywords(ExtHighlighter1.Keywords());
     LoadDefaultStartStopKeys(ExtHighlighter1.StartStopKeys());
+    RegExHighlighter1.SetSeparators(RegExSeparators);
+    ExtHighlighter1.SetSubHighlighter(&RegExHighlighter1);
+    NumberHighlighter1.SetSeparators(MainSeparators);
     ReriRizi1.SetHighlighter(&ExtHighlighter1);
 }
 
 void MainChain::LoadLists(const std::string& iniFile)
 {
     LoadListsFromIni(iniFile, ExtHighlighter1.Keywords(), ExtHighlighter1.StartStopKeys());
+    ReriRizi1.ReapplyLists();
+}
+
+void MainChain::LoadRegExLists(const std::string& iniFile)
+{
+    LoadListsFromIni(iniFile, RegExHighlighter1.Keywords(), RegExHighlighter1.StartStopKeys());
     ReriRizi1.ReapplyLists();
 }
 

@@ -10,6 +10,7 @@
 #include "editor/ReriRizi.h"
 #include "editor/RunCompare.h"
 #include "highlight/ExtHilit.h"
+#include "tests/highlight/RunDump.h"
 
 namespace Lexigraf {
 namespace {
@@ -29,53 +30,6 @@ void AddKeys(TExtHighlighter& h, const std::vector<Key>& keys)
     for (const Key& k : keys)
         h.StartStopKeys().AddExtKey(k.Start, k.Stop, k.Options, 0, k.ContextNum, k.Scope, k.Priority, 0, clNone, clNone,
                                     k.Flags);
-}
-
-// "[s0 s1]" for the open contexts (sN: start-stop entry N, kN: keyword N), "+" for attributes without
-// a context, "-" for plain text.
-std::string DescribeContexts(const DynInfo& r)
-{
-    const int level = RunLevel(r);
-    if (level < 0)
-        return (r.Style & StyleHasAttributes) != 0 ? "+" : "-";
-    std::string s = "[";
-    for (int i = 0; i <= level; ++i) {
-        if (i > 0)
-            s += ' ';
-        s += r.Contexts[i] < 0 ? 's' : 'k';
-        s += std::to_string(r.Contexts[i] & 0x7FFF);
-    }
-    return s + "]";
-}
-
-// One line per paragraph: "(s0) " when it starts inside a stretch, then "offset:contexts" per run.
-std::string DumpParagraph(const TReriRizi& editor, int index)
-{
-    const TParagraph& par = *editor.ItemPtr(index);
-    std::string line;
-    if (RunLevel(par.StartState()) >= 0) {
-        line = DescribeContexts(par.StartState());
-        line.front() = '(';
-        line.back() = ')';
-    }
-    for (int i = 0; i < par.RunCount(); ++i) {
-        const DynInfo r = par.GetRuns().Get(i);
-        if (!line.empty())
-            line += ' ';
-        line += std::to_string(r.Offset);
-        line += ':';
-        line += DescribeContexts(r);
-    }
-    return line;
-}
-
-std::vector<std::string> Dump(TReriRizi& editor)
-{
-    editor.ScanAll();
-    std::vector<std::string> lines;
-    for (int i = 0; i < editor.ParCount(); ++i)
-        lines.push_back(DumpParagraph(editor, i));
-    return lines;
 }
 
 // A highlighter with its keys and an editor that uses it.

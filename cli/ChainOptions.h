@@ -1,0 +1,33 @@
+// ChainOptions.h - the options that build the main chain, shared by the highlight and bench commands.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Lexigraf {
+
+class ArgScanner;
+struct MainChain;
+
+struct ChainOptions {
+    std::optional<std::string> Lists;
+    std::optional<std::string> RegexLists;
+    bool RegexStartStop = false;
+    std::optional<bool> ExtendedSyntax;
+    std::optional<bool> GreedyStyle;
+    std::optional<bool> RussianAlphaChars;
+    bool Numbers = false;
+    bool Hex = false;
+
+    // Takes the scanner's current argument when it is one of the chain's options; raises UsageError for
+    // a bad value.
+    bool Take(ArgScanner& scan);
+    // Raises UsageError for options that only make sense together.
+    void Check() const;
+    // The chain with the lists loaded and the settings made; raises the core's error for a list file that
+    // cannot be read.
+    [[nodiscard]] std::unique_ptr<MainChain> MakeChain() const;
+};
+
+} // namespace Lexigraf

@@ -1,0 +1,337 @@
+// RegExHilit.cpp - the regular-expression highlighter: keyword expressions over whole paragraphs and the
+// regular-expression start and stop searches.
+#include "highlight/RegExHilit.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "editor/Paragraph.h"
+#include "editor/ReriRizi.h"
+#include "highlight/KeywordPass.h"
+#include "highlight/StartStopPass.h"
+
+namespace Lexigraf {
+
+// ---------------------------------------------------------------------------------------------------
+// Start and stop searches by expression
+
+bool StartStopPass::FindRegexStart(const std::vector<FirstMatch>& firstMatches)
+{
+    // Only the offsets where some entry's first match begins can open a stretch; they are visited in
+    // order, and at each the entries in list order.
+    int p = -1;
+    for (;;) {
+        int next = -1;
+        for (const FirstMatch& m : firstMatches)
+            if (m.Offset > p && (next < 0 || m.Offset < next))
+                next = m.Offset;
+        if (next < 0)
+            return false;
+        p = next;
+
+        const TDynInfoArray& runs = FPar.GetRuns();
+        const int after = runs.UpperBound(p);
+        const DynInfo cur = after > 0 ? runs.Get(after - 1) : FPar.StartState();
+        const int encl = FOwner.EnclosingPriority(cur, FBase);
+        const std::int32_t ctx = RunContext(cur);
+        for (int index = 0; index < static_cast<int>(firstMatches.size()); ++index) {
+            const FirstMatch& m = firstMatches[index];
+            if (m.Offset != p || !RegexStartAt(p, index, m, cur, encl, ctx))
+                continue;
+            PutWork(p);
+            FWork.SkipRunsHere();
+            if (FOwner.OnStart) {
+                bool accept = true;
+                FOwner.OnStart(&FOwner, &FWork, nullptr, index, accept);
+                if (!accept)
+                    continue;
+                PutWork(p); // the handler may have moved it
+                FWork.SkipRunsHere();
+            }
+            const DynInfo inEffect = FWork.CurrentRun();
+            const StartStopInfo& ent = *FList.ItemPtr(index);
+            // Quotes close instead of nesting: the key must be its own stop key, length and match form.
+            if (RunLevel(inEffect) >= 0 && inEffect.Contexts[RunLevel(inEffect)] == StartStopContextId(FBase, index) &&
+                ent.StartKey.size() == ent.StopKey.size() && ent.StartMatch == ent.StopMatch)
+                break;
+            TakeStart(ent, index, p, m.Length, static_cast<std::int16_t>(m.Length), inEffect);
+            return true;
+        }
+    }
+}
+
+bool StartStopPass::RegexStartAt(int pos, int index, const FirstMatch& match, const DynInfo& cur, int encl,
+                                 std::int32_t ctx)
+{
+    const StartStopInfo& ent = *FList.ItemPtr(index);
+    // A key of no length would open a stretch without moving the scan on.
+    if (match.Length == 0)
+        return false;
+    return InScope(ent, cur, encl, ctx) && FOwner.PositionAllowed(ent.Options, FText, pos);
+}
+
+bool StartStopPass::FindRegexStop(int k, const DynInfo& cur, int level, TRegExpr& stopExpr)
+{
+    const StartStopInfo& ent = *FList.ItemPtr(k);
+    // The search begins after the start key when the key that opened cur reaches beyond fromNav.
+    int c = FFrom;
+    if (FFromNav.RunIndex() > 0 && cur.Offset + cur.StartLen > c)
+        c = std::min(cur.Offset + cur.StartLen, FLen);
+    const int toOff = FToNav.ParOffset();
+    const bool byDelimiter = (ent.Flags & EndAtDelimiter) != 0;
+    if (!byDelimiter)
+        stopExpr.SetInputView(FText);
+    for (;;) {
+        int stop = -1;
+        int stopLen = 0;
+        if (byDelimiter) {
+            while (c < FLen && !IsSeparator(FText[c]))
+                ++c;
+            if (c < FLen)
+                stop = c;
+        } else {
+            // A stop of no length is not taken: the search goes on one character later.
+            while (c <= FLen && stopExpr.ExecPos(c + 1)) {
+                if (stopExpr.MatchLen() > 0) {
+                    stop = stopExpr.MatchPos() - 1;
+                    stopLen = stopExpr.MatchLen();
+                    break;
+                }
+                c = stopExpr.MatchPos();
+            }
+        }
+        const bool atParEnd = stop < 0;
+        if (atParEnd && ((ent.Flags & ParEnd) == 0 || toOff != FLen))
+            return false;
+        if (!atParEnd)
+            MoveToStop(stop, stopLen);
+        if (AcceptStop(k)) {
+            CloseStretch(k, cur, level, atParEnd, static_cast<std::int16_t>(stopLen));
+            return true;
+        }
+        // A rejected paragraph end leaves nothing to search; the runs deleted for a rejected stop stay so.
+        if (atParEnd)
+            return false;
+        FToNav.SetParOffset(toOff);
+        c = stop + 1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The highlighter
+
+TRegExHighlighter::TRegExHighlighter() = default;
+
+TRegExHighlighter::~TRegExHighlighter() = default;
+
+void TRegExHighlighter::PrepareRegExpr(TRegExpr& expr, const std::string& text, bool matchCase) const
+{
+    expr.SetModifierI(!matchCase);
+    expr.SetModifierX(FExtendedSyntax);
+    expr.SetModifierG(FGreedyStyle);
+    expr.SetModifierR(FRussianAlphaChars);
+    expr.SetExpression(text);
+}
+
+void TRegExHighlighter::CompileKeywords()
+{
+    TKeyInfoList& entries = FKeywords->KeyList();
+    const std::size_t count = entries.size();
+    FKeyRegExprs.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!FKeyRegExprs[i])
+            FKeyRegExprs[i] = std::make_unique<TRegExpr>();
+        PrepareRegExpr(*FKeyRegExprs[i], entries[i]->Keyword, (entries[i]->Options & MatchCase) != 0);
+    }
+    // The list writes every entry's length again at its next change; -1 here marks "compiled since".
+    if (count > 0)
+        entries[0]->KeyLen = -1;
+    FKeysCompiled = true;
+}
+
+void TRegExHighlighter::CompileStartStopKeys()
+{
+    TExtStartStopList& list = *FStartStopKeys;
+    const auto count = static_cast<std::size_t>(list.Count());
+    FKeyPairs.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const StartStopInfo& ent = *list.ItemPtr(static_cast<int>(k));
+        const bool matchCase = (ent.Options & MatchCase) != 0;
+        TRegExKeyPair& pair = FKeyPairs[k];
+        if (!pair.StartExpr)
+            pair.StartExpr = std::make_unique<TRegExpr>();
+        PrepareRegExpr(*pair.StartExpr, ent.StartKey, matchCase);
+        if (!pair.StopExpr)
+            pair.StopExpr = std::make_unique<TRegExpr>();
+        PrepareRegExpr(*pair.StopExpr, ent.StopKey, matchCase);
+    }
+    list.SetPrepared(true);
+}
+
+void TRegExHighlighter::ExpressionsChanged()
+{
+    FKeysCompiled = false;
+    if (FRegExStartStop)
+        FStartStopKeys->SetPrepared(false);
+    if (Designing() && !Loading())
+        ReapplyEditors();
+}
+
+void TRegExHighlighter::SetExtendedSyntax(bool value)
+{
+    if (value == FExtendedSyntax)
+        return;
+    FExtendedSyntax = value;
+    ExpressionsChanged();
+}
+
+void TRegExHighlighter::SetGreedyStyle(bool value)
+{
+    if (value == FGreedyStyle)
+        return;
+    FGreedyStyle = value;
+    ExpressionsChanged();
+}
+
+void TRegExHighlighter::SetRussianAlphaChars(bool value)
+{
+    if (value == FRussianAlphaChars)
+        return;
+    FRussianAlphaChars = value;
+    ExpressionsChanged();
+}
+
+void TRegExHighlighter::SetRegExStartStop(bool value)
+{
+    if (value == FRegExStartStop)
+        return;
+    FRegExStartStop = value;
+    // Either way the list's prepared data belongs to the other mode: expressions in one, separator bytes
+    // of the literal keys in the other.
+    FStartStopKeys->SetPrepared(false);
+    if (Designing() && !Loading())
+        ReapplyEditors();
+}
+
+std::uint64_t TRegExHighlighter::CompileCount() const noexcept
+{
+    std::uint64_t total = 0;
+    for (const auto& expr : FKeyRegExprs)
+        total += expr ? expr->CompileCount() : 0;
+    for (const TRegExKeyPair& pair : FKeyPairs) {
+        total += pair.StartExpr ? pair.StartExpr->CompileCount() : 0;
+        total += pair.StopExpr ? pair.StopExpr->CompileCount() : 0;
+    }
+    return total;
+}
+
+void TRegExHighlighter::ScanKeywords(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase)
+{
+    const int count = FKeywords->GetCount();
+    if (FActive && count > 0) {
+        if (!FKeysCompiled || FKeywords->KeyList()[0]->KeyLen >= 0)
+            CompileKeywords();
+        KeywordPass pass(*this, startNav, stopNav, keywordBase);
+        for (int parIndex = pass.FirstPar(); parIndex <= pass.LastPar(); ++parIndex)
+            ScanParagraph(pass, *pass.Editor().ItemPtr(parIndex), parIndex);
+        pass.Finish();
+    }
+    // Handed on also while inactive, so the sub-highlighter keeps its identifiers.
+    if (FSubHighlighter != nullptr)
+        FSubHighlighter->ScanKeywords(startNav, stopNav, keywordBase + count);
+}
+
+// Matches are queued entry by entry, each from left to right, so a later match is tested against the
+// runs of the earlier ones.
+void TRegExHighlighter::ScanParagraph(KeywordPass& pass, const TParagraph& par, int parIndex)
+{
+    const std::string& text = par.Text();
+    if (text.empty())
+        return;
+    const int len = par.ParLength();
+    const TKeyInfoList& entries = FKeywords->KeyList();
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+        TRegExpr& expr = *FKeyRegExprs[static_cast<std::size_t>(i)];
+        const bool wholeWords = (entries[static_cast<std::size_t>(i)]->Options & WholeWords) != 0;
+        for (bool found = expr.Exec(text); found; found = expr.ExecNext()) {
+            const int s = expr.MatchPos() - 1;
+            const int n = expr.MatchLen();
+            // A match of no length colours nothing.
+            if (n == 0)
+                continue;
+            if (wholeWords && ((s > 0 && !IsSeparator(static_cast<unsigned char>(text[s - 1]))) ||
+                               (s + n < len && !IsSeparator(static_cast<unsigned char>(text[s + n])))))
+                continue;
+            pass.Queue(parIndex, {i, s, n});
+        }
+    }
+    pass.Flush(parIndex);
+}
+
+bool TRegExHighlighter::FindStartKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase)
+{
+    if (!FRegExStartStop)
+        return TExtHighlighter::FindStartKey(fromNav, toNav, startStopBase);
+    fromNav.SkipRunsHere();
+    if (RunLevel(fromNav.CurrentRun()) >= MaxLevel)
+        return false;
+    const int count = FStartStopKeys->Count();
+    bool result = false;
+    if (FActive && count > 0) {
+        if (!FStartStopKeys->Prepared() || FKeyPairs.size() != static_cast<std::size_t>(count))
+            CompileStartStopKeys();
+        const TParagraph& par = *fromNav.Paragraph();
+        const int from = fromNav.ParOffset();
+        const std::string_view rest = std::string_view(par.Text()).substr(static_cast<std::size_t>(from));
+        FFirstMatches.resize(static_cast<std::size_t>(count));
+        for (int k = 0; k < count; ++k) {
+            TRegExpr& expr = *FKeyPairs[static_cast<std::size_t>(k)].StartExpr;
+            StartStopPass::FirstMatch& m = FFirstMatches[static_cast<std::size_t>(k)];
+            m = {};
+            if (expr.Exec(rest)) {
+                m.Offset = from + expr.MatchPos() - 1;
+                m.Length = expr.MatchLen();
+            }
+        }
+        EditorLoan loan(FWorkStart, fromNav.Editor());
+        result = StartStopPass(*this, fromNav, toNav, startStopBase).FindRegexStart(FFirstMatches);
+    }
+    if (!result && FSubHighlighter != nullptr)
+        result = FSubHighlighter->FindStartKey(fromNav, toNav, startStopBase + count);
+    return result;
+}
+
+bool TRegExHighlighter::FindStopKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase)
+{
+    if (!FRegExStartStop)
+        return TExtHighlighter::FindStopKey(fromNav, toNav, startStopBase);
+    fromNav.SkipRunsHere();
+    const DynInfo cur = fromNav.CurrentRun();
+    const int level = RunLevel(cur);
+    if (level < 0)
+        return false;
+    const std::int16_t id = cur.Contexts[level];
+    const int count = FStartStopKeys->Count();
+    const auto k = static_cast<std::int16_t>((id & 0x7FFF) - startStopBase);
+    if (id < 0 && k < 0)
+        return false;
+    if (!FActive || id >= 0 || k >= count)
+        return FSubHighlighter != nullptr && FSubHighlighter->FindStopKey(fromNav, toNav, startStopBase + count);
+    // A stretch can outlive a change of the list; its entry's expressions are compiled before use.
+    if (!FStartStopKeys->Prepared() || FKeyPairs.size() != static_cast<std::size_t>(count))
+        CompileStartStopKeys();
+    EditorLoan loan(FWorkStart, fromNav.Editor());
+    return StartStopPass(*this, fromNav, toNav, startStopBase)
+        .FindRegexStop(k, cur, level, *FKeyPairs[static_cast<std::size_t>(k)].StopExpr);
+}
+
+bool TRegExHighlighter::AdjustRange(TPlusNavigator& startNav, TPlusNavigator& stopNav, int /*keywordBase*/,
+                                    int /*startStopBase*/)
+{
+    startNav.SetParOffset(0);
+    stopNav.SetParOffset(stopNav.Paragraph()->ParLength());
+    return true;
+}
+
+} // namespace Lexigraf

@@ -1,0 +1,71 @@
+// RegExHilit.h - the regular-expression highlighter: an extended highlighter whose keywords, and with
+// RegExStartStop its start and stop keys, are regular expressions.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "highlight/ExtHilit.h"
+#include "platform/RegExpr.h"
+
+namespace Lexigraf {
+
+class KeywordPass;
+class TParagraph;
+
+// Where the first match of a start expression begins in its paragraph (-1: none), and its length.
+struct RegExFirstMatch {
+    int Offset = -1;
+    int Length = 0;
+};
+
+struct TRegExKeyPair {
+    std::unique_ptr<TRegExpr> StartExpr;
+    std::unique_ptr<TRegExpr> StopExpr;
+};
+
+// Engine errors (ERegExpr) are not caught: they leave the scan with the runs applied so far in place and
+// come back at every scan until the entry is corrected.
+class TRegExHighlighter : public TExtHighlighter {
+public:
+    TRegExHighlighter();
+    ~TRegExHighlighter() override;
+
+    // Every accepted match of every expression in the whole paragraphs of the stretch.
+    void ScanKeywords(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase) override;
+    bool FindStartKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase) override;
+    bool FindStopKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase) override;
+    // Widens the re-scan to whole paragraphs.
+    bool AdjustRange(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase, int startStopBase) override;
+
+    [[nodiscard]] bool ExtendedSyntax() const noexcept { return FExtendedSyntax; }
+    void SetExtendedSyntax(bool value);
+    [[nodiscard]] bool GreedyStyle() const noexcept { return FGreedyStyle; }
+    void SetGreedyStyle(bool value);
+    [[nodiscard]] bool RussianAlphaChars() const noexcept { return FRussianAlphaChars; }
+    void SetRussianAlphaChars(bool value);
+    [[nodiscard]] bool RegExStartStop() const noexcept { return FRegExStartStop; }
+    void SetRegExStartStop(bool value);
+
+    // Compiles done by the engine objects now held; a scan without a change of list or modifier adds none.
+    [[nodiscard]] std::uint64_t CompileCount() const noexcept;
+
+private:
+    void CompileKeywords();
+    void CompileStartStopKeys();
+    void PrepareRegExpr(TRegExpr& expr, const std::string& text, bool matchCase) const;
+    void ExpressionsChanged();
+    void ScanParagraph(KeywordPass& pass, const TParagraph& par, int parIndex);
+
+    std::vector<std::unique_ptr<TRegExpr>> FKeyRegExprs;
+    std::vector<TRegExKeyPair> FKeyPairs;
+    bool FKeysCompiled = false;
+    bool FExtendedSyntax = false;
+    bool FGreedyStyle = true;
+    bool FRussianAlphaChars = false;
+    bool FRegExStartStop = false;
+    std::vector<RegExFirstMatch> FFirstMatches; // kept to spare an allocation per start search
+};
+
+} // namespace Lexigraf

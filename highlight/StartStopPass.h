@@ -1,0 +1,112 @@
+// StartStopPass.h - one start or stop search of an extended highlighter in one paragraph; shared by the
+// literal searches and the regular-expression ones.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/DynInfo.h"
+#include "editor/Paragraph.h"
+#include "editor/PlusNavigator.h"
+#include "editor/ReriRizi.h"
+#include "highlight/ExtHilit.h"
+#include "highlight/RegExHilit.h"
+#include "platform/RegExpr.h"
+
+namespace Lexigraf {
+
+// One start or stop search in one paragraph, one helper per step. Offsets are bytes within the
+// paragraph; window positions count from the window's first byte.
+class StartStopPass {
+public:
+    StartStopPass(TCustomExtHighlighter& owner, TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase)
+        : FOwner(owner), FList(*owner.FStartStopKeys), FWork(owner.FWorkStart), FFromNav(fromNav), FToNav(toNav),
+          FBase(startStopBase), FEditor(*fromNav.Editor()), FParIndex(fromNav.ParIndex()), FPar(*fromNav.Paragraph()),
+          FText(FPar.Text()), FParStart(fromNav.Position() - fromNav.ParOffset()), FLen(FPar.ParLength()),
+          FFrom(fromNav.ParOffset()), FIndex(owner.FStartIndex)
+    {
+    }
+
+    bool FindStart();
+    bool FindStop(int k, const DynInfo& cur, int level);
+
+    // The regular-expression searches. A start key is where the first match of its entry's start
+    // expression, run on the rest of the paragraph from fromNav, begins (Offset -1: no match).
+    using FirstMatch = RegExFirstMatch;
+    bool FindRegexStart(const std::vector<FirstMatch>& firstMatches);
+    bool FindRegexStop(int k, const DynInfo& cur, int level, TRegExpr& stopExpr);
+
+private:
+    // --- start search ---
+    void SetStartWindow();
+    [[nodiscard]] bool InScope(const StartStopInfo& ent, const DynInfo& cur, int encl, std::int32_t ctx) const;
+    [[nodiscard]] bool IsStartCandidate(const StartStopInfo& ent, int pos, const DynInfo& cur, int encl,
+                                        std::int32_t ctx);
+    [[nodiscard]] bool KeyBeforeFromNavAllowed(int candOff) const;
+    bool AcceptStart(int index, int candOff);
+    [[nodiscard]] bool ClosesOwnStretch(const StartStopInfo& ent, int index, const DynInfo& cur) const;
+    void TakeStart(const StartStopInfo& ent, int index, int candOff, int keyLen, std::int16_t startLen,
+                   const DynInfo& cur);
+    [[nodiscard]] DynInfo StartRun(const StartStopInfo& ent, int index, const DynInfo& inEffect,
+                                   std::int16_t startLen) const;
+    [[nodiscard]] bool RegexStartAt(int pos, int index, const FirstMatch& match, const DynInfo& cur, int encl,
+                                    std::int32_t ctx);
+
+    // --- stop search ---
+    void SetStopWindow(const StartStopInfo& ent, const DynInfo& cur);
+    [[nodiscard]] int NextStop(const StartStopInfo& ent, int from);
+    void MoveToStop(int stopOff, int stopLen);
+    bool AcceptStop(int k);
+    // stopLen: written into the run in effect at fromNav, how far back a re-scan must reach for the stop.
+    void CloseStretch(int k, const DynInfo& cur, int level, bool atParEnd, std::int16_t stopLen);
+    [[nodiscard]] int Successor(int k) const;
+    [[nodiscard]] DynInfo ClosingRun(int level) const;
+    [[nodiscard]] DynInfo SuccessorRun(const DynInfo& cur, int j) const;
+
+    // --- shared ---
+    void PutWork(int off);
+    void DeleteRunsAfter(int off, int endOff);
+    void SetStopLenAtOrBefore(int off, std::int16_t stopLen);
+    // The window as typed or upper-cased; an event handler may reuse the editor's buffer, so the
+    // upper-cased copy is fetched again after every handler call.
+    [[nodiscard]] const char* WindowBytes(bool matchCase);
+    [[nodiscard]] bool IsSeparator(char c) const noexcept { return FOwner.IsSeparator(static_cast<unsigned char>(c)); }
+    [[nodiscard]] bool MayStartKey(int off) const noexcept
+    {
+        const auto c0 = static_cast<unsigned char>(FText[off]);
+        if (FIndex.SingleBytes[c0])
+            return true;
+        return off + 1 < FLen && FIndex.FirstPairs[static_cast<std::size_t>(c0 << 8 | static_cast<unsigned char>(FText[off + 1]))];
+    }
+
+    TCustomExtHighlighter& FOwner;
+    TExtStartStopList& FList;
+    TPlusNavigator& FWork;
+    TPlusNavigator& FFromNav;
+    TPlusNavigator& FToNav;
+    const int FBase;
+    TReriRizi& FEditor;
+    const int FParIndex;
+    TParagraph& FPar;
+    const std::string& FText;
+    const std::int64_t FParStart;
+    const int FLen;
+    const int FFrom;
+    const StartKeyIndex& FIndex;
+
+    // The search window: Width bytes from offset Start, Back of them before fromNav, Ahead after toNav.
+    int FStart = 0;
+    int FWidth = 0;
+    int FBack = 0;
+    int FAhead = 0;
+    // Stop search: window position 0 serves only the separator test before a stop key.
+    bool FBefore = false;
+    // Stop search: a whole-word stop key must be followed by a separator or the paragraph end.
+    bool FAfter = false;
+    // Stop search: the window runs to the paragraph end instead of one byte past the last stop.
+    bool FEndsAtParEnd = false;
+    const char* FUpper = nullptr;
+};
+
+} // namespace Lexigraf

@@ -1,0 +1,387 @@
+// RegExHighlighterTest.cpp - keyword expressions and expression start-stop keys, scanned through a real editor.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editor/PlusNavigator.h"
+#include "editor/ReriRizi.h"
+#include "editor/RunCompare.h"
+#include "editor/TextEdit.h"
+#include "highlight/ExtHilit.h"
+#include "highlight/RegExHilit.h"
+#include "tests/highlight/RunDump.h"
+
+namespace Lexigraf {
+namespace {
+
+struct Word {
+    const char* Text = "";
+    std::uint8_t Options = 0;
+    std::int16_t Scope = 0;
+    std::int16_t Priority = 0;
+    std::int16_t ContextNum = 1;
+};
+
+struct Key {
+    const char* Start = "";
+    const char* Stop = "";
+    std::uint8_t Flags = 0;
+    std::uint8_t Options = 0;
+    std::int16_t Scope = 0;
+    std::int16_t Priority = 0;
+    std::int16_t ContextNum = 1;
+};
+
+void AddWords(TCustomExtHighlighter& h, const std::vector<Word>& words)
+{
+    for (const Word& w : words)
+        h.Keywords().AddExtKeyword(w.Text, w.Options, 0, w.ContextNum, w.Scope, w.Priority, 0, clNone, clNone);
+}
+
+void AddKeys(TCustomExtHighlighter& h, const std::vector<Key>& keys)
+{
+    for (const Key& k : keys)
+        h.StartStopKeys().AddExtKey(k.Start, k.Stop, k.Options, 0, k.ContextNum, k.Scope, k.Priority, 0, clNone, clNone,
+                                    k.Flags);
+}
+
+// A regular-expression highlighter as the editor's own highlighter.
+struct Scene {
+    explicit Scene(const std::vector<Word>& words, const std::vector<Key>& keys = {}, bool regexKeys = true)
+    {
+        AddWords(Highlighter, words);
+        AddKeys(Highlighter, keys);
+        Highlighter.SetRegExStartStop(regexKeys);
+        Editor.SetHighlighter(&Highlighter);
+    }
+    std::vector<std::string> Scan(const std::string& text)
+    {
+        Editor.SetText(text);
+        return Dump(Editor);
+    }
+
+    TRegExHighlighter Highlighter;
+    TReriRizi Editor;
+};
+
+struct WordRow {
+    const char* Name;
+    std::vector<Word> Words;
+    const char* Text;
+    std::vector<std::string> Pars;
+};
+
+struct KeyRow {
+    const char* Name;
+    std::vector<Key> Keys;
+    const char* Text;
+    std::vector<std::string> Pars;
+};
+
+void CheckRows(const std::vector<WordRow>& rows)
+{
+    for (const WordRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Scene scene(row.Words);
+        EXPECT_EQ(scene.Scan(row.Text), row.Pars);
+    }
+}
+
+void CheckRows(const std::vector<KeyRow>& rows)
+{
+    for (const KeyRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Scene scene({}, row.Keys);
+        EXPECT_EQ(scene.Scan(row.Text), row.Pars);
+    }
+}
+
+TEST(RegExKeywords, Matching)
+{
+    CheckRows(std::vector<WordRow>{
+        {"every match of every entry", {{"[0-9]+"}, {"[a-z]+"}}, "ab 12 cd", {"0:[k1] 2:- 3:[k0] 5:- 6:[k1]"}},
+        {"a match at the paragraph end closes there unless the text ends", {{"b"}}, "ab\nab", {"1:[k0] 2:-", "1:[k0]"}},
+        {"empty matches colour nothing and the search ends", {{"x*"}}, "axxb", {"1:[k0] 3:-"}},
+        {"an expression that only matches empty", {{"^"}}, "abc", {""}},
+        {"greedy by default", {{"a.*b"}}, "axbxb", {"0:[k0]"}},
+        {"matches case unless MatchCase", {{"abc"}, {"XYZ", MatchCase}}, "ABC xyz XYZ", {"0:[k0] 3:- 8:[k1]"}},
+        {"whole words need separators around the match",
+         {{"ab", WholeWords}},
+         "ab xab ab.ab abx",
+         {"0:[k0] 2:- 7:[k0] 9:- 10:[k0] 12:-"}},
+        {"entries with context number 0 take part", {{"q", 0, 0, 0, 0}}, "aq", {"1:[k0]"}},
+        {"a later entry inside an earlier match is not applied", {{"ab"}, {"b"}}, "ab b", {"0:[k0] 2:- 3:[k1]"}},
+        {"top priority enters another match", {{"ab"}, {"b", 0, 0, 0x7FFF}}, "ab", {"0:[k0] 1:[k0 k1]"}},
+        {"a scope that differs and no priority: not applied", {{"b", 0, 7, 0}}, "ab", {""}},
+        {"start of paragraph only", {{"a", StartOfPar}}, "a a", {"0:[k0] 1:-"}},
+        {"first non-blank only", {{"a", FirstNonBlank}}, " \ta a", {"2:[k0] 3:-"}},
+        {"each paragraph on its own", {{"^a"}}, "ab\nab", {"0:[k0] 1:-", "0:[k0] 1:-"}},
+    });
+}
+
+TEST(RegExKeywords, GreedyStyleOffTakesTheShortestMatch)
+{
+    Scene scene({{"a.*b"}});
+    EXPECT_EQ(scene.Scan("axbxb"), std::vector<std::string>{"0:[k0]"});
+    scene.Highlighter.SetGreedyStyle(false);
+    scene.Editor.ReapplyLists();
+    EXPECT_EQ(Dump(scene.Editor), std::vector<std::string>{"0:[k0] 3:-"});
+}
+
+TEST(RegExKeywords, ModifierPropertiesReachTheExpressions)
+{
+    Scene scene({{"a b  # comment"}});
+    EXPECT_EQ(scene.Scan("ab a b"), std::vector<std::string>{""});
+    scene.Highlighter.SetExtendedSyntax(true);
+    scene.Editor.ReapplyLists();
+    EXPECT_EQ(Dump(scene.Editor), std::vector<std::string>{"0:[k0] 2:-"});
+}
+
+// More than 16 matches in a paragraph are applied in batches; each later entry must still see every run of
+// the earlier entry, whichever batch it came in.
+TEST(RegExKeywords, MatchesBeyondOneBatch)
+{
+    std::string text;
+    std::string expected;
+    for (int i = 0; i < 20; ++i) {
+        if (i > 0)
+            text += ' ';
+        expected += (i > 0 ? " " : "") + std::to_string(text.size()) + ":[k0] " + std::to_string(text.size() + 2) + ":-";
+        text += "ab";
+    }
+    text += " b";
+    expected += " " + std::to_string(text.size() - 1) + ":[k1]";
+    Scene scene({{"ab"}, {"b"}});
+    EXPECT_EQ(scene.Scan(text), std::vector<std::string>{expected});
+}
+
+TEST(RegExKeywords, CompilesOnlyAfterAChange)
+{
+    Scene scene({{"a+"}, {"b+"}});
+    scene.Scan("aa bb");
+    const std::uint64_t first = scene.Highlighter.CompileCount();
+    EXPECT_EQ(first, 2u);
+
+    scene.Editor.ReapplyLists();
+    scene.Editor.ScanAll();
+    scene.Editor.ApplyEdit({1, 0, "a"});
+    EXPECT_EQ(scene.Highlighter.CompileCount(), first) << "no change, no compile";
+
+    // A new entry: the list's change mark makes the next scan bring the expressions in step.
+    AddWords(scene.Highlighter, {{"c+"}});
+    scene.Editor.ReapplyLists();
+    EXPECT_EQ(Dump(scene.Editor), std::vector<std::string>{"0:[k0] 3:- 4:[k1]"});
+    scene.Editor.ApplyEdit({0, 0, "c "});
+    EXPECT_EQ(Dump(scene.Editor), std::vector<std::string>{"0:[k2] 1:- 2:[k0] 5:- 6:[k1]"});
+    EXPECT_EQ(scene.Highlighter.CompileCount(), first + 1);
+
+    // A modifier change recompiles every expression once.
+    scene.Highlighter.SetGreedyStyle(false);
+    scene.Editor.ReapplyLists();
+    scene.Editor.ScanAll();
+    EXPECT_EQ(scene.Highlighter.CompileCount(), first + 1 + 3);
+    scene.Editor.ReapplyLists();
+    scene.Editor.ScanAll();
+    EXPECT_EQ(scene.Highlighter.CompileCount(), first + 1 + 3);
+
+    // Deleting entries frees the surplus expressions; the rest go on matching.
+    scene.Highlighter.Keywords().Delete(0);
+    scene.Editor.ReapplyLists();
+    EXPECT_EQ(Dump(scene.Editor), std::vector<std::string>{"0:[k1] 1:- 6:[k0] 7:- 7:[k0]"});
+}
+
+TEST(RegExKeywords, EngineErrorsLeaveTheScanAndComeBack)
+{
+    Scene scene({{"a"}, {"(b"}});
+    scene.Editor.SetText("a b");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            scene.Editor.ScanAll();
+            FAIL() << "no error";
+        } catch (const ERegExpr& e) {
+            EXPECT_NE(std::string(e.what()).find("(b"), std::string::npos) << e.what();
+        }
+    }
+    // So is an empty stop expression, once a stop is looked for.
+    Scene empty({}, {{"#", "", ParEnd}});
+    empty.Editor.SetText("a\n#b");
+    EXPECT_THROW(empty.Editor.ScanAll(), ERegExpr);
+    // The entry corrected, the scan goes through.
+    scene.Highlighter.Keywords().Delete(1);
+    scene.Editor.ReapplyLists();
+    EXPECT_EQ(Dump(scene.Editor), std::vector<std::string>{"0:[k0] 1:-"});
+}
+
+TEST(RegExKeywords, CatastrophicBacktrackingEndsWithAnError)
+{
+    Scene scene({{"(a|aa)+$"}, {"x"}});
+    scene.Editor.SetText("x\n" + std::string(60, 'a') + "b");
+    EXPECT_THROW(scene.Editor.ScanAll(), ERegExpr);
+    // The paragraph before the failing one keeps its runs.
+    EXPECT_EQ(DumpParagraph(scene.Editor, 0), "0:[k1] 1:-");
+}
+
+TEST(RegExKeywords, NestingStopsAtLevelFifteen)
+{
+    std::string text(20, '(');
+    text += "x";
+    Scene scene({{"x"}}, {{"\\(", "\\)", 0, 0, 0, 0x7FFF}});
+    scene.Scan(text);
+    const TParagraph& par = *scene.Editor.ItemPtr(0);
+    int deepest = -1;
+    for (int i = 0; i < par.RunCount(); ++i)
+        deepest = std::max(deepest, RunLevel(par.GetRuns().Get(i)));
+    EXPECT_EQ(deepest, MaxLevel);
+    // The keyword at level 15 is not applied: the last run is the innermost stretch.
+    EXPECT_EQ(par.GetRuns().Get(par.RunCount() - 1).Offset, 15);
+}
+
+TEST(RegExStartStop, StretchesAndTheirEnds)
+{
+    CheckRows(std::vector<KeyRow>{
+        {"start and stop expressions", {{"/\\*+", "\\*+/"}}, "a/** b **/c", {"1:[s0] 10:-"}},
+        {"the stop search begins after the start key", {{"/\\*", "\\*/"}}, "/*/ x", {"0:[s0]"}},
+        {"crossing paragraphs", {{"<<", ">>"}}, "a<<b\nc\nd>>e", {"1:[s0]", "(s0)", "(s0) 3:-"}},
+        {"par end closes", {{"//", "$", ParEnd}}, "a//b\nc", {"1:[s0] 4:-", ""}},
+        {"end at delimiter", {{"\\$", "", EndAtDelimiter | ParEnd}}, "a $name,b", {"2:[s0] 7:-"}},
+        {"the earliest first match wins, then list order", {{"b", "x"}, {"ab", "y"}, {"a", "z"}}, "cab y", {"1:[s1] 5:-"}},
+        {"a first match of no length is not taken, nor a later one", {{"q*", "y"}}, "aqy", {""}},
+        {"a stop of no length is passed over", {{"<", ";*"}}, "<a;b", {"0:[s0] 3:-"}},
+        {"equal start and stop close instead of nesting", {{"'", "'"}}, "a 'b' c 'd'", {"2:[s0] 5:- 8:[s0] 11:-"}},
+        {"nested stretches", {{"\\(", "\\)", 0, 0, 0, 0x7FFF}}, "((a))", {"0:[s0] 1:[s0 s0] 4:[s0] 5:-"}},
+        {"a start of another scope is not taken", {{"q", "y", 0, 0, 5}}, "aqy", {""}},
+        {"scope 0 opens only in plain text",
+         {{"<", ">", 0, 0, 0, 0, 0}, {"q", "y", 0, 0, 0, 0, 2}},
+         "<q>",
+         {"0:[s0] 3:-"}},
+        {"position rules", {{"#", "$", ParEnd, StartOfPar}}, "#a\nb#c", {"0:[s0] 2:-", ""}},
+    });
+}
+
+TEST(RegExStartStop, OnlyTheFirstMatchOfAStartKeyIsTried)
+{
+    // The handler turns down the first "q"; the second one is not looked for in that call, so nothing opens.
+    Scene scene({}, {{"q\\d", ";"}});
+    std::vector<int> asked;
+    scene.Highlighter.OnStart = [&](TComponent*, TPlusNavigator* start, TPlusNavigator*, int, bool& accept) {
+        asked.push_back(start->ParOffset());
+        accept = start->ParOffset() != 0;
+    };
+    EXPECT_EQ(scene.Scan("q1 q2;"), std::vector<std::string>{""});
+    EXPECT_EQ(asked, std::vector<int>{0});
+}
+
+TEST(RegExStartStop, RejectedStartTriesTheNextEntryAtTheSamePlace)
+{
+    Scene scene({}, {{"a", "x"}, {"ab", "y"}});
+    scene.Highlighter.OnStart = [](TComponent*, TPlusNavigator*, TPlusNavigator*, int index, bool& accept) {
+        accept = index != 0;
+    };
+    EXPECT_EQ(scene.Scan("ab x y"), std::vector<std::string>{"0:[s1] 6:-"});
+}
+
+TEST(RegExStartStop, RejectedStopResumesOneCharacterLater)
+{
+    Scene scene({}, {{"<", ";+"}});
+    std::vector<int> offered;
+    scene.Highlighter.OnStop = [&](TComponent*, TPlusNavigator*, TPlusNavigator* stop, int, bool& accept) {
+        offered.push_back(stop->ParOffset());
+        accept = offered.size() > 1;
+    };
+    EXPECT_EQ(scene.Scan("<a;;b"), std::vector<std::string>{"0:[s0] 4:-"});
+    // ";;" ends at 4 and is turned down; the next try starts one character after its start: ";" up to 4.
+    EXPECT_EQ(offered, (std::vector<int>{4, 4}));
+}
+
+// A sub-highlighter numbers its stretches after the editor's highlighter's entries.
+TEST(RegExStartStop, EqualKeysCloseInsideASubHighlighter)
+{
+    TExtHighlighter front;
+    AddKeys(front, {{"{", "}"}});
+    TRegExHighlighter sub;
+    AddKeys(sub, {{"'", "'"}});
+    sub.SetRegExStartStop(true);
+    front.SetSubHighlighter(&sub);
+    TReriRizi editor;
+    editor.SetHighlighter(&front);
+    editor.SetText("a 'b' c 'd'");
+    EXPECT_EQ(Dump(editor), std::vector<std::string>{"2:[s1] 5:- 8:[s1] 11:-"});
+}
+
+// With RegExStartStop off the start-stop entries are literal keys, exactly as in the extended highlighter,
+// while the keywords stay expressions.
+TEST(RegExStartStop, LiteralModeMatchesTheExtendedHighlighter)
+{
+    // Keys that read the same as expressions, so the list serves both modes.
+    const std::vector<Key> keys = {{"begin", "end", 0, WholeWords}, {"'", "'"}, {"<<", ">>"}, {"%", "%", ParEnd}};
+    const std::string text = "xbegin begin a end << 'q' >> 'x % y'\n% z << w\nend >> begin'";
+    Scene regex({{"[0-9]+"}}, keys, false);
+    TExtHighlighter literal;
+    AddKeys(literal, keys);
+    TReriRizi reference;
+    reference.SetHighlighter(&literal);
+    reference.SetText(text);
+    regex.Editor.SetText(text);
+    // Keywords aside (the text has no digits), both editors hold the same runs.
+    EXPECT_EQ(Dump(regex.Editor), Dump(reference));
+
+    // Switching the expressions on and off again gives the literal keys their separator data back.
+    regex.Highlighter.SetRegExStartStop(true);
+    regex.Editor.ReapplyLists();
+    regex.Editor.ScanAll();
+    regex.Highlighter.SetRegExStartStop(false);
+    regex.Editor.ReapplyLists();
+    EXPECT_EQ(Dump(regex.Editor), Dump(reference));
+}
+
+TEST(RegExStartStop, StopSearchUsesTheListAsItIsNow)
+{
+    Scene scene({}, {{"<", ">"}});
+    scene.Scan("<a;b>");
+    // The list is refilled with another stop expression; the stretch still stands in the runs.
+    scene.Highlighter.StartStopKeys().Clear();
+    AddKeys(scene.Highlighter, {{"<", ";"}});
+    TPlusNavigator from(&scene.Editor);
+    TPlusNavigator to(&scene.Editor);
+    from.SetPosition(1);
+    to.SetPosition(5);
+    ASSERT_TRUE(scene.Highlighter.FindStopKey(from, to, 0));
+    EXPECT_EQ(to.Position(), 3);
+}
+
+// Random edits: the runs after each edit equal a fresh scan of the same text.
+TEST(RegExIncremental, EditsMatchAFreshScan)
+{
+    const std::vector<Word> words = {{"[0-9]+"}, {"\\bif\\b"}, {"x+y?"}, {"e.d", WholeWords}};
+    const std::vector<Key> keys = {{"\"", "\"", ParEnd}, {"\\(\\*", "\\*\\)"}, {"#", "$", ParEnd, FirstNonBlank},
+                                   {"@\\w*", "", EndAtDelimiter}};
+    const std::string alphabet = "ab1 x(*)\"#@ifend.\n";
+    std::mt19937 rng(7);
+    for (const bool regexKeys : {true, false}) {
+        SCOPED_TRACE(regexKeys ? "expression keys" : "literal keys");
+        Scene edited(words, keys, regexKeys);
+        Scene fresh(words, keys, regexKeys);
+        std::string text;
+        for (int i = 0; i < 300; ++i)
+            text += alphabet[rng() % alphabet.size()];
+        edited.Editor.SetText(text);
+        edited.Editor.ScanAll();
+        for (int step = 0; step < 400; ++step) {
+            const std::int64_t length = edited.Editor.TextLength();
+            TextEdit edit;
+            edit.Position = static_cast<std::int64_t>(rng() % (length + 1));
+            edit.DeleteLength = rng() % 3 == 0 ? std::min<std::int64_t>(length - edit.Position, rng() % 4) : 0;
+            for (int n = static_cast<int>(rng() % 3); n > 0; --n)
+                edit.Insert += alphabet[rng() % alphabet.size()];
+            edited.Editor.ApplyEdit(edit);
+            fresh.Editor.SetText(edited.Editor.Text());
+            const auto difference = FirstRunDifference(edited.Editor, fresh.Editor);
+            ASSERT_FALSE(difference) << "step " << step << ": " << *difference;
+        }
+    }
+}
+
+} // namespace
+} // namespace Lexigraf

@@ -1,0 +1,60 @@
+// RunDump.h - the runs of an editor as short lines, for comparing scans with expected tables.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "editor/DynInfo.h"
+#include "editor/Paragraph.h"
+#include "editor/ReriRizi.h"
+
+namespace Lexigraf {
+
+// "[s0 s1]" for the open contexts (sN: start-stop entry N, kN: keyword N), "+" for attributes without
+// a context, "-" for plain text.
+inline std::string DescribeContexts(const DynInfo& r)
+{
+    const int level = RunLevel(r);
+    if (level < 0)
+        return (r.Style & StyleHasAttributes) != 0 ? "+" : "-";
+    std::string s = "[";
+    for (int i = 0; i <= level; ++i) {
+        if (i > 0)
+            s += ' ';
+        s += r.Contexts[i] < 0 ? 's' : 'k';
+        s += std::to_string(r.Contexts[i] & 0x7FFF);
+    }
+    return s + "]";
+}
+
+// One line per paragraph: "(s0) " when it starts inside a stretch, then "offset:contexts" per run.
+inline std::string DumpParagraph(const TReriRizi& editor, int index)
+{
+    const TParagraph& par = *editor.ItemPtr(index);
+    std::string line;
+    if (RunLevel(par.StartState()) >= 0) {
+        line = DescribeContexts(par.StartState());
+        line.front() = '(';
+        line.back() = ')';
+    }
+    for (int i = 0; i < par.RunCount(); ++i) {
+        const DynInfo r = par.GetRuns().Get(i);
+        if (!line.empty())
+            line += ' ';
+        line += std::to_string(r.Offset);
+        line += ':';
+        line += DescribeContexts(r);
+    }
+    return line;
+}
+
+inline std::vector<std::string> Dump(TReriRizi& editor)
+{
+    editor.ScanAll();
+    std::vector<std::string> lines;
+    for (int i = 0; i < editor.ParCount(); ++i)
+        lines.push_back(DumpParagraph(editor, i));
+    return lines;
+}
+
+} // namespace Lexigraf
