@@ -3,6 +3,7 @@
 #include "highlight/RegExHilit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "editor/ReriRizi.h"
 #include "highlight/KeywordPass.h"
 #include "highlight/StartStopPass.h"
+#include "platform/CodePage.h"
 
 namespace Lexigraf {
 
@@ -144,6 +146,7 @@ void TRegExHighlighter::CompileKeywords()
             FKeyRegExprs[i] = std::make_unique<TRegExpr>();
         PrepareRegExpr(*FKeyRegExprs[i], entries[i]->Keyword, (entries[i]->Options & MatchCase) != 0);
     }
+    FStartBytes.clear();
     // The list writes every entry's length again at its next change; -1 here marks "compiled since".
     if (count > 0)
         entries[0]->KeyLen = -1;
@@ -232,6 +235,14 @@ void TRegExHighlighter::ScanKeywords(TPlusNavigator& startNav, TPlusNavigator& s
     if (FActive && count > 0) {
         if (!FKeysCompiled || FKeywords->KeyList()[0]->KeyLen >= 0)
             CompileKeywords();
+        if (FStartBytesSerial != CodePage::ActiveSerial() || FStartBytes.size() != FKeyRegExprs.size()) {
+            // Compiles every expression that needs it: a bad one fails here, before any paragraph.
+            // Filled entry by entry, so a failure leaves it short and the next scan tries again.
+            FStartBytes.clear();
+            for (const auto& expr : FKeyRegExprs)
+                FStartBytes.push_back(expr->StartBytes());
+            FStartBytesSerial = CodePage::ActiveSerial();
+        }
         KeywordPass pass(*this, startNav, stopNav, keywordBase);
         for (int parIndex = pass.FirstPar(); parIndex <= pass.LastPar(); ++parIndex)
             ScanParagraph(pass, *pass.Editor().ItemPtr(parIndex), parIndex);
@@ -250,9 +261,19 @@ void TRegExHighlighter::ScanParagraph(KeywordPass& pass, const TParagraph& par, 
     if (text.empty())
         return;
     const int len = par.ParLength();
+    // Most expressions cannot begin on most paragraphs' bytes; a search skipped costs nothing.
+    std::array<std::uint64_t, 4> present{};
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        present[c >> 6] |= std::uint64_t{1} << (c & 63);
+    }
     const TKeyInfoList& entries = FKeywords->KeyList();
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         TRegExpr& expr = *FKeyRegExprs[static_cast<std::size_t>(i)];
+        const std::array<std::uint64_t, 4>& starts = FStartBytes[static_cast<std::size_t>(i)];
+        if (((present[0] & starts[0]) | (present[1] & starts[1]) | (present[2] & starts[2]) |
+             (present[3] & starts[3])) == 0)
+            continue;
         const bool wholeWords = (entries[static_cast<std::size_t>(i)]->Options & WholeWords) != 0;
         for (bool found = expr.Exec(text); found; found = expr.ExecNext()) {
             const int s = expr.MatchPos() - 1;

@@ -2,6 +2,7 @@
 // RegExStartStop its start and stop keys, are regular expressions.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -66,6 +67,9 @@ private:
     bool FRussianAlphaChars = false;
     bool FRegExStartStop = false;
     std::vector<RegExFirstMatch> FFirstMatches; // kept to spare an allocation per start search
+    // The bytes each keyword expression can begin with, taken after every compile and code page change.
+    std::vector<std::array<std::uint64_t, 4>> FStartBytes;
+    std::uint32_t FStartBytesSerial = 0;
 };
 
 } // namespace Lexigraf

@@ -171,6 +171,7 @@ const CodePage& CodePage::Active()
 void CodePage::SetActive(const CodePage& page)
 {
     activePage = &page;
+    ++FActiveSerial;
 }
 
 bool CodePage::FromUnicode(char32_t c, unsigned char& byte) const noexcept

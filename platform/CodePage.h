@@ -22,6 +22,8 @@ public:
     // The code page the program works in; Windows-1252 until SetActive is called.
     static const CodePage& Active();
     static void SetActive(const CodePage& page);
+    // Changes at every SetActive: what was built for the active code page checks it cheaply.
+    [[nodiscard]] static std::uint32_t ActiveSerial() noexcept { return FActiveSerial; }
 
     [[nodiscard]] char32_t ToUnicode(unsigned char byte) const noexcept { return FToUnicode[byte]; }
     // The byte for code point c, or nothing when the code page has none.
@@ -38,6 +40,7 @@ public:
     [[nodiscard]] std::string FromUtf16(std::u16string_view utf16, std::size_t* replaced = nullptr) const;
 
 private:
+    static inline std::uint32_t FActiveSerial = 0;
     std::array<char32_t, 256> FToUnicode;
     // (code point, byte) sorted by code point; the first byte wins when two bytes share a code point.
     std::vector<std::pair<char32_t, unsigned char>> FFromUnicode;

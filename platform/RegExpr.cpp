@@ -6,6 +6,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstring>
 #include <map>
@@ -37,7 +38,8 @@ constexpr uint32_t DepthLimit = 1'000'000;
 // Heap for the interpreter's backtracking frames, in KiB: 256 MB.
 constexpr uint32_t HeapLimitKiB = 256 * 1024;
 // JIT's stack bounds its nesting instead; 16 MB is only reserved, not used, and allows about as many
-// group iterations as the interpreter's depth limit.
+// group iterations as the interpreter's depth limit. One stack per thread serves every expression, so a
+// list of thousands of expressions does not reserve thousands of stacks.
 constexpr std::size_t JitStackStart = 32 * 1024;
 constexpr std::size_t JitStackMax = 16 * 1024 * 1024;
 
@@ -450,6 +452,50 @@ struct JitStackFree {
     void operator()(pcre2_jit_stack* p) const noexcept { pcre2_jit_stack_free(p); }
 };
 
+// The calling thread's JIT stack, made on first use; null (PCRE2 then uses its small default) when it
+// cannot be made.
+pcre2_jit_stack* ThreadJitStack(void* /*data*/)
+{
+    thread_local const std::unique_ptr<pcre2_jit_stack, JitStackFree> stack(
+        pcre2_jit_stack_create(JitStackStart, JitStackMax, nullptr));
+    return stack.get();
+}
+
+// The bytes a match of code can begin with; all of them when PCRE2 cannot tell, or when the expression
+// can match the empty string (a longer match of it may then begin anywhere). tables: those the code was
+// compiled with, or null for PCRE2's own.
+std::array<std::uint64_t, 4> StartBytesOf(const pcre2_code* code, const uint8_t* tables)
+{
+    std::array<std::uint64_t, 4> all;
+    all.fill(~std::uint64_t{0});
+    uint32_t minLength = 0;
+    uint32_t firstType = 0;
+    if (pcre2_pattern_info(code, PCRE2_INFO_MINLENGTH, &minLength) != 0 || minLength == 0 ||
+        pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &firstType) != 0)
+        return all;
+    std::array<std::uint64_t, 4> bytes{};
+    const auto add = [&bytes](uint32_t c) { bytes[(c >> 6) & 3] |= std::uint64_t{1} << (c & 63); };
+    if (firstType == 1) {
+        uint32_t first = 0;
+        if (pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODEUNIT, &first) != 0 || first > 255)
+            return all;
+        // The code unit may be caseless, also by an inline (?i): the other case is always taken as well.
+        add(first);
+        if (tables != nullptr)
+            add(tables[FccOffset + first]);
+        else if (first < 128 && std::isalpha(static_cast<int>(first)))
+            add(first ^ 0x20);
+        return bytes;
+    }
+    const uint8_t* bitmap = nullptr;
+    if (firstType != 0 || pcre2_pattern_info(code, PCRE2_INFO_FIRSTBITMAP, &bitmap) != 0 || bitmap == nullptr)
+        return all;
+    for (uint32_t c = 0; c < 256; ++c)
+        if ((bitmap[c >> 3] & (1u << (c & 7))) != 0)
+            add(c);
+    return bytes;
+}
+
 } // namespace
 
 std::string WidenCyrillicRanges(const std::string& expression)
@@ -461,7 +507,8 @@ struct TRegExpr::Compiled {
     std::unique_ptr<pcre2_code, CodeFree> Code;
     std::unique_ptr<pcre2_match_data, MatchDataFree> MatchData;
     std::unique_ptr<pcre2_match_context, MatchContextFree> MatchContext;
-    std::unique_ptr<pcre2_jit_stack, JitStackFree> JitStack;
+    bool Jit = false;
+    std::array<std::uint64_t, 4> StartBytes{};
     // The code page whose tables the code uses: another active page means compiling again.
     const CodePage* Page = nullptr;
 };
@@ -534,19 +581,22 @@ void TRegExpr::SetInputView(std::string_view input) noexcept
     FInput = input;
 }
 
-void TRegExpr::Compile()
+void TRegExpr::CompileNow()
 {
     if (FExpression.empty())
         throw ERegExpr(MsgEmptyExpression, 0, 0);
     const CodePage& page = CodePage::Active();
-    if (FCompiled != nullptr && FCompiled->Page == &page)
+    if (FCompiled != nullptr && FCompiled->Page == &page) {
+        FCompiledSerial = CodePage::ActiveSerial();
         return;
+    }
     FCompiled.reset();
 
     std::unique_ptr<pcre2_compile_context, CompileContextFree> context(pcre2_compile_context_create(nullptr));
     if (context == nullptr)
         throw std::bad_alloc();
-    if (const uint8_t* tables = TablesFor(page); tables != nullptr)
+    const uint8_t* tables = TablesFor(page);
+    if (tables != nullptr)
         pcre2_set_character_tables(context.get(), tables);
     // Texts come from any system: CR LF, LF and CR all end a line for ^ and $ under m.
     pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANYCRLF);
@@ -587,6 +637,7 @@ void TRegExpr::Compile()
 
     auto compiled = std::make_unique<Compiled>();
     compiled->Page = &page;
+    FCompiledSerial = CodePage::ActiveSerial();
     compiled->MatchContext.reset(pcre2_match_context_create(nullptr));
     compiled->MatchData.reset(pcre2_match_data_create_from_pattern(code.get(), nullptr));
     if (compiled->MatchContext == nullptr || compiled->MatchData == nullptr)
@@ -596,10 +647,10 @@ void TRegExpr::Compile()
     pcre2_set_heap_limit(compiled->MatchContext.get(), HeapLimitKiB);
     // No JIT (unsupported, or out of executable memory) leaves the interpreter, which gives the same matches.
     if (pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE) == 0) {
-        compiled->JitStack.reset(pcre2_jit_stack_create(JitStackStart, JitStackMax, nullptr));
-        if (compiled->JitStack != nullptr)
-            pcre2_jit_stack_assign(compiled->MatchContext.get(), nullptr, compiled->JitStack.get());
+        compiled->Jit = true;
+        pcre2_jit_stack_assign(compiled->MatchContext.get(), ThreadJitStack, nullptr);
     }
+    compiled->StartBytes = StartBytesOf(code.get(), tables);
     compiled->Code = std::move(code);
     FCompiled = std::move(compiled);
 }
@@ -610,8 +661,11 @@ bool TRegExpr::Search(std::size_t startOffset)
     FMatchLen = -1;
     // PCRE2 gets the whole input, so lookbehind and \b see the bytes before the start.
     const auto* subject = reinterpret_cast<PCRE2_SPTR>(FInput.data() != nullptr ? FInput.data() : "");
-    const int rc = pcre2_match(FCompiled->Code.get(), subject, FInput.size(), startOffset, 0,
-                               FCompiled->MatchData.get(), FCompiled->MatchContext.get());
+    // The JIT entry skips the argument checks, which cost as much as a short search.
+    const int rc = FCompiled->Jit ? pcre2_jit_match(FCompiled->Code.get(), subject, FInput.size(), startOffset, 0,
+                                                    FCompiled->MatchData.get(), FCompiled->MatchContext.get())
+                                  : pcre2_match(FCompiled->Code.get(), subject, FInput.size(), startOffset, 0,
+                                                FCompiled->MatchData.get(), FCompiled->MatchContext.get());
     if (rc == PCRE2_ERROR_NOMATCH)
         return false;
     if (rc < 0) {
@@ -626,6 +680,12 @@ bool TRegExpr::Search(std::size_t startOffset)
     // \K may move the start past the end; such a match counts as empty.
     FMatchLen = ovector[1] > ovector[0] ? static_cast<int>(ovector[1] - ovector[0]) : 0;
     return true;
+}
+
+const std::array<std::uint64_t, 4>& TRegExpr::StartBytes()
+{
+    Compile();
+    return FCompiled->StartBytes;
 }
 
 bool TRegExpr::Exec()

@@ -2,11 +2,13 @@
 // program's code-page bytes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 
 namespace Lexigraf {
@@ -74,8 +76,16 @@ public:
     [[nodiscard]] int MatchPos() const noexcept { return FMatchPos; }
     [[nodiscard]] int MatchLen() const noexcept { return FMatchLen; }
 
-    // Compiles now when the expression or a modifier changed since the last compile.
-    void Compile();
+    // Compiles now when the expression, a modifier or the active code page changed since the last compile.
+    void Compile()
+    {
+        if (FCompiled == nullptr || FCompiledSerial != CodePage::ActiveSerial())
+            CompileNow();
+    }
+    // Compiles when needed, then: the bytes a match of at least one byte can begin with, as a 256-bit set
+    // (bit c of word c / 64); every byte when the engine cannot tell. An input that holds none of them
+    // cannot give such a match, so a caller may skip searching it.
+    [[nodiscard]] const std::array<std::uint64_t, 4>& StartBytes();
     // How many times this object compiled its expression; the highlighter's tests and benchmark read it.
     [[nodiscard]] std::uint64_t CompileCount() const noexcept { return FCompileCount; }
 
@@ -83,6 +93,7 @@ private:
     struct Compiled;
 
     void Invalidate() noexcept;
+    void CompileNow();
     bool Search(std::size_t startOffset);
 
     std::string FExpression;
@@ -98,6 +109,7 @@ private:
     int FMatchLen = -1;
     std::uint64_t FCompileCount = 0;
     std::unique_ptr<Compiled> FCompiled; // null until compiled, reset by every change
+    std::uint32_t FCompiledSerial = 0;   // the code page's ActiveSerial when compiled
 };
 
 // The r modifier: the expression with the bracket ranges а-я, А-Я and а-Я (Windows-1251 bytes) widened to

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -356,6 +358,47 @@ TEST(RegExpr, RunawaySearchesStopWithAnError)
 }
 
 // Windows-1251 active for the test; the default page is back afterwards.
+
+// The start-byte set lets a caller skip inputs; it must never leave out a byte a real match begins with.
+TEST(RegExpr, StartBytesHoldEveryByteAMatchBeginsWith)
+{
+    const auto holds = [](const std::array<std::uint64_t, 4>& set, unsigned char c) {
+        return (set[c >> 6] >> (c & 63) & 1) != 0;
+    };
+    const char* const expressions[] = {"abc", "(?i)xyz", "[0-9]+", "x*", "^a", "\\bsetq\\b", "(a|B)c",
+                                       "(?<=a)b", "\\w+", "[^a]b", "\xE9t", ".c", "q?r", "(?i:\xC9)e"};
+    const std::string alphabet = "abcABCxyzXYZqrSETQset09 \xE9\xC9.";
+    std::mt19937 random(3);
+    for (const char* expression : expressions) {
+        for (const bool caseless : {false, true}) {
+            SCOPED_TRACE(std::string(expression) + (caseless ? " /i" : ""));
+            TRegExpr re;
+            re.SetExpression(expression);
+            re.SetModifierI(caseless);
+            const std::array<std::uint64_t, 4> set = re.StartBytes();
+            for (int trial = 0; trial < 300; ++trial) {
+                std::string input;
+                for (int n = static_cast<int>(random() % 12); n > 0; --n)
+                    input += alphabet[random() % alphabet.size()];
+                for (bool found = re.Exec(input); found; found = re.ExecNext()) {
+                    if (re.MatchLen() > 0) {
+                        ASSERT_TRUE(holds(set, static_cast<unsigned char>(input[re.MatchPos() - 1])))
+                            << "input '" << input << "' at " << re.MatchPos();
+                    }
+                }
+            }
+        }
+    }
+    // And it does leave bytes out where it can.
+    TRegExpr digits;
+    digits.SetExpression("[0-9]+");
+    EXPECT_FALSE(holds(digits.StartBytes(), 'a'));
+    TRegExpr word;
+    word.SetExpression("setq");
+    EXPECT_TRUE(holds(word.StartBytes(), 'S'));
+    EXPECT_FALSE(holds(word.StartBytes(), 'e'));
+}
+
 class RegExprCyrillic : public ::testing::Test {
 protected:
     void SetUp() override { CodePage::SetActive(Windows1251()); }
