@@ -141,6 +141,57 @@ constexpr LookRow LookRows[] = {
     {"Test1 stretch goes on in the next paragraph", 9, "and closes here Test2", 192, 8388863},
 };
 
+// The whole chain: literal keys in front, expressions behind them, numbers at the end; edits re-scan it
+// as a fresh scan would.
+TEST(CliHighlight, RegexChainMatchesGoldenAndEditsVerify)
+{
+    const std::vector<std::string> chain = {"--regex-lists", Data("highlight-regex.ini"), "--regex-startstop",
+                                            "--numbers", "--hex"};
+    std::vector<std::string> args{"highlight"};
+    args.insert(args.end(), chain.begin(), chain.end());
+    args.push_back(Data("highlight-regex.in"));
+    const CliRun run = RunCommand(args);
+    EXPECT_EQ(run.Exit, ExitOk);
+    EXPECT_EQ(run.Err, "");
+    ExpectGolden(run.Out, "highlight-regex");
+
+    args.insert(args.end() - 1, {"--verify-incremental", "--edits", Data("highlight-regex.edits")});
+    const CliRun edited = RunCommand(args);
+    EXPECT_EQ(edited.Exit, ExitOk) << edited.Err;
+    EXPECT_TRUE(edited.Out == run.Out) << "the edits put the text back as it was";
+}
+
+// Each chain option changes what is coloured: the same text with and without it differs where it should.
+TEST(CliHighlight, ChainOptionsReachTheHighlighters)
+{
+    TempDir dir;
+    WriteBytes(dir.File("lists.ini"), "[Keywords]\na.*b=0,0,1,0,-1,255,0,0,\nx y=0,0,2,0,-1,255,0,0,\n"
+                                      "[Sections]\n<+|>=0,0,3,0,-1,255,0,0,0,\n");
+    WriteBytes(dir.File("in.txt"), "axbxb xy <<q> 12 0x1F");
+    const auto levels = [&](std::vector<std::string> options) {
+        std::vector<std::string> args{"highlight", "--regex-lists", dir.File("lists.ini")};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(dir.File("in.txt"));
+        const CliRun run = RunCommand(args);
+        EXPECT_EQ(run.Exit, ExitOk) << run.Err;
+        // "offset:contextnum" of every run, "offset:-" for plain text.
+        std::string described;
+        const std::vector<json> paragraphs = ParseRuns(run.Out);
+        for (const json& r : paragraphs.at(0).at("runs")) {
+            described += std::to_string(r.at("Offset").get<int>()) + ":";
+            described += r.at("Level").get<int>() >= 0 ? std::to_string(r.at("ContextNum").get<int>()) : "-";
+            described += " ";
+        }
+        return described;
+    };
+    EXPECT_EQ(levels({}), "0:1 5:- ");
+    EXPECT_EQ(levels({"--regex-option", "GreedyStyle=0"}), "0:1 3:- ");
+    EXPECT_EQ(levels({"--regex-option=ExtendedSyntax=1"}), "0:1 5:- 6:2 8:- ");
+    EXPECT_EQ(levels({"--regex-startstop"}), "0:1 5:- 9:3 13:- ");
+    EXPECT_EQ(levels({"--regex-startstop", "--numbers"}), "0:1 5:- 9:3 13:- 14:3000 16:- ");
+    EXPECT_EQ(levels({"--regex-startstop", "--numbers", "--hex"}), "0:1 5:- 9:3 13:- 14:3000 16:- 17:3000 ");
+}
+
 TEST(CliHighlight, DefaultListsColourTheSample)
 {
     const CliRun run = RunCommand({"highlight", Data("highlight-default.in")});
@@ -271,6 +322,12 @@ const ErrorRow ErrorRows[] = {
      Sample,
      "{edits}:1: the text holds characters that have no code-page byte\n"},
     {"insert past the text end", {}, "insert 100000 \"a\"", Sample, "List index out of bounds\n"},
+    {"expression that does not compile",
+     {"--regex-lists", "regex-bad.ini"},
+     nullptr,
+     Sample,
+     "Regular expression \"(ab\": missing closing parenthesis at position 4\n"},
+    {"regex lists file missing", {"--regex-lists", "no-such.ini"}, nullptr, Sample, "Cannot open file"},
     {"delete past the text end", {}, "delete 10 100000", Sample, "List index out of bounds\n"},
 };
 
@@ -318,6 +375,13 @@ const UsageRow UsageRows[] = {
      "--edits takes a count of 0 or more, not 'many'"},
     {"bench negative edit count", {"bench", "--edits=-1", "a.lsp"}, "--edits takes a count of 0 or more, not '-1'"},
     {"bench two inputs", {"bench", "a.lsp", "b.lsp"}, "unexpected argument 'b.lsp'"},
+    {"unknown regex option",
+     {"highlight", "--regex-option", "Greedy=1", "a.lsp"},
+     "--regex-option NAME is ExtendedSyntax, GreedyStyle or RussianAlphaChars, not 'Greedy'"},
+    {"regex option without a flag",
+     {"highlight", "--regex-option", "GreedyStyle", "a.lsp"},
+     "--regex-option takes NAME=0 or NAME=1, not 'GreedyStyle'"},
+    {"hex without numbers", {"bench", "--hex", "a.lsp"}, "--hex needs --numbers"},
 };
 
 TEST(CliHighlight, BadCommandLinesExitWithUsage)
