@@ -148,11 +148,14 @@ TEST(RegExKeywords, MatchesBeyondOneBatch)
     for (int i = 0; i < 20; ++i) {
         if (i > 0)
             text += ' ';
-        expected += (i > 0 ? " " : "") + std::to_string(text.size()) + ":[k0] " + std::to_string(text.size() + 2) + ":-";
+        if (i > 0)
+            expected += ' ';
+        expected.append(std::to_string(text.size())).append(":[k0] ");
+        expected.append(std::to_string(text.size() + 2)).append(":-");
         text += "ab";
     }
     text += " b";
-    expected += " " + std::to_string(text.size() - 1) + ":[k1]";
+    expected.append(" ").append(std::to_string(text.size() - 1)).append(":[k1]");
     Scene scene({{"ab"}, {"b"}});
     EXPECT_EQ(scene.Scan(text), std::vector<std::string>{expected});
 }
@@ -217,7 +220,7 @@ TEST(RegExKeywords, EngineErrorsLeaveTheScanAndComeBack)
 TEST(RegExKeywords, CatastrophicBacktrackingEndsWithAnError)
 {
     Scene scene({{"(a|aa)+$"}, {"x"}});
-    scene.Editor.SetText("x\n" + std::string(60, 'a') + "b");
+    scene.Editor.SetText(std::string("x\n") + std::string(60, 'a') + "b");
     EXPECT_THROW(scene.Editor.ScanAll(), ERegExpr);
     // The paragraph before the failing one keeps its runs.
     EXPECT_EQ(DumpParagraph(scene.Editor, 0), "0:[k1] 1:-");
