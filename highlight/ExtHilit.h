@@ -104,6 +104,11 @@ public:
 protected:
     void Notification(TComponent* component, TOperation operation) override;
 
+    // Who answers a stop search at fromNav (moved past the runs standing there): nobody (no stretch, or one
+    // of a list ahead of this highlighter's), the sub-highlighter, or this highlighter for its entry k.
+    enum class StopOwner { None, Sub, Own };
+    StopOwner StopOwnerAt(TPlusNavigator& fromNav, int startStopBase, DynInfo& cur, int& level, int& k) const;
+
     std::unique_ptr<TExtKeywordList> FKeywords;
     std::unique_ptr<TExtStartStopList> FStartStopKeys;
     SeparatorSet FSeparators{};

@@ -524,21 +524,38 @@ bool TCustomExtHighlighter::FindStartKey(TPlusNavigator& fromNav, TPlusNavigator
     return result;
 }
 
-bool TCustomExtHighlighter::FindStopKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase)
+TCustomExtHighlighter::StopOwner TCustomExtHighlighter::StopOwnerAt(TPlusNavigator& fromNav, int startStopBase,
+                                                                    DynInfo& cur, int& level, int& k) const
 {
     fromNav.SkipRunsHere();
-    const DynInfo cur = fromNav.CurrentRun();
-    const int level = RunLevel(cur);
+    cur = fromNav.CurrentRun();
+    level = RunLevel(cur);
     if (level < 0)
-        return false;
+        return StopOwner::None;
     const std::int16_t id = cur.Contexts[level];
-    const int count = FStartStopKeys->Count();
-    const auto k = static_cast<std::int16_t>((id & 0x7FFF) - startStopBase);
+    k = static_cast<std::int16_t>((id & 0x7FFF) - startStopBase);
     // A stretch of a list ahead of this highlighter's is none of the chain's business.
     if (id < 0 && k < 0)
+        return StopOwner::None;
+    if (!FActive || id >= 0 || k >= FStartStopKeys->Count())
+        return StopOwner::Sub;
+    return StopOwner::Own;
+}
+
+bool TCustomExtHighlighter::FindStopKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase)
+{
+    DynInfo cur;
+    int level = 0;
+    int k = 0;
+    switch (StopOwnerAt(fromNav, startStopBase, cur, level, k)) {
+    case StopOwner::None:
         return false;
-    if (!FActive || id >= 0 || k >= count)
-        return FSubHighlighter != nullptr && FSubHighlighter->FindStopKey(fromNav, toNav, startStopBase + count);
+    case StopOwner::Sub:
+        return FSubHighlighter != nullptr &&
+               FSubHighlighter->FindStopKey(fromNav, toNav, startStopBase + FStartStopKeys->Count());
+    case StopOwner::Own:
+        break;
+    }
     // The start search that opened the stretch prepared the separator bytes.
     EditorLoan loan(FWorkStart, fromNav.Editor());
     return StartStopPass(*this, fromNav, toNav, startStopBase).FindStop(k, cur, level);

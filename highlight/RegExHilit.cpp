@@ -327,18 +327,18 @@ bool TRegExHighlighter::FindStopKey(TPlusNavigator& fromNav, TPlusNavigator& toN
 {
     if (!FRegExStartStop)
         return TExtHighlighter::FindStopKey(fromNav, toNav, startStopBase);
-    fromNav.SkipRunsHere();
-    const DynInfo cur = fromNav.CurrentRun();
-    const int level = RunLevel(cur);
-    if (level < 0)
-        return false;
-    const std::int16_t id = cur.Contexts[level];
+    DynInfo cur;
+    int level = 0;
+    int k = 0;
     const int count = FStartStopKeys->Count();
-    const auto k = static_cast<std::int16_t>((id & 0x7FFF) - startStopBase);
-    if (id < 0 && k < 0)
+    switch (StopOwnerAt(fromNav, startStopBase, cur, level, k)) {
+    case StopOwner::None:
         return false;
-    if (!FActive || id >= 0 || k >= count)
+    case StopOwner::Sub:
         return FSubHighlighter != nullptr && FSubHighlighter->FindStopKey(fromNav, toNav, startStopBase + count);
+    case StopOwner::Own:
+        break;
+    }
     // A stretch can outlive a change of the list; its entry's expressions are compiled before use.
     if (!FStartStopKeys->Prepared() || FKeyPairs.size() != static_cast<std::size_t>(count))
         CompileStartStopKeys();

@@ -11,7 +11,7 @@
 #include "editor/TextEdit.h"
 #include "highlight/ExtHilit.h"
 #include "highlight/RegExHilit.h"
-#include "tests/highlight/RunDump.h"
+#include "tests/highlight/HighlightTestSupport.h"
 
 namespace Lexigraf {
 namespace {
@@ -24,27 +24,10 @@ struct Word {
     std::int16_t ContextNum = 1;
 };
 
-struct Key {
-    const char* Start = "";
-    const char* Stop = "";
-    std::uint8_t Flags = 0;
-    std::uint8_t Options = 0;
-    std::int16_t Scope = 0;
-    std::int16_t Priority = 0;
-    std::int16_t ContextNum = 1;
-};
-
 void AddWords(TCustomExtHighlighter& h, const std::vector<Word>& words)
 {
     for (const Word& w : words)
         h.Keywords().AddExtKeyword(w.Text, w.Options, 0, w.ContextNum, w.Scope, w.Priority, 0, clNone, clNone);
-}
-
-void AddKeys(TCustomExtHighlighter& h, const std::vector<Key>& keys)
-{
-    for (const Key& k : keys)
-        h.StartStopKeys().AddExtKey(k.Start, k.Stop, k.Options, 0, k.ContextNum, k.Scope, k.Priority, 0, clNone, clNone,
-                                    k.Flags);
 }
 
 // A regular-expression highlighter as the editor's own highlighter.

@@ -10,27 +10,10 @@
 #include "editor/ReriRizi.h"
 #include "editor/RunCompare.h"
 #include "highlight/ExtHilit.h"
-#include "tests/highlight/RunDump.h"
+#include "tests/highlight/HighlightTestSupport.h"
 
 namespace Lexigraf {
 namespace {
-
-struct Key {
-    const char* Start = "";
-    const char* Stop = "";
-    std::uint8_t Flags = 0;
-    std::uint8_t Options = 0;
-    std::int16_t Scope = 0;
-    std::int16_t Priority = 0;
-    std::int16_t ContextNum = 1;
-};
-
-void AddKeys(TExtHighlighter& h, const std::vector<Key>& keys)
-{
-    for (const Key& k : keys)
-        h.StartStopKeys().AddExtKey(k.Start, k.Stop, k.Options, 0, k.ContextNum, k.Scope, k.Priority, 0, clNone, clNone,
-                                    k.Flags);
-}
 
 // A highlighter with its keys and an editor that uses it.
 struct Scene {

@@ -1,4 +1,5 @@
-// RunDump.h - the runs of an editor as short lines, for comparing scans with expected tables.
+// HighlightTestSupport.h - start-stop entries from short tables, and the runs of an editor as short lines,
+// for comparing scans with expected tables.
 #pragma once
 
 #include <string>
@@ -7,8 +8,26 @@
 #include "editor/DynInfo.h"
 #include "editor/Paragraph.h"
 #include "editor/ReriRizi.h"
+#include "highlight/ExtHilit.h"
 
 namespace Lexigraf {
+
+struct Key {
+    const char* Start = "";
+    const char* Stop = "";
+    std::uint8_t Flags = 0;
+    std::uint8_t Options = 0;
+    std::int16_t Scope = 0;
+    std::int16_t Priority = 0;
+    std::int16_t ContextNum = 1;
+};
+
+inline void AddKeys(TCustomExtHighlighter& h, const std::vector<Key>& keys)
+{
+    for (const Key& k : keys)
+        h.StartStopKeys().AddExtKey(k.Start, k.Stop, k.Options, 0, k.ContextNum, k.Scope, k.Priority, 0, clNone, clNone,
+                                    k.Flags);
+}
 
 // "[s0 s1]" for the open contexts (sN: start-stop entry N, kN: keyword N), "+" for attributes without
 // a context, "-" for plain text.
