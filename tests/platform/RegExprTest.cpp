@@ -399,6 +399,25 @@ TEST(RegExpr, StartBytesHoldEveryByteAMatchBeginsWith)
     EXPECT_FALSE(holds(word.StartBytes(), 'e'));
 }
 
+// Expression and input written in UTF-8 and searched as Windows-1251 bytes.
+struct Cp1251Row {
+    const char* name;
+    const char* expression;
+    const char* modifiers;
+    const char* input;
+    int pos;
+    int len;
+};
+
+template <std::size_t N>
+void ExpectCp1251Matches(const Cp1251Row (&rows)[N])
+{
+    for (const Cp1251Row& row : rows) {
+        const MatchRow match{row.name, {}, row.modifiers, {}, row.pos, row.len};
+        ExpectMatch(match, Cp1251(row.expression), Cp1251(row.input));
+    }
+}
+
 class RegExprCyrillic : public ::testing::Test {
 protected:
     void SetUp() override { CodePage::SetActive(Windows1251()); }
@@ -407,14 +426,7 @@ protected:
 
 TEST_F(RegExprCyrillic, LettersFoldAndFormWords)
 {
-    const struct {
-        const char* name;
-        const char* expression;
-        const char* modifiers;
-        const char* input;
-        int pos;
-        int len;
-    } rows[] = {
+    const Cp1251Row rows[] = {
         {"i folds Ж and ж", "Ж", "i", "ёж", 2, 1},
         {"(?i) folds ж and Ж", "(?i)ж", "", "-Ж", 2, 1},
         {"i folds Ё and ё (outside А..я)", "Ё", "i", "ё", 1, 1},
@@ -426,22 +438,12 @@ TEST_F(RegExprCyrillic, LettersFoldAndFormWords)
         {"[[:lower:]] only the lower case", "[[:lower:]]+", "", "ЖжёЁ", 2, 2},
         {"symbols of the page stay apart", "\\w+", "", "№«x»", 3, 1},
     };
-    for (const auto& row : rows) {
-        const MatchRow match{row.name, {}, row.modifiers, {}, row.pos, row.len};
-        ExpectMatch(match, Cp1251(row.expression), Cp1251(row.input));
-    }
+    ExpectCp1251Matches(rows);
 }
 
 TEST_F(RegExprCyrillic, RModifierTakesInYo)
 {
-    const struct {
-        const char* name;
-        const char* expression;
-        const char* modifiers;
-        const char* input;
-        int pos;
-        int len;
-    } rows[] = {
+    const Cp1251Row rows[] = {
         {"а-я takes ё with r", "[а-я]+", "r", "ёлка", 1, 4},
         {"а-я misses ё without r", "[а-я]+", "", "ёлка", 2, 3},
         {"А-Я takes Ё with r", "[А-Я]+", "r", "ЁЛКА", 1, 4},
@@ -450,10 +452,7 @@ TEST_F(RegExprCyrillic, RModifierTakesInYo)
         {"negated class leaves ё out with r", "[^а-я]+", "r", "ёЖ", 2, 1},
         {"outside a class nothing changes", "а-я", "r", "ёа-я", 2, 3},
     };
-    for (const auto& row : rows) {
-        const MatchRow match{row.name, {}, row.modifiers, {}, row.pos, row.len};
-        ExpectMatch(match, Cp1251(row.expression), Cp1251(row.input));
-    }
+    ExpectCp1251Matches(rows);
     // The reversed range is no valid class of its own.
     TRegExpr re;
     re.SetExpression(Cp1251("[а-Я]"));
