@@ -21,14 +21,16 @@ namespace Lexigraf {
 bool StartStopPass::FindRegexStart(const std::vector<FirstMatch>& firstMatches)
 {
     // Only the offsets where some entry's first match begins can open a stretch; they are visited in
-    // order, and at each the entries in list order.
+    // order, and at each the entries in list order. A key beyond toNav is left to a later step of the
+    // scan: taking it now would pass over keys that highlighters ahead in the chain have there.
+    const int last = FToNav.ParOffset();
     int p = -1;
     for (;;) {
         int next = -1;
         for (const FirstMatch& m : firstMatches)
             if (m.Offset > p && (next < 0 || m.Offset < next))
                 next = m.Offset;
-        if (next < 0)
+        if (next < 0 || next > last)
             return false;
         p = next;
 

@@ -296,6 +296,22 @@ TEST(RegExStartStop, EqualKeysCloseInsideASubHighlighter)
     EXPECT_EQ(Dump(editor), std::vector<std::string>{"2:[s1] 5:- 8:[s1] 11:-"});
 }
 
+// After a stop, the search for the next start covers only the rest of the step: a later expression key
+// must not pass over a key of the highlighter in front that lies between.
+TEST(RegExStartStop, StartKeysBeyondTheStepWaitForTheNextStep)
+{
+    TExtHighlighter front;
+    AddKeys(front, {{";", "", ParEnd}});
+    TRegExHighlighter sub;
+    AddKeys(sub, {{"<<", ">>"}});
+    sub.SetRegExStartStop(true);
+    front.SetSubHighlighter(&sub);
+    TReriRizi editor;
+    editor.SetHighlighter(&front);
+    editor.SetText("x <<a\nb>>   ; c <<d>>\ny <<e>>");
+    EXPECT_EQ(Dump(editor), (std::vector<std::string>{"2:[s1]", "(s1) 3:- 6:[s0] 15:-", "2:[s1] 7:-"}));
+}
+
 // With RegExStartStop off the start-stop entries are literal keys, exactly as in the extended highlighter,
 // while the keywords stay expressions.
 TEST(RegExStartStop, LiteralModeMatchesTheExtendedHighlighter)
