@@ -15,6 +15,27 @@
 
 namespace Lexigraf {
 
+namespace {
+
+using ByteSet = std::array<std::uint64_t, 4>;
+
+ByteSet BytesOf(std::string_view text) noexcept
+{
+    ByteSet present{};
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        present[c >> 6] |= std::uint64_t{1} << (c & 63);
+    }
+    return present;
+}
+
+bool Meet(const ByteSet& a, const ByteSet& b) noexcept
+{
+    return ((a[0] & b[0]) | (a[1] & b[1]) | (a[2] & b[2]) | (a[3] & b[3])) != 0;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------------
 // Start and stop searches by expression
 
@@ -264,17 +285,11 @@ void TRegExHighlighter::ScanParagraph(KeywordPass& pass, const TParagraph& par, 
         return;
     const int len = par.ParLength();
     // Most expressions cannot begin on most paragraphs' bytes; a search skipped costs nothing.
-    std::array<std::uint64_t, 4> present{};
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        present[c >> 6] |= std::uint64_t{1} << (c & 63);
-    }
+    const ByteSet present = BytesOf(text);
     const TKeyInfoList& entries = FKeywords->KeyList();
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         TRegExpr& expr = *FKeyRegExprs[static_cast<std::size_t>(i)];
-        const std::array<std::uint64_t, 4>& starts = FStartBytes[static_cast<std::size_t>(i)];
-        if (((present[0] & starts[0]) | (present[1] & starts[1]) | (present[2] & starts[2]) |
-             (present[3] & starts[3])) == 0)
+        if (!Meet(present, FStartBytes[static_cast<std::size_t>(i)]))
             continue;
         const bool wholeWords = (entries[static_cast<std::size_t>(i)]->Options & WholeWords) != 0;
         for (bool found = expr.Exec(text); found; found = expr.ExecNext()) {
@@ -307,12 +322,13 @@ bool TRegExHighlighter::FindStartKey(TPlusNavigator& fromNav, TPlusNavigator& to
         const TParagraph& par = *fromNav.Paragraph();
         const int from = fromNav.ParOffset();
         const std::string_view rest = std::string_view(par.Text()).substr(static_cast<std::size_t>(from));
+        const ByteSet present = BytesOf(rest);
         FFirstMatches.resize(static_cast<std::size_t>(count));
         for (int k = 0; k < count; ++k) {
             TRegExpr& expr = *FKeyPairs[static_cast<std::size_t>(k)].StartExpr;
             StartStopPass::FirstMatch& m = FFirstMatches[static_cast<std::size_t>(k)];
             m = {};
-            if (expr.Exec(rest)) {
+            if (Meet(present, expr.StartBytes()) && expr.Exec(rest)) {
                 m.Offset = from + expr.MatchPos() - 1;
                 m.Length = expr.MatchLen();
             }
