@@ -10,6 +10,7 @@
 #include "editor/RunCompare.h"
 #include "editor/TextEdit.h"
 #include "highlight/ExtHilit.h"
+#include "highlight/MainChain.h"
 #include "highlight/RegExHilit.h"
 #include "tests/highlight/HighlightTestSupport.h"
 
@@ -351,6 +352,37 @@ TEST(RegExStartStop, StopSearchUsesTheListAsItIsNow)
     to.SetPosition(5);
     ASSERT_TRUE(scene.Highlighter.FindStopKey(from, to, 0));
     EXPECT_EQ(to.Position(), 3);
+}
+
+// The window's chain: expressions behind the literal lists, numbers made but not attached.
+TEST(RegExMainChain, WindowChainWiring)
+{
+    MainChain chain;
+    EXPECT_EQ(chain.ReriRizi1.Highlighter(), &chain.ExtHighlighter1);
+    EXPECT_EQ(chain.ExtHighlighter1.SubHighlighter(), &chain.RegExHighlighter1);
+    EXPECT_EQ(chain.RegExHighlighter1.Separators(), " ,.;");
+    EXPECT_EQ(chain.RegExHighlighter1.Keywords().GetCount(), 0);
+    EXPECT_EQ(chain.RegExHighlighter1.StartStopKeys().Count(), 0);
+    EXPECT_TRUE(chain.RegExHighlighter1.GreedyStyle());
+    EXPECT_FALSE(chain.RegExHighlighter1.RegExStartStop());
+    EXPECT_EQ(chain.RegExHighlighter1.SubHighlighter(), nullptr);
+    EXPECT_EQ(chain.NumberHighlighter1.Separators(), " (),.;[]{}");
+    EXPECT_TRUE(chain.NumberHighlighter1.Editors().empty());
+    // Without entries of its own the expression highlighter changes nothing of the literal lists' runs.
+    const std::string text = "(define (f x) \"s\" ; c\n(setq y 12)";
+    chain.ReriRizi1.SetText(text);
+    TExtHighlighter alone;
+    alone.SetSeparators(MainSeparators);
+    alone.Keywords().Assign(chain.ExtHighlighter1.Keywords());
+    for (int i = 0; i < chain.ExtHighlighter1.StartStopKeys().Count(); ++i) {
+        const StartStopInfo& e = *chain.ExtHighlighter1.StartStopKeys().ItemPtr(i);
+        alone.StartStopKeys().AddExtKey(e.StartKey, e.StopKey, e.Options, e.Style, e.ContextNum, e.Scope, e.Priority,
+                                        e.Cursor, e.Background, e.Foreground, e.Flags);
+    }
+    TReriRizi reference;
+    reference.SetHighlighter(&alone);
+    reference.SetText(text);
+    EXPECT_EQ(Dump(chain.ReriRizi1), Dump(reference));
 }
 
 // Random edits: the runs after each edit equal a fresh scan of the same text.
