@@ -34,13 +34,6 @@ void KeywordPass::Run()
     Finish();
 }
 
-void KeywordPass::Queue(int parIndex, const KeywordHit& hit)
-{
-    if (FPendingCount == PendingCapacity)
-        Flush(parIndex);
-    FPending[FPendingCount++] = hit;
-}
-
 void KeywordPass::Finish()
 {
     if (FFirstChanged >= 0)
@@ -49,7 +42,7 @@ void KeywordPass::Finish()
 
 // The characters a keyword touching the stretch can occupy: MaxKeyLen + 1 before startNav, MaxKeyLen
 // after stopNav, in the first and last paragraph only.
-KeywordWindow KeywordPass::WindowOf(int parIndex, int parLength) const
+inline KeywordWindow KeywordPass::WindowOf(int parIndex, int parLength) const
 {
     const int maxLen = FList.MaxKeyLen();
     KeywordWindow window;
@@ -68,14 +61,14 @@ KeywordWindow KeywordPass::WindowOf(int parIndex, int parLength) const
 }
 
 // One upper-cased copy per paragraph serves every entry without MatchCase; none when all match case.
-const char* KeywordPass::UpperWindow(int parIndex, const KeywordWindow& window) const
+inline const char* KeywordPass::UpperWindow(int parIndex, const KeywordWindow& window) const
 {
     if ((FList.Summary() & MatchCase) != 0)
         return nullptr;
     return FEditor->UpperCopy(parIndex, window.End - window.Lead, window.Lead);
 }
 
-void KeywordPass::CollectParagraph(int parIndex)
+inline void KeywordPass::CollectParagraph(int parIndex)
 {
     const TParagraph& par = parIndex == FFirstPar ? *FStartNav.Paragraph() : *FEditor->ItemPtr(parIndex);
     const KeywordWindow window = WindowOf(parIndex, par.ParLength());
@@ -106,7 +99,7 @@ void KeywordPass::Flush(int parIndex)
 }
 
 // Works on the run array directly; the work navigators are placed only for an OnKeyword handler.
-void KeywordPass::ApplyMatch(int parIndex, TParagraph& par, std::int64_t parStart, const KeywordHit& hit)
+inline void KeywordPass::ApplyMatch(int parIndex, TParagraph& par, std::int64_t parStart, const KeywordHit& hit)
 {
     const TKeyInfoLen& entry = *FList.KeyList()[hit.Index];
     const TDynInfoArray& runs = par.GetRuns();
@@ -136,7 +129,7 @@ void KeywordPass::ApplyMatch(int parIndex, TParagraph& par, std::int64_t parStar
     FEditor->ApplyPreparedRunWithin(parIndex, at, hit.Offset, end, id);
 }
 
-bool KeywordPass::ScopeAllows(const TKeyInfoLen& entry, const DynInfo& cur, int level0)
+inline bool KeywordPass::ScopeAllows(const TKeyInfoLen& entry, const DynInfo& cur, int level0)
 {
     if (level0 >= MaxLevel)
         return false;
@@ -149,7 +142,7 @@ bool KeywordPass::ScopeAllows(const TKeyInfoLen& entry, const DynInfo& cur, int 
 // A match may enclose whole contexts but not cut through one: every context run strictly inside it
 // must be closed again inside it, and none may belong to a start-stop stretch or lie shallower.
 // first: the first run after the match start (the start navigator's run index past the runs there).
-bool KeywordPass::NestingAllows(const TParagraph& par, int first, int end, int level0)
+inline bool KeywordPass::NestingAllows(const TParagraph& par, int first, int end, int level0)
 {
     const TDynInfoArray& runs = par.GetRuns();
     bool open = false;
@@ -169,7 +162,7 @@ bool KeywordPass::NestingAllows(const TParagraph& par, int first, int end, int l
     return !open;
 }
 
-bool KeywordPass::KeywordEventAccepts(int index)
+inline bool KeywordPass::KeywordEventAccepts(int index)
 {
     if (!FOwner.OnKeyword)
         return true;
@@ -179,7 +172,7 @@ bool KeywordPass::KeywordEventAccepts(int index)
 }
 
 // The run a match applies depends only on the run in effect and the entry.
-std::uint32_t KeywordPass::PreparedRun(const TKeyInfoLen& entry, const KeywordHit& hit, const DynInfo& cur,
+inline std::uint32_t KeywordPass::PreparedRun(const TKeyInfoLen& entry, const KeywordHit& hit, const DynInfo& cur,
                                         std::uint32_t curId, int level0)
 {
     const RunPool& pool = FEditor->Pool();
@@ -190,8 +183,8 @@ std::uint32_t KeywordPass::PreparedRun(const TKeyInfoLen& entry, const KeywordHi
         FOwner.FPreparedGeneration = FList.Generation();
         FOwner.FPreparedBase = FKeywordBase;
     }
-    auto& slot = FOwner.FPreparedRuns[(curId * 7 + static_cast<std::uint32_t>(hit.Index) * 3 +
-                                       static_cast<std::uint32_t>(hit.Length)) %
+    // Literal entries have one length each; the length only tells an expression's matches apart.
+    auto& slot = FOwner.FPreparedRuns[(curId * 7 + static_cast<std::uint32_t>(hit.Index)) %
                                       FOwner.FPreparedRuns.size()];
     if (slot.Index == hit.Index && slot.CurId == curId && slot.Length == hit.Length)
         return slot.RunId;
@@ -214,7 +207,7 @@ std::uint32_t KeywordPass::PreparedRun(const TKeyInfoLen& entry, const KeywordHi
 // entries are numbered: the editor's own entries plus those of every highlighter before this one in the
 // chain. ScanKeywords is given only the keyword base, so the chain is walked; a highlighter the editor's
 // chain does not reach uses the editor's own count.
-int KeywordPass::StartStopBase()
+inline int KeywordPass::StartStopBase()
 {
     if (FStartStopBase >= 0)
         return FStartStopBase;

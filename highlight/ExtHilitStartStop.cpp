@@ -506,6 +506,9 @@ DynInfo StartStopPass::SuccessorRun(const DynInfo& cur, int j) const
 
 bool TCustomExtHighlighter::FindStartKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase)
 {
+    // The end of a chain without entries, as the window's expression highlighter is: nothing to find.
+    if (FStartStopKeys->Count() == 0 && FSubHighlighter == nullptr)
+        return false;
     fromNav.SkipRunsHere();
     // Level stays <= 15: no context opens where fifteen are nested, neither here nor down the chain.
     if (RunLevel(fromNav.CurrentRun()) >= MaxLevel)

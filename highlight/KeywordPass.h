@@ -26,7 +26,12 @@ public:
 
     // Queues a match of paragraph parIndex; a full queue is applied first. Matches of one paragraph are
     // queued in the order they are to be applied, and Flush runs before the next paragraph's.
-    void Queue(int parIndex, const KeywordHit& hit);
+    void Queue(int parIndex, const KeywordHit& hit)
+    {
+        if (FPendingCount == PendingCapacity)
+            Flush(parIndex);
+        FPending[FPendingCount++] = hit;
+    }
     void Flush(int parIndex);
     // Tells the editor's navigators that runs changed; once, after the last paragraph.
     void Finish();
