@@ -28,6 +28,7 @@ bench: build
 	$(BUILD_DIR)/bench/lexigraf-bench
 	$(BUILD_DIR)/cli/lexigraf-cli bench $(BENCH_CORPUS)
 	$(BUILD_DIR)/cli/lexigraf-cli bench --regex-lists bench/regex20.ini $(BENCH_CORPUS)
+	$(BUILD_DIR)/cli/lexigraf-cli bench --regex-startstop --regex-lists bench/regex-startstop.ini $(BENCH_CORPUS)
 
 clean:
 	rm -rf $(BUILD_DIR)
