@@ -76,9 +76,8 @@ bool StartStopPass::FindRegexStart(const std::vector<FirstMatch>& firstMatches)
             }
             const DynInfo inEffect = FWork.CurrentRun();
             const StartStopInfo& ent = *FList.ItemPtr(index);
-            // Quotes close instead of nesting: the key must be its own stop key, length and match form.
-            if (RunLevel(inEffect) >= 0 && inEffect.Contexts[RunLevel(inEffect)] == StartStopContextId(FBase, index) &&
-                ent.StartKey.size() == ent.StopKey.size() && ent.StartMatch == ent.StopMatch)
+            // Equal match forms have equal lengths: the literal rule serves as it is.
+            if (ClosesOwnStretch(ent, index, inEffect))
                 break;
             TakeStart(ent, index, p, m.Length, static_cast<std::int16_t>(m.Length), inEffect);
             return true;
