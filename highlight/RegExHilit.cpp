@@ -194,6 +194,20 @@ void TRegExHighlighter::CompileStartStopKeys()
     list.SetPrepared(true);
 }
 
+void TRegExHighlighter::SetModifierProperty(bool& field, bool value)
+{
+    if (value == field)
+        return;
+    field = value;
+    ExpressionsChanged();
+}
+
+void TRegExHighlighter::EnsureStartStopCompiled()
+{
+    if (!FStartStopKeys->Prepared() || FKeyPairs.size() != static_cast<std::size_t>(FStartStopKeys->Count()))
+        CompileStartStopKeys();
+}
+
 void TRegExHighlighter::ExpressionsChanged()
 {
     FKeysCompiled = false;
@@ -205,26 +219,17 @@ void TRegExHighlighter::ExpressionsChanged()
 
 void TRegExHighlighter::SetExtendedSyntax(bool value)
 {
-    if (value == FExtendedSyntax)
-        return;
-    FExtendedSyntax = value;
-    ExpressionsChanged();
+    SetModifierProperty(FExtendedSyntax, value);
 }
 
 void TRegExHighlighter::SetGreedyStyle(bool value)
 {
-    if (value == FGreedyStyle)
-        return;
-    FGreedyStyle = value;
-    ExpressionsChanged();
+    SetModifierProperty(FGreedyStyle, value);
 }
 
 void TRegExHighlighter::SetRussianAlphaChars(bool value)
 {
-    if (value == FRussianAlphaChars)
-        return;
-    FRussianAlphaChars = value;
-    ExpressionsChanged();
+    SetModifierProperty(FRussianAlphaChars, value);
 }
 
 void TRegExHighlighter::SetRegExStartStop(bool value)
@@ -316,8 +321,7 @@ bool TRegExHighlighter::FindStartKey(TPlusNavigator& fromNav, TPlusNavigator& to
     const int count = FStartStopKeys->Count();
     bool result = false;
     if (FActive && count > 0) {
-        if (!FStartStopKeys->Prepared() || FKeyPairs.size() != static_cast<std::size_t>(count))
-            CompileStartStopKeys();
+        EnsureStartStopCompiled();
         const TParagraph& par = *fromNav.Paragraph();
         const int from = fromNav.ParOffset();
         const std::string_view rest = std::string_view(par.Text()).substr(static_cast<std::size_t>(from));
@@ -356,9 +360,7 @@ bool TRegExHighlighter::FindStopKey(TPlusNavigator& fromNav, TPlusNavigator& toN
     case StopOwner::Own:
         break;
     }
-    // A stretch can outlive a change of the list; its entry's expressions are compiled before use.
-    if (!FStartStopKeys->Prepared() || FKeyPairs.size() != static_cast<std::size_t>(count))
-        CompileStartStopKeys();
+    EnsureStartStopCompiled();
     EditorLoan loan(FWorkStart, fromNav.Editor());
     return StartStopPass(*this, fromNav, toNav, startStopBase)
         .FindRegexStop(k, cur, level, *FKeyPairs[static_cast<std::size_t>(k)].StopExpr);

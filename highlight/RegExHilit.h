@@ -57,6 +57,10 @@ private:
     void CompileStartStopKeys();
     void PrepareRegExpr(TRegExpr& expr, const std::string& text, bool matchCase) const;
     void ExpressionsChanged();
+    // The setters of the three modifier properties.
+    void SetModifierProperty(bool& field, bool value);
+    // A stretch can outlive a change of the list: the pairs are brought in step before any use.
+    void EnsureStartStopCompiled();
     void ScanParagraph(KeywordPass& pass, const TParagraph& par, int parIndex);
 
     std::vector<std::unique_ptr<TRegExpr>> FKeyRegExprs;
