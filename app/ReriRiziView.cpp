@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -149,7 +150,8 @@ void TReriRiziView::SetModel(TReriRizi* model)
     FMaxWidth = 0;
     FScanFailed = false;
     if (FModel)
-        FModel->OnRunsChanged = [this](int /*firstPar*/, int /*lastPar*/) { RunsChanged(); };
+        FModel->OnRunsChanged = [this](int firstPar, int lastPar) { RunsChanged(firstPar, lastPar); };
+    FShownParCount = FModel ? FModel->ParCount() : 0;
     UpdateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -189,7 +191,7 @@ void TReriRiziView::SetAltFont(const QFont& font)
     emit ViewChanged();
 }
 
-void TReriRiziView::RunsChanged()
+void TReriRiziView::RunsChanged(int firstPar, int lastPar)
 {
     // What a paint scans is what that paint shows.
     if (FPainting)
@@ -199,14 +201,28 @@ void TReriRiziView::RunsChanged()
     FCaret = std::min(FCaret, length);
     FAnchor = std::min(FAnchor, length);
     FExtraSpaces = 0;
-    TextChanged();
+    UpdatePars(firstPar, lastPar);
+    if (FModel->ParCount() != FShownParCount)
+        LinesChanged();
 }
 
-void TReriRiziView::TextChanged()
+void TReriRiziView::LinesChanged()
 {
+    FShownParCount = FModel ? FModel->ParCount() : 0;
     UpdateScrollBars();
-    viewport()->update();
     emit ViewChanged();
+}
+
+void TReriRiziView::UpdatePars(int firstPar, int lastPar)
+{
+    // A keystroke repaints its own line, not the page.
+    const int first = std::max(firstPar, FirstVisiblePar());
+    const int last = std::min(lastPar, FirstVisiblePar() + VisibleParCount() - 1);
+    if (first > last)
+        return;
+    // The last paragraph takes the rows below it along: a shorter text leaves them to clear.
+    const int bottom = lastPar >= FModel->ParCount() - 1 ? viewport()->height() : ParTop(last) + FLineHeight;
+    viewport()->update(QRect(0, ParTop(first), viewport()->width(), bottom - ParTop(first)));
 }
 
 void TReriRiziView::RebuildFonts()
@@ -218,6 +234,8 @@ void TReriRiziView::RebuildFonts()
         slotFont.setItalic((slot & fsItalic) != 0);
         slotFont.setUnderline((slot & fsUnderline) != 0);
         slotFont.setStrikeOut((slot & fsStrikeOut) != 0);
+        slotFont.setKerning(false);
+        slotFont.setStyleStrategy(QFont::PreferNoShaping);
         FFonts[slot] = slotFont;
         FMetrics.emplace_back(slotFont, viewport());
     }
@@ -431,6 +449,8 @@ void TReriRiziView::SetCaretPos(std::int64_t position, bool keepAnchor)
 {
     if (!FModel)
         return;
+    const bool hadSelection = HasSelection();
+    const int oldPar = PlaceOf(FCaret).Index;
     FCaret = std::clamp<std::int64_t>(position, 0, FModel->TextLength());
     if (!keepAnchor)
         FAnchor = FCaret;
@@ -438,7 +458,13 @@ void TReriRiziView::SetCaretPos(std::int64_t position, bool keepAnchor)
     FDesiredX = -1;
     EnsureCaretVisible();
     RestartBlink();
-    viewport()->update();
+    if (hadSelection || HasSelection()) {
+        viewport()->update();
+        return;
+    }
+    UpdatePars(oldPar, oldPar);
+    const int newPar = PlaceOf(FCaret).Index;
+    UpdatePars(newPar, newPar);
 }
 
 void TReriRiziView::RestartBlink()
@@ -477,7 +503,7 @@ std::string TReriRiziView::SelectedText() const
 
 // --- Painting ---
 
-void TReriRiziView::paintEvent(QPaintEvent* /*event*/)
+void TReriRiziView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     if (!FModel)
@@ -486,8 +512,12 @@ void TReriRiziView::paintEvent(QPaintEvent* /*event*/)
     const int first = FirstVisiblePar();
     const int count = VisibleParCount();
     ScanForPaint(first + count - 1);
-    std::int64_t parStart = FModel->ParStartPos(first);
-    for (int row = 0; row < count; ++row) {
+    // Only the rows the paint asks for: a keystroke repaints one line.
+    const QRect area = event->rect();
+    const int firstRow = std::max(0, area.top() / FLineHeight);
+    const int endRow = std::min(count, area.bottom() / FLineHeight + 1);
+    std::int64_t parStart = firstRow < endRow ? FModel->ParStartPos(first + firstRow) : 0;
+    for (int row = firstRow; row < endRow; ++row) {
         PaintLine(painter, first + row, row * FLineHeight, parStart);
         parStart += FModel->ItemPtr(first + row)->ParLength() + 1;
     }
@@ -520,7 +550,20 @@ void TReriRiziView::PaintLine(QPainter& painter, int index, int top, std::int64_
     const QColor textColour = palette().color(QPalette::Text);
     const QColor selBackground = palette().color(QPalette::Highlight);
     const QColor selText = palette().color(QPalette::HighlightedText);
-    int paintedFont = -1;
+    // Characters of one look go out in one drawText: one call per character was most of a paint. The fonts
+    // neither kern nor shape, so a string's glyphs land on the cells measured one by one.
+    QString pending;
+    qreal pendingX = 0;
+    int pendingFont = -1;
+    QColor pendingColour;
+    const auto flush = [&] {
+        if (pending.isEmpty())
+            return;
+        painter.setFont(FFonts[pendingFont]);
+        painter.setPen(pendingColour);
+        painter.drawText(QPointF(pendingX, top + FAscent), pending);
+        pending.clear();
+    };
 
     const qreal end =
         WalkParagraph(index, [&](int offset, unsigned char byte, const TextLook& look, qreal x, qreal advance) {
@@ -533,16 +576,20 @@ void TReriRiziView::PaintLine(QPainter& painter, int index, int top, std::int64_
                 painter.fillRect(cell, background);
             const QColor foreground = selected ? selText : look.Foreground.isValid() ? look.Foreground : textColour;
             if (byte == ' ' || byte == '\t') {
+                flush();
                 PaintMark(painter, cell, byte, foreground);
                 return;
             }
-            if (look.Font != paintedFont) {
-                painter.setFont(FFonts[look.Font]);
-                paintedFont = look.Font;
+            if (look.Font != pendingFont || foreground != pendingColour)
+                flush();
+            if (pending.isEmpty()) {
+                pendingX = cell.left();
+                pendingFont = look.Font;
+                pendingColour = foreground;
             }
-            painter.setPen(foreground);
-            painter.drawText(QPointF(cell.left(), top + FAscent), QString(CharOf(byte)));
+            pending += CharOf(byte);
         });
+    flush();
     GrowWidth(end);
 
     const bool last = index == FModel->ParCount() - 1;
@@ -732,8 +779,12 @@ std::int64_t TReriRiziView::ApplyToModel(const TextEdit& edit)
     const std::int64_t before = FModel->TextLength();
     FModel->ApplyEdit(edit);
     FBookmarks.Follow(span);
-    // The model reports runs that changed; an edit beyond the scanned paragraphs changes none.
-    TextChanged();
+    // The model reports the runs that changed; the text changed here too, and an edit beyond the scanned
+    // paragraphs changes no runs.
+    const bool linesChanged = span.LastPar != span.FirstPar || span.LineEnds > 0;
+    UpdatePars(span.FirstPar, linesChanged ? FModel->ParCount() - 1 : span.FirstPar);
+    if (linesChanged)
+        LinesChanged();
     return FModel->TextLength() - before + edit.DeleteLength;
 }
 

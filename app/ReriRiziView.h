@@ -145,8 +145,10 @@ private:
         int Offset;
     };
 
-    void RunsChanged();
-    void TextChanged();
+    void RunsChanged(int firstPar, int lastPar);
+    // Paragraphs came or went: scroll range, gutter.
+    void LinesChanged();
+    void UpdatePars(int firstPar, int lastPar);
     void RebuildFonts();
     [[nodiscard]] qreal Advance(int font, unsigned char byte) const;
     [[nodiscard]] qreal TabEnd(qreal x) const noexcept;
@@ -203,6 +205,7 @@ private:
     QTimer* FBlink;
     bool FCaretShown = true;
     int FExtraSpaces = 0;
+    int FShownParCount = 0;
     std::int64_t FCaret = 0;
     std::int64_t FAnchor = 0;
     qreal FDesiredX = -1; // kept across Up/Down/PageUp/PageDown; -1 when the caret's own x counts

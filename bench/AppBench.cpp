@@ -45,12 +45,12 @@ void ReportTimes(benchmark::State& state, std::vector<double> times)
 }
 
 // Paints what is due, as the event loop would before the next event.
-void PaintPending()
+[[gnu::noinline]] void PaintPending()
 {
     QCoreApplication::processEvents();
 }
 
-void SendKey(QWidget* target, Qt::Key key, const QString& text = {})
+[[gnu::noinline]] void SendKey(QWidget* target, Qt::Key key, const QString& text = {})
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(target, &press);
