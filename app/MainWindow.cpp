@@ -8,6 +8,7 @@
 #include "app/PlusGutter.h"
 #include "app/ReriRiziView.h"
 #include "app/SampleText.h"
+#include "platform/Stream.h"
 
 namespace Lexigraf {
 
@@ -61,6 +62,9 @@ void TForm1::SetUpEditor()
     ReriRizi1->SetAltFont(PixelFont("MS Sans Serif", 11, QFont::SansSerif));
     ReriRizi1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ReriRizi1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ReriRizi1->SetOptions(pmoPutExtraSpaces | pmoWrapCaret | pmoInsertKeyActive | pmoWideOverwriteCaret |
+                          pmoAutoScrollBars);
+    ReriRizi1->SetSeparators(DefaultSeparators);
     FChain.ReriRizi1.SetText(SampleText());
     ReriRizi1->SetModel(&FChain.ReriRizi1);
 }
@@ -93,6 +97,16 @@ void TForm1::Button1Click()
     if (!fileName)
         return;
     FChain.LoadLists(fileName->toLocal8Bit().toStdString());
+}
+
+void TForm1::OpenTextFile(const std::string& fileName)
+{
+    // Read whole before the editor changes, so a failed read leaves the text shown.
+    TFileStream stream(fileName, TFileStream::fmOpenRead);
+    std::string bytes(static_cast<std::size_t>(stream.Size()), '\0');
+    stream.ReadBuffer(bytes.data(), bytes.size());
+    FChain.ReriRizi1.SetText(bytes);
+    ReriRizi1->SetModel(&FChain.ReriRizi1);
 }
 
 } // namespace Lexigraf
