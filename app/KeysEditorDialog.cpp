@@ -337,6 +337,7 @@ void TDlgExtKeysEditor::BuildList()
         lvKeys->setColumnCount(3);
         lvKeys->setHeaderLabels({QString(), QStringLiteral("Start"), QStringLiteral("Stop")});
         lvKeys->header()->setStretchLastSection(false);
+        lvKeys->header()->setMinimumSectionSize(5);
         lvKeys->setColumnWidth(0, 5);
         lvKeys->setColumnWidth(1, 150);
         lvKeys->setColumnWidth(2, 150);
@@ -355,7 +356,8 @@ void TDlgExtKeysEditor::BuildList()
 
     LblHint = new QLabel(Latin(Msg::EditHint), this);
     LblHint->setObjectName(QStringLiteral("LblHint"));
-    LblHint->setGeometry(8, top + 236, 352, 22);
+    LblHint->setGeometry(8, top + 234, 352, 28);
+    LblHint->setWordWrap(true);
     LblHint->setAlignment(Qt::AlignCenter);
     LblHint->setAutoFillBackground(true);
     QPalette hint = LblHint->palette();
@@ -431,14 +433,14 @@ void TDlgExtKeysEditor::BuildOptions()
         {obMatchCase, "ChkBMatchCase", " &Match case", QRect(10, 22, 150, 20), false},
         {obWholeWords, "ChkBWholeWords", " &Whole words only", QRect(10, 44, 150, 20), false},
         {obCrossPar, "ChkBCrossPar", "&Cross paragraphs", QRect(10, 66, 150, 20), false},
-        {obBold, "ChkBBold", " &Bold", QRect(170, 22, 120, 20), false},
-        {obItalic, "ChkBItalic", " &Italic", QRect(170, 44, 120, 20), false},
-        {obUnderline, "ChkBUnderline", " &Underline", QRect(170, 66, 120, 20), false},
-        {obStrikeOut, "ChkBStrikeOut", " &Strike out", QRect(170, 88, 120, 20), false},
-        {obAltFont, "ChkBAltFont", " &Alternate font", QRect(300, 22, 150, 20), false},
-        {obHighlight, "ChkBHighlight", " &Highlight", QRect(300, 44, 110, 20), false},
-        {obEndAtDel, "cbEndAtDel", "End at delimiter", QRect(300, 36, 150, 20), true},
-        {obCollapsible, "cbCollapsible", "Collapsible", QRect(300, 60, 150, 20), true},
+        {obBold, "ChkBBold", " &Bold", QRect(180, 22, 115, 20), false},
+        {obItalic, "ChkBItalic", " &Italic", QRect(180, 44, 115, 20), false},
+        {obUnderline, "ChkBUnderline", " &Underline", QRect(180, 66, 115, 20), false},
+        {obStrikeOut, "ChkBStrikeOut", " &Strike out", QRect(300, 22, 150, 20), false},
+        {obAltFont, "ChkBAltFont", " &Alternate font", QRect(300, 44, 150, 20), false},
+        {obHighlight, "ChkBHighlight", " &Highlight", QRect(300, 66, 110, 20), false},
+        {obEndAtDel, "cbEndAtDel", "End at delimiter", QRect(306, 40, 145, 20), true},
+        {obCollapsible, "cbCollapsible", "Collapsible", QRect(306, 64, 145, 20), true},
     };
     panExtended = new QWidget(gbOptions);
     panExtended->setObjectName(QStringLiteral("panExtended"));
@@ -482,8 +484,8 @@ void TDlgExtKeysEditor::BuildOptions()
         QRect LabelBounds, Bounds;
     };
     const Number numbers[] = {
-        {nbContext, "Label1", "Context &number", "EdContext", gbOptions, QRect(10, 96, 110, 20),
-         QRect(120, 94, 50, 22)},
+        {nbContext, "Label1", "Context &number", "EdContext", gbOptions, QRect(10, 96, 116, 20),
+         QRect(128, 94, 50, 22)},
         {nbScope, "Label2", "S&cope ", "EdScope", panExtended, QRect(10, 8, 50, 20), QRect(64, 6, 50, 22)},
         {nbPriority, "Label3", "Priority &level", "EdPriority", panExtended, QRect(128, 8, 100, 20),
          QRect(230, 6, 50, 22)},
@@ -505,12 +507,12 @@ void TDlgExtKeysEditor::BuildOptions()
 
     LblMouse = new QLabel(QStringLiteral("Mouse &pointer"), gbOptions);
     LblMouse->setObjectName(QStringLiteral("LblMouse"));
-    LblMouse->setGeometry(10, 124, 110, 20);
+    LblMouse->setGeometry(10, 124, 116, 20);
     cbCursors = new QComboBox(gbOptions);
     cbCursors->setObjectName(QStringLiteral("cbCursors"));
     cbCursors->setEditable(true);
     cbCursors->setInsertPolicy(QComboBox::NoInsert);
-    cbCursors->setGeometry(120, 122, 130, 22);
+    cbCursors->setGeometry(128, 122, 126, 22);
     for (const std::string& name : FModel.CursorNames())
         cbCursors->addItem(FromCodePage(name));
     LblMouse->setBuddy(cbCursors);
@@ -543,12 +545,13 @@ void TDlgExtKeysEditor::BuildOptions()
 
     rgPosInfo = new QGroupBox(QStringLiteral(" Positional dependency "), panExtended);
     rgPosInfo->setObjectName(QStringLiteral("rgPosInfo"));
-    rgPosInfo->setGeometry(10, 32, 282, 62);
+    rgPosInfo->setGeometry(10, 32, 292, 62);
     PosButtons = new QButtonGroup(rgPosInfo);
     const char* positions[] = {"None", "First word of paragraph", "First non blank item", "Start of paragraph"};
     for (int i = 0; i < 4; ++i) {
         auto* radio = new QRadioButton(Latin(positions[i]), rgPosInfo);
-        radio->setGeometry(8 + 140 * (i / 2), 18 + 20 * (i % 2), 140, 20);
+        radio->setFont(PixelFont("Arial", 11));
+        radio->setGeometry(i < 2 ? 6 : 160, 18 + 20 * (i % 2), i < 2 ? 154 : 130, 20);
         PosButtons->addButton(radio, i);
     }
     connect(PosButtons, &QButtonGroup::idClicked, this,

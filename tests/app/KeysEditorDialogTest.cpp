@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
@@ -17,6 +19,8 @@
 #include "app/KeysEditorDialog.h"
 #include "app/MainWindow.h"
 #include "app/ReriRiziView.h"
+#include "app/StartOptions.h"
+#include "app/Startup.h"
 #include "editor/ReriRizi.h"
 #include "tests/app/CannedDialogs.h"
 
@@ -204,6 +208,33 @@ TEST_F(KeysEditorDialogTest, NumberBoxRefusesLettersAndHelpAsksForItsKeyword)
               return dialog.result();
           });
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/keywords-editor.html")));
+}
+
+TEST_F(KeysEditorDialogTest, ScreenshotShowsTheDialogOverTheWindow)
+{
+    QTemporaryDir dir;
+    for (const auto kind : {ScreenshotDialog::Keywords, ScreenshotDialog::StartStop}) {
+        const QString out = dir.filePath(QStringLiteral("shot.png"));
+        WriteScreenshot(FForm, QFile::encodeName(out).toStdString(), kind);
+        const QImage image(out);
+        ASSERT_FALSE(image.isNull());
+        int background = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                background += image.pixel(x, y) == qRgb(153, 221, 215) ? 1 : 0;
+        EXPECT_GT(background, 20000) << "the dialog's own colour";
+        // The list's first row, in the middle of the picture: not the window behind it.
+        const int left = (image.width() - 464) / 2;
+        const int top = (image.height() - 545) / 2;
+        EXPECT_EQ(image.pixel(left + 5, top + 5), qRgb(153, 221, 215));
+    }
+
+    const StartOptions alone = ParseStartOptions({"--dialog", "keywords"});
+    EXPECT_FALSE(alone.Error.empty());
+    const StartOptions bad = ParseStartOptions({"--screenshot", "a.png", "--dialog", "menus"});
+    EXPECT_FALSE(bad.Error.empty());
+    const StartOptions good = ParseStartOptions({"--screenshot", "a.png", "--dialog", "startstop"});
+    EXPECT_EQ(good.Dialog, ScreenshotDialog::StartStop);
 }
 
 } // namespace
