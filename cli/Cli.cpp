@@ -5,7 +5,9 @@
 #include <ostream>
 
 #include "cli/BenchCommand.h"
+#include "cli/ConvertCommand.h"
 #include "cli/DumpCommand.h"
+#include "cli/EditCommand.h"
 #include "cli/HighlightCommand.h"
 
 namespace Lexigraf {
@@ -23,6 +25,8 @@ struct Command {
 // A new command is one row here and one file beside DumpCommand.
 constexpr Command Commands[] = {
     {"dump", DumpUsage, RunDump},
+    {"convert", ConvertUsage, RunConvert},
+    {"edit", EditUsage, RunEdit},
     {"highlight", HighlightUsage, RunHighlight},
     {"bench", BenchUsage, RunBench},
 };
