@@ -3,30 +3,37 @@
 
 namespace Lexigraf {
 
-void EditHistory::Record(const TextEdit& forward, std::string deleted, std::int64_t insertedLength,
-                         CaretState before, CaretState after, bool typing)
+void EditHistory::Record(EditRecord record, CaretState before, CaretState after, bool typing)
 {
-    if (typing && JoinsTyping(forward)) {
+    if (typing && JoinsTyping(record.Forward)) {
         // Typed text holds no line ends, so the two edits make one stretch: the second starts where the
         // first one's text ends and deletes what followed the first one's deleted part.
         EditStep& step = FSteps.back();
-        EditRecord& record = step.Edits.back();
-        record.Forward.DeleteLength += forward.DeleteLength;
-        record.Forward.Insert += forward.Insert;
-        record.Backward.DeleteLength += insertedLength;
-        record.Backward.Insert += deleted;
+        EditRecord& joined = step.Edits.back();
+        Append(joined.ForwardChars, record.ForwardChars, static_cast<std::int64_t>(joined.Forward.Insert.size()));
+        Append(joined.BackwardChars, record.BackwardChars, static_cast<std::int64_t>(joined.Backward.Insert.size()));
+        joined.Forward.DeleteLength += record.Forward.DeleteLength;
+        joined.Forward.Insert += record.Forward.Insert;
+        joined.Backward.DeleteLength += record.Backward.DeleteLength;
+        joined.Backward.Insert += record.Backward.Insert;
         step.After = after;
         return;
     }
     FSteps.resize(FDone);
     EditStep step;
-    step.Edits.push_back({forward, {forward.Position, insertedLength, std::move(deleted)}});
+    step.Edits.push_back(std::move(record));
     step.Before = before;
     step.After = after;
     step.Typing = typing;
     FSteps.push_back(std::move(step));
     FDone = FSteps.size();
     FGroupOpen = typing;
+}
+
+void EditHistory::Append(std::vector<ForeignChar>& chars, const std::vector<ForeignChar>& more, std::int64_t shift)
+{
+    for (const ForeignChar& c : more)
+        chars.push_back({c.Offset + shift, c.Char});
 }
 
 bool EditHistory::JoinsTyping(const TextEdit& forward) const noexcept

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ForeignChars.h"
 #include "editor/TextEdit.h"
 
 namespace Lexigraf {
@@ -15,10 +16,13 @@ struct CaretState {
     std::int64_t Anchor = 0;
 };
 
-// One edit as it was applied and the edit that takes it back.
+// One edit as it was applied and the edit that takes it back, each with the characters without a code-page
+// byte that its Insert holds as "?".
 struct EditRecord {
     TextEdit Forward;
     TextEdit Backward;
+    std::vector<ForeignChar> ForwardChars;
+    std::vector<ForeignChar> BackwardChars;
 };
 
 struct EditStep {
@@ -32,11 +36,10 @@ struct EditStep {
 // re-scans only what each edit reaches. Steps are dropped only by Clear.
 class EditHistory {
 public:
-    // forward has just been applied. deleted: the bytes it removed, paragraph ends as LF; insertedLength:
-    // the positions its Insert took (a CR LF pair is one). Typing that goes on where the last typing step
+    // record.Forward has just been applied; record.Backward inserts the bytes it removed (paragraph ends as
+    // LF) and deletes the positions its Insert took. Typing that goes on where the last typing step
     // ended joins that step, unless BreakGroup came in between. Drops the steps that could be redone.
-    void Record(const TextEdit& forward, std::string deleted, std::int64_t insertedLength, CaretState before,
-                CaretState after, bool typing);
+    void Record(EditRecord record, CaretState before, CaretState after, bool typing);
     // The next typing starts a step of its own.
     void BreakGroup() noexcept { FGroupOpen = false; }
     void Clear() noexcept;
@@ -49,6 +52,7 @@ public:
 
 private:
     [[nodiscard]] bool JoinsTyping(const TextEdit& forward) const noexcept;
+    static void Append(std::vector<ForeignChar>& chars, const std::vector<ForeignChar>& more, std::int64_t shift);
 
     std::vector<EditStep> FSteps;
     std::size_t FDone = 0;

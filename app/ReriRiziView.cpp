@@ -54,38 +54,27 @@ QColor Faint(QColor colour)
     return colour;
 }
 
-// Characters without a byte in the code page are left out.
-std::string ToCodePage(const QString& text)
+QString ForeignString(char32_t c)
 {
-    std::string bytes;
+    return QString::fromUcs4(&c, 1);
+}
+
+// Paragraph ends become LF, so the history, the bookmarks and the kept characters count one byte per
+// position. A character without a byte in the code page becomes "?" and is kept beside the text.
+TReriRiziView::TypedText ToCodePage(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    TReriRiziView::TypedText typed;
     for (const uint c : text.toUcs4()) {
         unsigned char byte = 0;
-        if (CodePage::Active().FromUnicode(static_cast<char32_t>(c), byte))
-            bytes += static_cast<char>(byte);
-    }
-    return bytes;
-}
-
-QString FromCodePage(std::string_view bytes)
-{
-    return QString::fromStdU16String(CodePage::Active().ToUtf16(bytes));
-}
-
-// Paragraph ends as LF: the history and the bookmarks then count one byte per position.
-std::string WithLfEnds(std::string_view bytes)
-{
-    std::string text;
-    text.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r') {
-            text += bytes[i];
-            continue;
+        if (!CodePage::Active().FromUnicode(static_cast<char32_t>(c), byte)) {
+            typed.Chars.push_back({static_cast<std::int64_t>(typed.Bytes.size()), static_cast<char32_t>(c)});
+            byte = '?';
         }
-        text += '\n';
-        if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
+        typed.Bytes += static_cast<char>(byte);
     }
-    return text;
+    return typed;
 }
 
 // Ctrl+Shift+digit may arrive as the shifted symbol of a US keyboard.
@@ -146,6 +135,7 @@ void TReriRiziView::SetModel(TReriRizi* model)
     FExtraSpaces = 0;
     FHistory.Clear();
     FBookmarks.Clear();
+    FForeign.Clear();
     FDesiredX = -1;
     FMaxWidth = 0;
     FScanFailed = false;
@@ -300,6 +290,7 @@ qreal TReriRiziView::WalkParagraph(int index, F&& f) const
     const std::string& text = par.Text();
     const TDynInfoArray& runs = par.GetRuns();
     TextLook look = LookOf(par.StartState());
+    const std::int64_t parStart = FForeign.Empty() ? 0 : FModel->ParStartPos(index);
     int run = 0;
     qreal x = 0;
     for (int offset = 0; offset < par.ParLength(); ++offset) {
@@ -310,7 +301,10 @@ qreal TReriRiziView::WalkParagraph(int index, F&& f) const
             look = LookOf(runs.AttrAt(run - 1));
         }
         const auto byte = static_cast<unsigned char>(text[static_cast<std::size_t>(offset)]);
-        const qreal advance = byte == '\t' ? TabEnd(x) - x : Advance(look.Font, byte);
+        qreal advance = byte == '\t' ? TabEnd(x) - x : Advance(look.Font, byte);
+        if (byte == '?' && !FForeign.Empty())
+            if (const std::optional<char32_t> c = FForeign.At(parStart + offset))
+                advance = FMetrics[look.Font].horizontalAdvance(ForeignString(*c));
         f(offset, byte, look, x, advance);
         x += advance;
     }
@@ -486,6 +480,23 @@ void TReriRiziView::SelectAll()
     FAnchor = 0;
 }
 
+QString TReriRiziView::ShownText(std::int64_t position, std::int64_t length) const
+{
+    const std::string bytes = FModel->TextRange(position, length);
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == '\n')
+            text += QStringLiteral("\r\n");
+        else if (const std::optional<char32_t> c = byte == '?' ? FForeign.At(position + static_cast<std::int64_t>(i)) : std::nullopt)
+            text += ForeignString(*c);
+        else
+            text += CharOf(byte);
+    }
+    return text;
+}
+
 std::string TReriRiziView::SelectedText() const
 {
     if (!FModel || !HasSelection())
@@ -587,7 +598,12 @@ void TReriRiziView::PaintLine(QPainter& painter, int index, int top, std::int64_
                 pendingFont = look.Font;
                 pendingColour = foreground;
             }
-            pending += CharOf(byte);
+            const std::optional<char32_t> foreign =
+                byte == '?' && !FForeign.Empty() ? FForeign.At(parStart + offset) : std::nullopt;
+            if (foreign)
+                pending += ForeignString(*foreign);
+            else
+                pending += CharOf(byte);
         });
     flush();
     GrowWidth(end);
@@ -752,25 +768,32 @@ void TReriRiziView::focusOutEvent(QFocusEvent* event)
 
 // --- Editing ---
 
-void TReriRiziView::ReplaceSelection(std::string_view bytes, bool typed, std::optional<CaretState> caretBefore)
+void TReriRiziView::ReplaceSelection(TypedText text, bool typed, std::optional<CaretState> caretBefore)
 {
     const CaretState before = caretBefore.value_or(CaretState{FCaret, FAnchor});
-    TextEdit edit{SelectionStart(), SelectionEnd() - SelectionStart(), WithLfEnds(bytes)};
+    EditRecord record;
+    TextEdit& edit = record.Forward;
+    edit = {SelectionStart(), SelectionEnd() - SelectionStart(), std::move(text.Bytes)};
+    record.ForwardChars = std::move(text.Chars);
     if (!HasSelection()) {
         const ParPlace caret = PlaceOf(FCaret);
         const int rest = FModel->ItemPtr(caret.Index)->ParLength() - caret.Offset;
         if (typed && !FInsertMode)
             edit.DeleteLength = std::min<std::int64_t>(rest, static_cast<std::int64_t>(edit.Insert.size()));
-        if (FExtraSpaces > 0 && !edit.Insert.empty() && edit.Insert.front() != '\n')
+        if (FExtraSpaces > 0 && !edit.Insert.empty() && edit.Insert.front() != '\n') {
             edit.Insert.insert(0, static_cast<std::size_t>(FExtraSpaces), ' ');
+            for (ForeignChar& c : record.ForwardChars)
+                c.Offset += FExtraSpaces;
+        }
     }
-    std::string deleted = FModel->TextRange(edit.Position, edit.DeleteLength);
-    const std::int64_t inserted = ApplyToModel(edit);
-    SetCaretPos(edit.Position + inserted);
-    FHistory.Record(edit, std::move(deleted), inserted, before, {FCaret, FAnchor}, typed);
+    record.Backward = {edit.Position, 0, FModel->TextRange(edit.Position, edit.DeleteLength)};
+    record.BackwardChars = FForeign.Within(edit.Position, edit.DeleteLength);
+    record.Backward.DeleteLength = ApplyToModel(edit, record.ForwardChars);
+    SetCaretPos(edit.Position + record.Backward.DeleteLength);
+    FHistory.Record(std::move(record), before, {FCaret, FAnchor}, typed);
 }
 
-std::int64_t TReriRiziView::ApplyToModel(const TextEdit& edit)
+std::int64_t TReriRiziView::ApplyToModel(const TextEdit& edit, const std::vector<ForeignChar>& chars)
 {
     EditSpan span;
     FModel->PositionToPar(edit.Position, span.FirstPar, span.FirstOffset);
@@ -778,24 +801,26 @@ std::int64_t TReriRiziView::ApplyToModel(const TextEdit& edit)
     span.LineEnds = static_cast<int>(std::count(edit.Insert.begin(), edit.Insert.end(), '\n'));
     const std::int64_t before = FModel->TextLength();
     FModel->ApplyEdit(edit);
+    const std::int64_t inserted = FModel->TextLength() - before + edit.DeleteLength;
     FBookmarks.Follow(span);
+    FForeign.FollowEdit(edit.Position, edit.DeleteLength, inserted, chars);
     // The model reports the runs that changed; the text changed here too, and an edit beyond the scanned
     // paragraphs changes no runs.
     const bool linesChanged = span.LastPar != span.FirstPar || span.LineEnds > 0;
     UpdatePars(span.FirstPar, linesChanged ? FModel->ParCount() - 1 : span.FirstPar);
     if (linesChanged)
         LinesChanged();
-    return FModel->TextLength() - before + edit.DeleteLength;
+    return inserted;
 }
 
 void TReriRiziView::ReplayStep(const EditStep& step, bool backward)
 {
     if (backward) {
         for (auto record = step.Edits.rbegin(); record != step.Edits.rend(); ++record)
-            (void)ApplyToModel(record->Backward);
+            (void)ApplyToModel(record->Backward, record->BackwardChars);
     } else {
         for (const EditRecord& record : step.Edits)
-            (void)ApplyToModel(record.Forward);
+            (void)ApplyToModel(record.Forward, record.ForwardChars);
     }
     const CaretState caret = backward ? step.Before : step.After;
     SetCaretPos(caret.Anchor);
@@ -923,14 +948,14 @@ bool TReriRiziView::EditKey(QKeyEvent* event)
         if (FOptions & pmoInsertKeyActive)
             SetInsertMode(!FInsertMode);
     } else if (event->key() == Qt::Key_Tab && modifiers == Qt::NoModifier) {
-        ReplaceSelection("\t", true);
+        ReplaceSelection({"\t", {}}, true);
     } else if (event->key() == Qt::Key_Backspace && FExtraSpaces > 0 && !HasSelection()) {
         // Beyond the end there is nothing to delete: the caret steps back one column.
         --FExtraSpaces;
         RestartBlink();
         viewport()->update();
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        ReplaceSelection("\r\n");
+        ReplaceSelection({"\n", {}});
     } else if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
         const CaretState before{FCaret, FAnchor};
         if (!HasSelection()) {
@@ -941,9 +966,9 @@ bool TReriRiziView::EditKey(QKeyEvent* event)
         }
         ReplaceSelection({}, false, before);
     } else if (IsTyping(*event)) {
-        const std::string bytes = ToCodePage(event->text());
-        if (!bytes.empty())
-            ReplaceSelection(bytes, true);
+        TypedText text = ToCodePage(event->text());
+        if (!text.Bytes.empty())
+            ReplaceSelection(std::move(text), true);
     } else {
         return BookmarkKey(event);
     }
@@ -1041,9 +1066,9 @@ void TReriRiziView::inputMethodEvent(QInputMethodEvent* event)
     event->accept();
     if (!FModel)
         return;
-    const std::string bytes = ToCodePage(event->commitString());
-    if (!bytes.empty())
-        RunHandler([&] { ReplaceSelection(bytes); });
+    TypedText text = ToCodePage(event->commitString());
+    if (!text.Bytes.empty())
+        RunHandler([&] { ReplaceSelection(std::move(text), true); });
 }
 
 QVariant TReriRiziView::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -1056,14 +1081,14 @@ QVariant TReriRiziView::inputMethodQuery(Qt::InputMethodQuery query) const
 void TReriRiziView::Copy() const
 {
     if (HasSelection())
-        QGuiApplication::clipboard()->setText(FromCodePage(SelectedText()));
+        QGuiApplication::clipboard()->setText(ShownText(SelectionStart(), SelectionEnd() - SelectionStart()));
 }
 
 void TReriRiziView::Paste()
 {
-    const std::string bytes = ToCodePage(QGuiApplication::clipboard()->text());
-    if (!bytes.empty())
-        ReplaceSelection(bytes);
+    TypedText text = ToCodePage(QGuiApplication::clipboard()->text());
+    if (!text.Bytes.empty())
+        ReplaceSelection(std::move(text));
 }
 
 void TReriRiziView::mousePressEvent(QMouseEvent* event)

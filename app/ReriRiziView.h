@@ -14,6 +14,7 @@
 
 #include "app/Bookmarks.h"
 #include "app/EditHistory.h"
+#include "app/ForeignChars.h"
 
 class QTimer;
 
@@ -110,6 +111,17 @@ public:
     // The position of the character drawn at point; nothing beside or beyond a paragraph's characters.
     [[nodiscard]] std::optional<std::int64_t> CharPosAt(QPoint point) const;
 
+    // position..position+length as shown: paragraph ends as CR LF, kept characters in place of their "?".
+    [[nodiscard]] QString ShownText(std::int64_t position, std::int64_t length) const;
+    // The character typed at position that the code page has no byte for; the text holds "?" there.
+    [[nodiscard]] std::optional<char32_t> ForeignCharAt(std::int64_t position) const { return FForeign.At(position); }
+
+    // Text in the code page, paragraph ends as LF, with the characters it holds as "?".
+    struct TypedText {
+        std::string Bytes;
+        std::vector<ForeignChar> Chars;
+    };
+
     [[nodiscard]] QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
@@ -177,10 +189,10 @@ private:
     // Typed text overwrites in overwrite mode and joins the typing step before it; text put where the caret
     // stands beyond a paragraph's end is padded with spaces up to it.
     // caretBefore: where undo puts the caret back, when not where it is now.
-    void ReplaceSelection(std::string_view bytes, bool typed = false,
-                          std::optional<CaretState> caretBefore = std::nullopt);
-    // Applies edit to the model and moves the bookmarks; returns the positions its Insert took.
-    std::int64_t ApplyToModel(const TextEdit& edit);
+    void ReplaceSelection(TypedText text, bool typed = false, std::optional<CaretState> caretBefore = std::nullopt);
+    // Applies edit to the model, moves the bookmarks and the kept characters, and adds chars (offsets from
+    // the edit's position); returns the positions its Insert took.
+    std::int64_t ApplyToModel(const TextEdit& edit, const std::vector<ForeignChar>& chars);
     void ReplayStep(const EditStep& step, bool backward);
     void MoveVertically(int lines, bool keepAnchor);
     [[nodiscard]] bool IsSeparator(unsigned char byte) const noexcept { return FSeparatorTable[byte]; }
@@ -202,6 +214,7 @@ private:
     std::array<bool, 256> FSeparatorTable{};
     EditHistory FHistory;
     Bookmarks FBookmarks;
+    ForeignChars FForeign;
     QTimer* FBlink;
     bool FCaretShown = true;
     int FExtraSpaces = 0;

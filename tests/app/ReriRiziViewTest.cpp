@@ -63,7 +63,7 @@ TEST_F(ReriRiziViewTest, KeysEditTheModelAndLeaveTheRunsOfAFreshScan)
         {"Enter replaces the selection", "(a^bc|d)", {Press(Qt::Key_Return)}, "(a\n|d)"},
         {"Ctrl+A then typing replaces everything", "ab\ncd|", {Press(Qt::Key_A, control), Type("x")}, "x|"},
         {"a euro sign becomes byte 0x80", "a|b", {Type("\xE2\x82\xAC")}, "a\x80|b"},
-        {"a character without a code-page byte is ignored", "a|b", {Type("\xCE\xA9")}, "a|b"},
+        {"a character without a code-page byte is a question mark in the text", "a|b", {Type("\xCE\xA9")}, "a?|b"},
         {"Down keeps the column across a short paragraph",
          "abc|def\nxy\nabcdefgh",
          {Press(Qt::Key_Down), Press(Qt::Key_Down), Type("!")},
@@ -107,12 +107,15 @@ TEST_F(ReriRiziViewTest, ClipboardCarriesCodePageTextWithCrLfBetweenParagraphs)
     EXPECT_EQ(Marked(), "(a b)\n(c\x80|d)");
     ExpectRunsOfAFreshScan();
 
-    // Every line-end form splits; a character without a byte is left out.
+    // Every line-end form splits; a character without a byte is kept beside its "?".
     clipboard.setText(QStringLiteral("x\ry\r\nz\n\u03A9\u0160"));
     Load("(a|)");
     QTest::keyClick(&FView, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Marked(), "(ax\ny\nz\n\x8A|)");
+    EXPECT_EQ(Marked(), "(ax\ny\nz\n?\x8A|)");
     ExpectRunsOfAFreshScan();
+    QTest::keyClick(&FView, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&FView, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.text(), QStringLiteral("(ax\r\ny\r\nz\r\n\u03A9\u0160)"));
 }
 
 TEST_F(ReriRiziViewTest, ComposedCharactersArriveThroughTheInputMethod)
@@ -122,7 +125,8 @@ TEST_F(ReriRiziViewTest, ComposedCharactersArriveThroughTheInputMethod)
     QInputMethodEvent compose;
     compose.setCommitString(QStringLiteral("\u00E9\u03A9"));
     QApplication::sendEvent(&FView, &compose);
-    EXPECT_EQ(Marked(), "(caf\xE9|)") << "a character without a code-page byte is left out";
+    EXPECT_EQ(Marked(), "(caf\xE9?|)") << "a character without a code-page byte is a question mark";
+    EXPECT_EQ(FView.ForeignCharAt(5), U'\u03A9');
     ExpectRunsOfAFreshScan();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QScrollBar>
 #include <QTest>
 #include <string>
@@ -306,6 +307,42 @@ TEST_F(ReriRiziViewTest, PointerOverARunComesFromItsCursor)
     EXPECT_EQ(shapeAt(11), Qt::IBeamCursor) << "Cursor 0 keeps the I-beam";
     EXPECT_EQ(shapeAt(17), Qt::IBeamCursor) << "no run";
     EXPECT_EQ(shapeAt(0), Qt::PointingHandCursor);
+}
+
+TEST_F(ReriRiziViewTest, CharactersOutsideTheCodePageShowAsTypedAndMatchAsQuestionMarks)
+{
+    FChain.ExtHighlighter1.Keywords().AddKeyword("a?b", 0, 0, 1, 0, -1, 255);
+    Load("(|)");
+    Send(Type("a\xCE\xA9"));
+    Send(Type("b"));
+    EXPECT_EQ(Marked(), "(a?b|)");
+    EXPECT_EQ(FView.ShownText(0, Model().TextLength()), QStringLiteral("(a\u03A9b)"));
+    const TParagraph& par = *Model().ItemPtr(0);
+    EXPECT_EQ(par.GetRuns().Get(par.GetRuns().UpperBound(1) - 1).Foreground, 255) << "matches as \"?\"";
+
+    // Shown as typed: the omega takes its own width, not that of "?".
+    const QString omega = QStringLiteral("\u03A9");
+    const QFontMetricsF metrics(FView.font());
+    const int width = FView.PositionRect(3).left() - FView.PositionRect(2).left();
+    EXPECT_NEAR(width, metrics.horizontalAdvance(omega), 1);
+
+    Send(Press(Qt::Key_Home));
+    Send(Type("xy"));
+    EXPECT_EQ(FView.ForeignCharAt(4), U'\u03A9') << "moved along by the edit in front";
+    EXPECT_FALSE(FView.ForeignCharAt(2));
+    Send(Press(Qt::Key_Z, Control));
+    Send(Press(Qt::Key_Z, Control));
+    EXPECT_EQ(Marked(), "(|)");
+    EXPECT_FALSE(FView.ForeignCharAt(2));
+    Send(Press(Qt::Key_Y, Control));
+    EXPECT_EQ(FView.ShownText(0, Model().TextLength()), QStringLiteral("(a\u03A9b)")) << "redo brings it back";
+    Send(Press(Qt::Key_Left));
+    Send(Press(Qt::Key_Delete));
+    EXPECT_EQ(FView.ShownText(0, Model().TextLength()), QStringLiteral("(a\u03A9)"));
+    Send(Press(Qt::Key_Backspace));
+    EXPECT_FALSE(FView.ForeignCharAt(2)) << "deleted with its question mark";
+    Send(Press(Qt::Key_Z, Control));
+    EXPECT_EQ(FView.ForeignCharAt(2), U'\u03A9') << "undo of the deletion brings it back";
 }
 
 struct PointerRow {
