@@ -6,7 +6,9 @@
 
 #include "cli/BenchCommand.h"
 #include "cli/DumpCommand.h"
+#include "cli/ExplainCommand.h"
 #include "cli/HighlightCommand.h"
+#include "cli/LintCommand.h"
 
 namespace Lexigraf {
 
@@ -25,6 +27,8 @@ constexpr Command Commands[] = {
     {"dump", DumpUsage, RunDump},
     {"highlight", HighlightUsage, RunHighlight},
     {"bench", BenchUsage, RunBench},
+    {"lint", LintUsage, RunLint},
+    {"explain", ExplainUsage, RunExplain},
 };
 
 const Command* FindCommand(std::string_view name)
