@@ -5,7 +5,9 @@
 #include <ostream>
 
 #include "cli/BenchCommand.h"
+#include "cli/ConvertCommand.h"
 #include "cli/DumpCommand.h"
+#include "cli/EditCommand.h"
 #include "cli/ExplainCommand.h"
 #include "cli/HighlightCommand.h"
 #include "cli/LintCommand.h"
@@ -25,6 +27,8 @@ struct Command {
 // A new command is one row here and one file beside DumpCommand.
 constexpr Command Commands[] = {
     {"dump", DumpUsage, RunDump},
+    {"convert", ConvertUsage, RunConvert},
+    {"edit", EditUsage, RunEdit},
     {"highlight", HighlightUsage, RunHighlight},
     {"bench", BenchUsage, RunBench},
     {"lint", LintUsage, RunLint},

@@ -3,7 +3,6 @@
 #include "cli/LintCommand.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -13,6 +12,7 @@
 
 #include "cli/Cli.h"
 #include "cli/ListJson.h"
+#include "cli/ListSource.h"
 #include "highlight/ExtHilit.h"
 #include "highlight/MainChain.h"
 #include "keywords/KeywordList.h"
@@ -22,7 +22,6 @@
 #include "keywords/TextForms.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
-#include "platform/Stream.h"
 #include "platform/Strings.h"
 
 namespace Lexigraf {
@@ -30,12 +29,10 @@ namespace Lexigraf {
 namespace {
 
 struct LintOptions {
-    bool Base = false;
+    ListSource Source;
     bool RegEx = false;
     bool RegExStartStop = false;
     bool Json = false;
-    std::optional<ListKind> Kind;
-    std::string FileName;
 };
 
 LintOptions ParseLintArgs(const std::vector<std::string>& args)
@@ -45,17 +42,14 @@ LintOptions ParseLintArgs(const std::vector<std::string>& args)
     ArgScanner scan(args);
     while (scan.Next()) {
         if (scan.IsFlag("--base"))
-            options.Base = true;
+            options.Source.Base = true;
         else if (scan.IsFlag("--regex"))
             options.RegEx = true;
         else if (scan.IsFlag("--regex-startstop"))
             options.RegExStartStop = true;
-        else if (scan.IsValueOption("--kind")) {
-            const std::string value = scan.OptionValue();
-            if (value != "keywords" && value != "startstop")
-                throw UsageError("--kind takes keywords or startstop, not '" + value + "'");
-            options.Kind = value == "keywords" ? ListKind::Keywords : ListKind::StartStop;
-        } else if (scan.IsValueOption("--format")) {
+        else if (scan.IsValueOption("--kind"))
+            options.Source.Kind = ParseKind(scan.OptionValue());
+        else if (scan.IsValueOption("--format")) {
             const std::string value = scan.OptionValue();
             if (value != "text" && value != "json")
                 throw UsageError("--format takes text or json, not '" + value + "'");
@@ -65,12 +59,16 @@ LintOptions ParseLintArgs(const std::vector<std::string>& args)
         else if (haveFile)
             scan.RejectOperand();
         else {
-            options.FileName = scan.Current();
+            options.Source.FileName = scan.Current();
             haveFile = true;
         }
     }
     if (!haveFile)
         throw UsageError("missing FILE");
+    options.Source.Form = FormOf(options.Source.FileName);
+    // A plain text line carries no hint of the list it belongs to.
+    if (options.Source.Form == FileForm::PlainText && !options.Source.Kind)
+        throw UsageError("a .txt list needs --kind keywords or --kind startstop");
     if (options.RegExStartStop && !options.RegEx)
         throw UsageError("--regex-startstop needs --regex");
     return options;
@@ -78,8 +76,7 @@ LintOptions ParseLintArgs(const std::vector<std::string>& args)
 
 // The lists of the file, and for each entry the line it came from: the INI line, or else its number.
 struct LintedFile {
-    std::unique_ptr<TKeywordList> Keywords;
-    std::unique_ptr<TStartStopKeyList> StartStopKeys;
+    LoadedLists Lists;
     std::vector<int> KeywordLines;
     std::vector<int> StartStopLines;
     bool Ini = false;
@@ -92,11 +89,6 @@ struct LintedFile {
         return index < static_cast<int>(lines.size()) ? lines[index] : index + 1;
     }
 };
-
-std::string Extension(const std::string& fileName)
-{
-    return std::filesystem::path(fileName).extension().string();
-}
 
 int ListCount(const TKeywordList& list)
 {
@@ -131,75 +123,40 @@ void ReadIniSection(const TMemIniFile& ini, const TStrings& fileLines, const cha
 }
 
 
-LintedFile ReadIniFile(const LintOptions& options)
+// Unlike the other commands, both sections are read even when the first has a line that does not read.
+LintedFile ReadIniFile(const ListSource& source)
 {
     LintedFile file;
     file.Ini = true;
     TStringList fileLines;
-    fileLines.LoadFromFile(options.FileName); // raises when the file cannot be opened
-    const TMemIniFile ini(options.FileName);
-    if (!options.Kind || *options.Kind == ListKind::Keywords) {
-        file.Keywords = options.Base ? std::make_unique<TKeywordList>() : std::make_unique<TExtKeywordList>();
-        ReadIniSection(ini, fileLines, KeywordsSection, *file.Keywords, file.KeywordLines, file.ReadErrors);
+    fileLines.LoadFromFile(source.FileName); // raises when the file cannot be opened
+    const TMemIniFile ini(source.FileName);
+    LoadedLists& lists = file.Lists;
+    if (!source.Kind || *source.Kind == ListKind::Keywords) {
+        lists.Keywords = source.Base ? std::make_unique<TKeywordList>() : std::make_unique<TExtKeywordList>();
+        ReadIniSection(ini, fileLines, KeywordsSection, *lists.Keywords, file.KeywordLines, file.ReadErrors);
     }
-    if (!options.Kind || *options.Kind == ListKind::StartStop) {
-        file.StartStopKeys =
-            options.Base ? std::make_unique<TStartStopKeyList>() : std::make_unique<TExtStartStopList>();
-        ReadIniSection(ini, fileLines, SectionsSection, *file.StartStopKeys, file.StartStopLines, file.ReadErrors);
+    if (!source.Kind || *source.Kind == ListKind::StartStop) {
+        lists.StartStopKeys =
+            source.Base ? std::make_unique<TStartStopKeyList>() : std::make_unique<TExtStartStopList>();
+        ReadIniSection(ini, fileLines, SectionsSection, *lists.StartStopKeys, file.StartStopLines, file.ReadErrors);
     }
     return file;
 }
 
-LintedFile ReadBinaryFile(const LintOptions& options)
+LintedFile ReadListFile(const ListSource& source)
 {
+    if (source.Form == FileForm::Ini)
+        return ReadIniFile(source);
     LintedFile file;
-    TFileStream stream(options.FileName, TFileStream::fmOpenRead);
-    TReader reader(stream);
-    try {
-        const ListKind kind = ReadListFileKind(reader);
-        if (options.Kind && *options.Kind != kind)
-            throw Exception(*options.Kind == ListKind::Keywords ? Msg::NotKeywordListFile : Msg::NotStartStopListFile);
-        if (kind == ListKind::Keywords) {
-            file.Keywords = options.Base ? std::make_unique<TKeywordList>() : std::make_unique<TExtKeywordList>();
-            file.Keywords->ReadStrings(reader);
-        } else {
-            file.StartStopKeys =
-                options.Base ? std::make_unique<TStartStopKeyList>() : std::make_unique<TExtStartStopList>();
-            file.StartStopKeys->ReadKeys(reader);
-        }
-    } catch (const Exception& e) {
-        // The entries read whole stay; the one after them is where the stream broke.
-        const int read = file.Keywords ? file.Keywords->GetCount() : file.StartStopKeys ? file.StartStopKeys->Count() : 0;
-        file.ReadErrors.emplace_back(read + 1, e.what());
+    if (const std::optional<std::string> failure = ReadListSource(source, file.Lists)) {
+        // The entries read whole stay; the one after them is where reading broke.
+        const LoadedLists& lists = file.Lists;
+        const int read = lists.Keywords ? lists.Keywords->GetCount()
+                                        : lists.StartStopKeys ? lists.StartStopKeys->Count() : 0;
+        file.ReadErrors.emplace_back(read + 1, *failure);
     }
     return file;
-}
-
-LintedFile ReadPlainTextFile(const LintOptions& options)
-{
-    if (!options.Kind)
-        throw UsageError("a .txt list needs --kind keywords or --kind startstop");
-    LintedFile file;
-    TStringList lines;
-    lines.LoadFromFile(options.FileName);
-    if (*options.Kind == ListKind::Keywords) {
-        file.Keywords = options.Base ? std::make_unique<TKeywordList>() : std::make_unique<TExtKeywordList>();
-        AppendPlainTextLines(lines, *file.Keywords);
-    } else {
-        file.StartStopKeys = options.Base ? std::make_unique<TStartStopKeyList>() : std::make_unique<TExtStartStopList>();
-        AppendPlainTextLines(lines, *file.StartStopKeys);
-    }
-    return file;
-}
-
-LintedFile ReadListFile(const LintOptions& options)
-{
-    const std::string extension = Extension(options.FileName);
-    if (SameTextAscii(extension, ".kbn"))
-        return ReadBinaryFile(options);
-    if (SameTextAscii(extension, ".txt"))
-        return ReadPlainTextFile(options);
-    return ReadIniFile(options);
 }
 
 // One finding as it is printed; Entry is -1 for a line that does not read.
@@ -216,8 +173,8 @@ struct Reported {
 std::string EntryText(const LintedFile& file, ListKind kind, int index)
 {
     if (kind == ListKind::Keywords)
-        return file.Keywords->Get(index);
-    const StartStopInfo& entry = *file.StartStopKeys->ItemPtr(index);
+        return file.Lists.Keywords->Get(index);
+    const StartStopInfo& entry = *file.Lists.StartStopKeys->ItemPtr(index);
     return entry.StartKey + '|' + entry.StopKey;
 }
 
@@ -239,7 +196,7 @@ std::vector<Reported> Lint(const LintOptions& options, const LintedFile& file)
     for (const auto& [line, message] : file.ReadErrors)
         reported.push_back(
             {line, true, "does-not-read", CodePage::Active().ToUtf8("does not read: " + message), {}, -1, {}});
-    for (LintFinding& finding : LintLists(file.Keywords.get(), file.StartStopKeys.get(), settings))
+    for (LintFinding& finding : LintLists(file.Lists.Keywords.get(), file.Lists.StartStopKeys.get(), settings))
         reported.push_back({file.LineOf(finding.Kind, finding.Entry), finding.Severity == LintSeverity::Error,
                             finding.Check, CodePage::Active().ToUtf8(finding.Message), finding.Kind, finding.Entry,
                             EntryText(file, finding.Kind, finding.Entry)});
@@ -286,12 +243,12 @@ void PrintJson(const std::string& fileName, const std::vector<Reported>& finding
 int RunLint(const std::vector<std::string>& args, std::ostream& out, std::ostream& /*err*/)
 {
     const LintOptions options = ParseLintArgs(args);
-    const LintedFile file = ReadListFile(options);
+    const LintedFile file = ReadListFile(options.Source);
     const std::vector<Reported> findings = Lint(options, file);
     if (options.Json)
-        PrintJson(options.FileName, findings, out);
+        PrintJson(options.Source.FileName, findings, out);
     else
-        PrintText(options.FileName, findings, out);
+        PrintText(options.Source.FileName, findings, out);
     const bool errors = std::any_of(findings.begin(), findings.end(), [](const Reported& r) { return r.Error; });
     return errors ? ExitError : ExitOk;
 }

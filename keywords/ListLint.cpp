@@ -524,49 +524,44 @@ private:
 
     // --- the INI form ---
 
-    // What a "list and attributes" INI save followed by a load does to each entry: the entry's line goes
-    // into the section under the key before its first '=', through the INI component's writer and reader,
-    // and back through the list's own text reader. Then the keys the component would merge.
+    // What a "list and attributes" INI save followed by a load does to each entry: its line goes into the
+    // section through the INI component's writer and reader, and back through the list's own text reader.
+    // Then the entries a save merges: names equal without regard to ASCII case share one line.
     template <typename List>
     void CheckIniForm(const List& list)
     {
-        constexpr bool keywords = std::is_base_of_v<TKeywordList, List>;
-        constexpr ListKind kind = keywords ? ListKind::Keywords : ListKind::StartStop;
-        const char* section = keywords ? KeywordsSection : SectionsSection;
+        constexpr ListKind kind = std::is_base_of_v<TKeywordList, List> ? ListKind::Keywords : ListKind::StartStop;
         TStringList lines;
         list.WriteToStrings(&lines);
-        // The component compares keys without regard to ASCII case.
-        std::unordered_map<std::string, int> firstWithKey;
+        std::unordered_map<std::string, int> firstWithName;
         for (int i = 0; i < lines.GetCount(); ++i) {
-            const std::string line = lines.Get(i);
-            const std::string key = line.substr(0, line.find('='));
-            CheckLineReadsBack(list, i, section, key, line.substr(key.size() + 1));
-            std::string folded = key;
+            const std::string name = EntryText(list, i);
+            CheckLineReadsBack(list, i, name, lines.Get(i));
+            std::string folded = name;
             AsciiUpper(folded.data(), folded.size());
-            const auto [first, added] = firstWithKey.emplace(folded, i);
+            const auto [first, added] = firstWithName.emplace(folded, i);
             if (!added)
                 Add(LintSeverity::Error, kind, i, "will-not-read-back",
-                    "will not read back: its INI key " + Quoted(key) + " equals that of " + NameOf(kind, first->second) +
-                        " without regard to case, and a save keeps one line for both, with that entry's values");
+                    "will not read back: its name equals that of " + NameOf(kind, first->second) +
+                        " without regard to case, and an INI save keeps one line for both, with that entry's values");
         }
     }
 
     template <typename List>
-    void CheckLineReadsBack(const List& list, int index, const char* section, const std::string& key,
-                            const std::string& value)
+    void CheckLineReadsBack(const List& list, int index, const std::string& name, const std::string& line)
     {
         constexpr bool keywords = std::is_base_of_v<TKeywordList, List>;
         constexpr ListKind kind = keywords ? ListKind::Keywords : ListKind::StartStop;
-        const std::string name = EntryText(list, index);
+        const char* section = keywords ? KeywordsSection : SectionsSection;
         // Expressions begin with a character class all the time, and this program reads such lines back.
         if (!FSettings.RegEx && !name.empty() && name.front() == '[')
             Add(LintSeverity::Warning, kind, index, "will-not-read-back",
                 "will not read back: its line begins with \"[\", which INI readers of other programs take for a "
                 "section header");
 
-        TMemIniFile written("");
-        written.WriteString(section, key, value);
-        TMemIniFile read("");
+        TMemIniFile written;
+        written.AppendLine(section, line);
+        TMemIniFile read;
         read.SetText(written.ToText());
         TStringList back;
         read.ReadSectionValues(section, back);

@@ -46,8 +46,8 @@ TEST(CliLint, TextLinesNameFileLineSeverityAndEntry)
               file + ":6: error: never searched: ContextNum is 0, and the highlighter skips such keywords [entry 1 \"abc\"]\n" +
                   file + ":8: error: shadowed: never applied, because \"setq\" at line 7 matches the same text first "
                          "and is admitted wherever this one is [entry 3 \"SETQ\"]\n" +
-                  file + ":8: error: will not read back: its INI key \"SETQ\" equals that of line 7 without regard to "
-                         "case, and a save keeps one line for both, with that entry's values [entry 3 \"SETQ\"]\n" +
+                  file + ":8: error: will not read back: its name equals that of line 7 without regard to case, and an "
+                         "INI save keeps one line for both, with that entry's values [entry 3 \"SETQ\"]\n" +
                   file + ":10: warning: never ends: no stop key, and neither ParEnd nor EndAtDelimiter, so its stretch "
                          "runs to the end of the text [entry 1 \"{|\"]\n");
 }

@@ -20,7 +20,7 @@ namespace {
 // Both lists of a highlighter from an INI text.
 void LoadIni(TCustomExtHighlighter& h, const std::string& text)
 {
-    TMemIniFile ini("");
+    TMemIniFile ini;
     ini.SetText(text);
     TStringList lines;
     ini.ReadSectionValues(KeywordsSection, lines);

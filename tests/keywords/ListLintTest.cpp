@@ -38,7 +38,7 @@ struct Lists {
 // Both sections of an INI text, read as the window reads them.
 void ReadIni(const std::string& text, Lists& lists)
 {
-    TMemIniFile ini("");
+    TMemIniFile ini;
     ini.SetText(text);
     TStringList lines;
     ini.ReadSectionValues(KeywordsSection, lines);
@@ -169,7 +169,7 @@ TEST(ListLint, MessagesNameTheEntryThatDecides)
     ASSERT_EQ(findings.size(), 3u);
     EXPECT_EQ(findings[0].Message, "shadowed: never applied, because \"setq\" at kw0 matches the same text first and "
                                    "is admitted wherever this one is");
-    EXPECT_NE(findings[1].Message.find("its INI key \"Setq\" equals that of kw0"), std::string::npos)
+    EXPECT_NE(findings[1].Message.find("its name equals that of kw0 without regard to case"), std::string::npos)
         << findings[1].Message;
     EXPECT_NE(findings[2].Message.find("\"{\" > \"<\" x16 can open 17 stretches"), std::string::npos)
         << findings[2].Message;
