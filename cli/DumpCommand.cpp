@@ -34,6 +34,7 @@ struct DumpedLists {
     std::unique_ptr<TKeywordList> Keywords;
     std::unique_ptr<TStartStopKeyList> StartStopKeys;
     std::size_t ReplacedChars = 0;
+    int NulLine = 0; // where a NUL byte ended a text file's reading
 };
 
 FileForm FormOf(const std::string& fileName)
@@ -139,8 +140,10 @@ std::optional<std::string> ReadBinaryFile(const DumpOptions& options, DumpedList
 
 std::optional<std::string> ReadPlainTextFile(const DumpOptions& options, DumpedLists& lists)
 {
+    const std::string bytes = ReadTextFile(options.FileName);
+    lists.NulLine = NulLine(bytes);
     TStringList lines;
-    lines.LoadFromFile(options.FileName);
+    lines.SetText(bytes);
     return CatchReadError([&] {
         if (*options.Kind == ListKind::Keywords)
             AppendPlainTextLines(lines, BeginKeywords(lists, options.Base));
@@ -156,6 +159,7 @@ std::optional<std::string> ReadIniFile(const DumpOptions& options, DumpedLists& 
         const TFileStream probe(options.FileName, TFileStream::fmOpenRead);
     }
     const TMemIniFile ini(options.FileName);
+    lists.NulLine = ini.NulLine();
     return CatchReadError([&] {
         TStringList lines;
         if (Wants(options, ListKind::Keywords)) {
@@ -200,6 +204,7 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (lists.ReplacedChars > 0)
         ReportError(err, "warning: " + std::to_string(lists.ReplacedChars) +
                              " characters had no code-page byte and were read as '?'");
+    WarnNulLine(err, options.FileName, lists.NulLine);
     if (failure) {
         ReportError(err, *failure);
         return ExitError;
