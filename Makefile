@@ -29,6 +29,7 @@ bench: build
 	$(BUILD_DIR)/cli/lexigraf-cli bench $(BENCH_CORPUS)
 	$(BUILD_DIR)/cli/lexigraf-cli bench --regex-lists bench/regex20.ini $(BENCH_CORPUS)
 	$(BUILD_DIR)/cli/lexigraf-cli bench --regex-startstop --regex-lists bench/regex-startstop.ini $(BENCH_CORPUS)
+	if [ -x $(BUILD_DIR)/bench/lexigraf-app-bench ]; then $(BUILD_DIR)/bench/lexigraf-app-bench; fi
 
 clean:
 	rm -rf $(BUILD_DIR)

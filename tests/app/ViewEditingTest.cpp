@@ -14,6 +14,7 @@
 #include "app/PlusGutter.h"
 #include "app/PointerShapes.h"
 #include "editor/Paragraph.h"
+#include "keyeditor/CursorNames.h"
 #include "tests/app/ViewFixture.h"
 
 namespace Lexigraf {
@@ -364,6 +365,15 @@ TEST(PointerShape, StandardPointersMapToTheNearestQtShape)
     };
     for (const PointerRow& row : rows)
         EXPECT_EQ(PointerShape(row.id), row.shape) << row.id;
+}
+
+TEST(PointerShape, EveryPointerThePointerBoxOffersHasAShape)
+{
+    for (const TCursorName& cursor : StandardCursors()) {
+        if (cursor.Id == 0 || cursor.Name == "crIBeam")
+            continue;
+        EXPECT_NE(PointerShape(cursor.Id), Qt::IBeamCursor) << cursor.Name;
+    }
 }
 
 } // namespace
