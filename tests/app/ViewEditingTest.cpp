@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,31 @@ TEST_F(ReriRiziViewTest, BookmarksToggleJumpAndMoveWithTheirLines)
     EXPECT_EQ(gutter.VisibleLines()[1].Bookmarks, std::vector<int>{0});
     QTest::mouseClick(&gutter, Qt::LeftButton, {}, QPoint(10, line.Top + line.Height / 2));
     EXPECT_EQ(FView.Marks().Par(0), -1);
+}
+
+TEST_F(ReriRiziViewTest, CaretBlinksAtTheCursorFlashTime)
+{
+    const int flashTime = QApplication::cursorFlashTime();
+    QTimer* blink = FView.findChild<QTimer*>();
+    ASSERT_NE(blink, nullptr);
+    Load("ab|c");
+    FView.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&FView));
+    FView.setFocus();
+    ASSERT_TRUE(FView.hasFocus());
+
+    QApplication::setCursorFlashTime(800);
+    Send(Press(Qt::Key_Left));
+    EXPECT_TRUE(blink->isActive());
+    EXPECT_EQ(blink->interval(), 400) << "on for half the flash time, off for the other half";
+
+    QApplication::setCursorFlashTime(0);
+    Send(Press(Qt::Key_Left));
+    EXPECT_FALSE(blink->isActive()) << "a flash time of 0 keeps the caret on";
+
+    QApplication::setCursorFlashTime(flashTime);
+    FView.clearFocus();
+    EXPECT_FALSE(blink->isActive());
 }
 
 // Bookmarks on paragraphs 0-4, one edit, then where each went.
