@@ -5,6 +5,7 @@
 
 #include "app/Application.h"
 #include "app/DialogServices.h"
+#include "app/KeysEditorDialog.h"
 #include "app/PlusGutter.h"
 #include "app/ReriRiziView.h"
 #include "app/SampleText.h"
@@ -89,6 +90,8 @@ void TForm1::SetUpButtons()
         design.button->setAutoDefault(false);
     }
     connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { RunHandler([this] { Button2Click(); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { RunHandler([this] { Button3Click(); }); });
 }
 
 void TForm1::Button1Click()
@@ -107,6 +110,18 @@ void TForm1::OpenTextFile(const std::string& fileName)
     stream.ReadBuffer(bytes.data(), bytes.size());
     FChain.ReriRizi1.SetText(bytes);
     ReriRizi1->SetModel(&FChain.ReriRizi1);
+}
+
+void TForm1::Button2Click()
+{
+    if (EditExtKeywordList(Keywords(), true, true, &FChain, this))
+        FChain.ReriRizi1.ReapplyLists();
+}
+
+void TForm1::Button3Click()
+{
+    if (EditExtStartStopList(StartStopKeys(), true, &FChain, this))
+        FChain.ReriRizi1.ReapplyLists();
 }
 
 } // namespace Lexigraf

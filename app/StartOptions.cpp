@@ -29,6 +29,13 @@ StartOptions ParseStartOptions(const std::vector<std::string>& args)
                 return options;
             }
             (arg == "--lists" ? options.Lists : options.Screenshot) = args[++i];
+        } else if (arg == "--dialog") {
+            const std::string kind = i + 1 < args.size() ? args[++i] : std::string();
+            if (kind != "keywords" && kind != "startstop") {
+                options.Error = "--dialog takes keywords or startstop";
+                return options;
+            }
+            options.Dialog = kind == "keywords" ? ScreenshotDialog::Keywords : ScreenshotDialog::StartStop;
         } else if (arg.size() > 1 && arg[0] == '-') {
             options.Error = "unknown option " + arg;
             return options;
@@ -39,19 +46,22 @@ StartOptions ParseStartOptions(const std::vector<std::string>& args)
             options.File = arg;
         }
     }
+    if (options.Dialog != ScreenshotDialog::None && !options.Screenshot)
+        options.Error = "--dialog goes with --screenshot";
     return options;
 }
 
 std::string UsageText()
 {
     return "Usage: lexigraf [--lists FILE.ini] [FILE]\n"
-           "       lexigraf --screenshot OUT.png [--lists FILE.ini] [FILE]\n"
+           "       lexigraf --screenshot OUT.png [--dialog keywords|startstop] [--lists FILE.ini] [FILE]\n"
            "\n"
            "Shows FILE (Windows-1252 text; the built-in sample without it) coloured by the keyword and\n"
            "start-stop key lists: the default lists, or those of FILE.ini's sections \"Keywords\" and \"Sections\".\n"
            "\n"
            "  --lists FILE.ini      load both lists at start, as \"Load zynReriRizi INI\" does\n"
            "  --screenshot OUT.png  write a PNG of the whole window without a display and exit\n"
+           "  --dialog KIND         with --screenshot: show the keyword editor (keywords or startstop) open\n"
            "  --help                show this text\n"
            "  --version             show the version\n";
 }

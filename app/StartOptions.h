@@ -8,10 +8,14 @@
 
 namespace Lexigraf {
 
+// Which keyword editor a screenshot shows open over the window.
+enum class ScreenshotDialog { None, Keywords, StartStop };
+
 struct StartOptions {
     std::optional<std::string> File;       // shown in place of the sample
     std::optional<std::string> Lists;      // INI file loaded as "Load zynReriRizi INI" loads it
     std::optional<std::string> Screenshot; // PNG written of the laid-out window, then the program ends
+    ScreenshotDialog Dialog = ScreenshotDialog::None;
     bool Help = false;
     bool Version = false;
     std::string Error; // a usage error; the other fields are then not to be used

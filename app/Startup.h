@@ -19,6 +19,7 @@ bool OpenStartFiles(TForm1& form, const StartOptions& options,
 
 // Lays the window out where it is (the offscreen platform, for a screenshot) and writes a PNG of all of it.
 // Raises EFileError when the file cannot be written.
-void WriteScreenshot(TForm1& form, const std::string& fileName);
+// With a dialog, the keyword editor on that list is shown open over the window.
+void WriteScreenshot(TForm1& form, const std::string& fileName, ScreenshotDialog dialog = ScreenshotDialog::None);
 
 } // namespace Lexigraf

@@ -48,7 +48,7 @@ int main(int argc, char* argv[])
         if (!OpenStartFiles(form1, options, PrintError))
             return 1;
         try {
-            WriteScreenshot(form1, *options.Screenshot);
+            WriteScreenshot(form1, *options.Screenshot, options.Dialog);
         } catch (const std::exception& error) {
             PrintError(error);
             return 1;

@@ -8,7 +8,9 @@
 #include "cli/ConvertCommand.h"
 #include "cli/DumpCommand.h"
 #include "cli/EditCommand.h"
+#include "cli/ExplainCommand.h"
 #include "cli/HighlightCommand.h"
+#include "cli/LintCommand.h"
 
 namespace Lexigraf {
 
@@ -29,6 +31,8 @@ constexpr Command Commands[] = {
     {"edit", EditUsage, RunEdit},
     {"highlight", HighlightUsage, RunHighlight},
     {"bench", BenchUsage, RunBench},
+    {"lint", LintUsage, RunLint},
+    {"explain", ExplainUsage, RunExplain},
 };
 
 const Command* FindCommand(std::string_view name)
