@@ -44,6 +44,7 @@ bench: build
 	$(BUILD_DIR)/cli/lexigraf-cli bench $(BENCH_CORPUS)
 	$(BUILD_DIR)/cli/lexigraf-cli bench --regex-lists bench/regex20.ini $(BENCH_CORPUS)
 	$(BUILD_DIR)/cli/lexigraf-cli bench --regex-startstop --regex-lists bench/regex-startstop.ini $(BENCH_CORPUS)
+	if [ -x $(BUILD_DIR)/bench/lexigraf-app-bench ]; then $(BUILD_DIR)/bench/lexigraf-app-bench; fi
 
 # Each libFuzzer target for FUZZ_SECONDS on its seed corpus (clang); never part of make test.
 fuzz:
