@@ -476,7 +476,8 @@ void TReriRizi::ApplyEdit(const TextEdit& edit)
     if (scanned)
         FScannedCount = lastPar < FScannedCount ? FScannedCount + added - removed : firstPar + newCount;
 
-    FollowEdit(edit.Position, edit.DeleteLength, static_cast<std::int64_t>(edit.Insert.size()));
+    // A CR LF pair is one position but two bytes: navigators move by the positions the text gained.
+    FollowEdit(edit.Position, edit.DeleteLength, TextLength() - (total - edit.DeleteLength));
     if (scanned)
         RescanAfterEdit(firstPar, firstPar + added, firstOff, endOffset);
     // Text that moved to other paragraphs, or changed where nothing was scanned yet, needs a repaint too.
