@@ -6,8 +6,12 @@
 #include <ostream>
 
 #include "cli/BenchCommand.h"
+#include "cli/ConvertCommand.h"
 #include "cli/DumpCommand.h"
+#include "cli/EditCommand.h"
+#include "cli/ExplainCommand.h"
 #include "cli/HighlightCommand.h"
+#include "cli/LintCommand.h"
 #include "platform/Messages.h"
 #include "platform/MsgFormat.h"
 
@@ -26,8 +30,12 @@ struct Command {
 // A new command is one row here and one file beside DumpCommand.
 constexpr Command Commands[] = {
     {"dump", DumpUsage, RunDump},
+    {"convert", ConvertUsage, RunConvert},
+    {"edit", EditUsage, RunEdit},
     {"highlight", HighlightUsage, RunHighlight},
     {"bench", BenchUsage, RunBench},
+    {"lint", LintUsage, RunLint},
+    {"explain", ExplainUsage, RunExplain},
 };
 
 const Command* FindCommand(std::string_view name)

@@ -8,6 +8,11 @@ namespace Lexigraf {
 
 MainChain::MainChain()
 {
+    // Named as in the window's design, so explanations can say which component a run came from.
+    ExtHighlighter1.SetName("ExtHighlighter1");
+    RegExHighlighter1.SetName("RegExHighlighter1");
+    NumberHighlighter1.SetName("NumberHighlighter1");
+    ReriRizi1.SetName("ReriRizi1");
     ExtHighlighter1.SetSeparators(MainSeparators);
     LoadDefaultKeywords(ExtHighlighter1.Keywords());
     LoadDefaultStartStopKeys(ExtHighlighter1.StartStopKeys());

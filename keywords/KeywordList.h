@@ -34,6 +34,9 @@ class TKeywordList : public TStrings {
 public:
     TKeywordList() = default;
 
+    // A new, empty list of this list's class, so that the class's own text and stream forms apply to it.
+    [[nodiscard]] virtual std::unique_ptr<TKeywordList> NewEmpty() const { return std::make_unique<TKeywordList>(); }
+
     [[nodiscard]] int GetCount() const override { return static_cast<int>(FKeyList.size()); }
     [[nodiscard]] std::string Get(int index) const override;
     void Insert(int index, const std::string& s) override;
@@ -94,6 +97,10 @@ private:
 // The class of the extended highlighters: extended text form, scope and priority.
 class TExtKeywordList : public TKeywordList {
 public:
+    [[nodiscard]] std::unique_ptr<TKeywordList> NewEmpty() const override
+    {
+        return std::make_unique<TExtKeywordList>();
+    }
     // ContextNum, Scope and Priority are 16-bit signed values, widened with their sign.
     int AddExtKeyword(const std::string& keyword, std::uint8_t options, std::uint8_t style, std::int16_t contextNum,
                       std::int16_t scope, std::int16_t priority, std::int16_t cursor, TColor background,

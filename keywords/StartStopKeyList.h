@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "keywords/KeyInfo.h"
@@ -55,6 +56,12 @@ public:
     TStartStopKeyList() = default;
     virtual ~TStartStopKeyList() = default;
 
+    // A new, empty list of this list's class, so that the class's own text and stream forms apply to it.
+    [[nodiscard]] virtual std::unique_ptr<TStartStopKeyList> NewEmpty() const
+    {
+        return std::make_unique<TStartStopKeyList>();
+    }
+
     // Appends one entry with its derived data and returns its index. A key longer than MaxKeyLength
     // raises EListError (KeyTooLong) and adds nothing; nothing else is checked.
     int AddKey(const std::string& startKey, const std::string& stopKey, std::uint8_t options, std::uint8_t style,
@@ -105,6 +112,10 @@ private:
 // The class of the extended highlighters: extended text form and the whole Flags byte.
 class TExtStartStopList : public TStartStopKeyList {
 public:
+    [[nodiscard]] std::unique_ptr<TStartStopKeyList> NewEmpty() const override
+    {
+        return std::make_unique<TExtStartStopList>();
+    }
     // ContextNum, Scope and Priority are 16-bit signed values, widened with their sign; ParEnd is bit 0 of flags.
     int AddExtKey(const std::string& startKey, const std::string& stopKey, std::uint8_t options, std::uint8_t style,
                   std::int16_t contextNum, std::int16_t scope, std::int16_t priority, std::int16_t cursor,

@@ -121,6 +121,14 @@ void TMemIniFile::WriteString(std::string_view section, std::string_view key, st
         target->Lines.push_back(std::move(line));
 }
 
+void TMemIniFile::AppendLine(std::string_view section, std::string line)
+{
+    Section* target = FindSection(section);
+    if (target == nullptr)
+        target = &FSections.emplace_back(Section{std::string(section), {}});
+    target->Lines.push_back(std::move(line));
+}
+
 void TMemIniFile::UpdateFile() const
 {
     TStringList lines;

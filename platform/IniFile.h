@@ -16,6 +16,8 @@ namespace Lexigraf {
 // Writing: a section is "[name]", its lines, one empty line; lines end with CR LF.
 class TMemIniFile {
 public:
+    // An INI held in memory only, filled by SetText; UpdateFile has no file to write.
+    TMemIniFile() = default;
     // A missing file gives an empty INI; a file that exists but cannot be read raises EFileError.
     explicit TMemIniFile(std::string fileName);
     // Deleted so INI components can not be copied.
@@ -35,6 +37,9 @@ public:
     void EraseSection(std::string_view section);
     // Replaces the first line of the section with this key, or appends one; a new section comes after all others.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    // Appends a stored line "key=value" as it stands, without looking for an equal key; a new section comes
+    // after all others. For callers that decide themselves which lines are distinct.
+    void AppendLine(std::string_view section, std::string line);
     // Writes every section to the file; raises EFileError when it cannot be created or written.
     void UpdateFile() const;
 

@@ -14,6 +14,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Messages.h"
+#include "platform/SafeSave.h"
 #include "platform/MsgFormat.h"
 
 namespace Lexigraf {
@@ -250,15 +251,7 @@ void TStrings::LoadFromFile(const std::string& fileName)
 
 void TStrings::SaveToFile(const std::string& fileName) const
 {
-    FilePtr file(std::fopen(fileName.c_str(), "wb"));
-    if (!file)
-        ThrowFileError(Msg::CannotCreateFile, fileName, errno);
-    const std::string text = Text();
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    // fclose flushes: a full disk may only show here.
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed)
-        throw EWriteError(Msg::StreamWriteError);
+    SaveFileAtomically(fileName, Text());
 }
 
 std::string TStringList::Get(int index) const

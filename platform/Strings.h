@@ -70,6 +70,7 @@ public:
 
     // Reads the file's text with ReadTextFile. Raises EFileError when the file cannot be opened or created.
     void LoadFromFile(const std::string& fileName);
+    // Replaces the file whole or not at all (SaveFileAtomically).
     void SaveToFile(const std::string& fileName) const;
 
 protected:

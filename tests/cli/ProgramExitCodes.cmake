@@ -20,6 +20,8 @@ expect_run(0 "^{\"par\":0,.*{\"par\":11,[^\n]*\n$" "^$" highlight ${DATA}/highli
 expect_run(1 "^$" "^lexigraf-cli: Cannot open file [^\n]*\n$" highlight ${DATA}/missing.lsp)
 expect_run(2 "^$" "^lexigraf-cli: --format takes .*usage: lexigraf-cli highlight" highlight --format xml)
 expect_run(0 "^{\"bytes\":[0-9]+,.*}\n$" "^$" bench --edits 10 ${DATA}/highlight-default.in)
+expect_run(1 "lists.ini:6: error: unreachable scope: [^\n]*\n" "^$" lint ${DATA}/lists.ini)
+expect_run(0 "^1:1 [^\n]*\n" "^$" explain ${DATA}/highlight-default.in 1:1)
 
 # Without INPUT, and with "-", the text comes from standard input.
 file(READ ${DATA}/highlight-styles-ansi.golden golden)

@@ -1,0 +1,157 @@
+// ConvertCommand.cpp - reads a list file and saves it through the keyword editor's File menu commands.
+#include "cli/ConvertCommand.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <type_traits>
+
+#include <unistd.h>
+
+#include "cli/Cli.h"
+#include "cli/CliPrompts.h"
+#include "cli/ListSource.h"
+#include "keyeditor/KeysEditor.h"
+#include "keywords/KeywordList.h"
+#include "keywords/StartStopKeyList.h"
+#include "platform/SafeSave.h"
+#include "platform/Stream.h"
+#include "platform/Strings.h"
+
+namespace Lexigraf {
+
+namespace {
+
+struct ConvertOptions {
+    ListSource In;
+    std::string Out;
+    FileForm OutForm = FileForm::Ini;
+};
+
+bool HasExtension(const std::string& fileName, const char* extension)
+{
+    return SameTextAscii(std::filesystem::path(fileName).extension().string(), extension);
+}
+
+ConvertOptions ParseConvertArgs(const std::vector<std::string>& args)
+{
+    ConvertOptions options;
+    std::vector<std::string> operands;
+    ArgScanner scan(args);
+    while (scan.Next()) {
+        if (scan.IsFlag("--base"))
+            options.In.Base = true;
+        else if (scan.IsValueOption("--kind"))
+            options.In.Kind = ParseKind(scan.OptionValue());
+        else if (scan.IsOption())
+            scan.RejectOption();
+        else if (operands.size() == 2)
+            scan.RejectOperand();
+        else
+            operands.push_back(scan.Current());
+    }
+    if (operands.size() < 2)
+        throw UsageError(operands.empty() ? "missing IN" : "missing OUT");
+    options.In.FileName = operands[0];
+    options.In.Form = FormOf(operands[0]);
+    options.Out = operands[1];
+    if (!HasExtension(options.Out, ".kbn") && !HasExtension(options.Out, ".ini") && !HasExtension(options.Out, ".txt"))
+        throw UsageError("OUT must end in .kbn, .ini or .txt: its extension chooses the form");
+    options.OutForm = FormOf(options.Out);
+    if (options.In.Form == FileForm::PlainText && !options.In.Kind)
+        throw UsageError("a .txt list needs --kind keywords or --kind startstop");
+    // Only an INI file holds both lists; anything else takes one of them.
+    if (options.In.Form == FileForm::Ini && !options.In.Kind && options.OutForm != FileForm::Ini)
+        throw UsageError("an INI file holds two lists: give --kind, or convert to an .ini file");
+    return options;
+}
+
+// The save command of the editor's File menu that writes form.
+void SaveAs(TKeysEditorModel& model, FileForm form)
+{
+    if (form == FileForm::PlainText)
+        model.SaveListText();
+    else
+        model.SaveListDef(form == FileForm::Binary);
+}
+
+template <typename List>
+void SaveList(const List& list, const std::string& fileName, FileForm form, std::ostream& err)
+{
+    CliPrompts prompts;
+    prompts.FileNames.push_back(fileName);
+    std::optional<TKeysEditorModel> model;
+    if constexpr (std::is_base_of_v<TKeywordList, List>)
+        model.emplace(list, true, true, prompts);
+    else
+        model.emplace(list, true, prompts);
+    SaveAs(*model, form);
+    prompts.ReportWarnings(err);
+}
+
+// A scratch copy of a file, removed with the scope.
+class ScratchFile {
+public:
+    explicit ScratchFile(const std::string& copyOf)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lexigraf-convert-XXXXXX.ini").string();
+        const int fd = mkstemps(pattern.data(), 4);
+        if (fd < 0)
+            throw Exception("cannot create a temporary file");
+        close(fd);
+        FName = pattern;
+        std::error_code ignored;
+        if (std::filesystem::exists(copyOf, ignored))
+            std::filesystem::copy_file(copyOf, FName, std::filesystem::copy_options::overwrite_existing);
+        else
+            std::filesystem::remove(FName, ignored);
+    }
+    ~ScratchFile()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(FName, ignored);
+    }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    [[nodiscard]] const std::string& Name() const noexcept { return FName; }
+
+private:
+    std::string FName;
+};
+
+} // namespace
+
+int RunConvert(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
+{
+    const ConvertOptions options = ParseConvertArgs(args);
+    LoadedLists lists;
+    if (const std::optional<std::string> failure = ReadListSource(options.In, lists)) {
+        ReportError(err, *failure);
+        return ExitError;
+    }
+    if (lists.ReplacedChars > 0)
+        ReportError(err, "warning: " + std::to_string(lists.ReplacedChars) +
+                             " characters had no code-page byte and were read as '?'");
+
+    if (lists.Keywords && lists.StartStopKeys) {
+        // Both sections go into a scratch copy first, so OUT changes once, whole, or not at all.
+        const ScratchFile scratch(options.Out);
+        SaveList(*lists.Keywords, scratch.Name(), options.OutForm, err);
+        SaveList(*lists.StartStopKeys, scratch.Name(), options.OutForm, err);
+        std::string bytes;
+        {
+            TFileStream stream(scratch.Name(), TFileStream::fmOpenRead);
+            bytes.resize(stream.Size());
+            stream.ReadBuffer(bytes.data(), bytes.size());
+        }
+        SaveFileAtomically(options.Out, bytes);
+    } else if (lists.Keywords) {
+        SaveList(*lists.Keywords, options.Out, options.OutForm, err);
+    } else if (lists.StartStopKeys) {
+        SaveList(*lists.StartStopKeys, options.Out, options.OutForm, err);
+    }
+    return ExitOk;
+}
+
+} // namespace Lexigraf

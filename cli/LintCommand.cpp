@@ -1,0 +1,256 @@
+// LintCommand.cpp - reads a list file keeping where each entry came from, lints the lists and prints the
+// findings as lines or JSON.
+#include "cli/LintCommand.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <type_traits>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/Cli.h"
+#include "cli/ListJson.h"
+#include "cli/ListSource.h"
+#include "highlight/ExtHilit.h"
+#include "highlight/MainChain.h"
+#include "keywords/KeywordList.h"
+#include "keywords/ListFiles.h"
+#include "keywords/ListLint.h"
+#include "keywords/StartStopKeyList.h"
+#include "keywords/TextForms.h"
+#include "platform/CodePage.h"
+#include "platform/IniFile.h"
+#include "platform/Strings.h"
+
+namespace Lexigraf {
+
+namespace {
+
+struct LintOptions {
+    ListSource Source;
+    bool RegEx = false;
+    bool RegExStartStop = false;
+    bool Json = false;
+};
+
+LintOptions ParseLintArgs(const std::vector<std::string>& args)
+{
+    LintOptions options;
+    bool haveFile = false;
+    ArgScanner scan(args);
+    while (scan.Next()) {
+        if (scan.IsFlag("--base"))
+            options.Source.Base = true;
+        else if (scan.IsFlag("--regex"))
+            options.RegEx = true;
+        else if (scan.IsFlag("--regex-startstop"))
+            options.RegExStartStop = true;
+        else if (scan.IsValueOption("--kind"))
+            options.Source.Kind = ParseKind(scan.OptionValue());
+        else if (scan.IsValueOption("--format")) {
+            const std::string value = scan.OptionValue();
+            if (value != "text" && value != "json")
+                throw UsageError("--format takes text or json, not '" + value + "'");
+            options.Json = value == "json";
+        } else if (scan.IsOption())
+            scan.RejectOption();
+        else if (haveFile)
+            scan.RejectOperand();
+        else {
+            options.Source.FileName = scan.Current();
+            haveFile = true;
+        }
+    }
+    if (!haveFile)
+        throw UsageError("missing FILE");
+    options.Source.Form = FormOf(options.Source.FileName);
+    // A plain text line carries no hint of the list it belongs to.
+    if (options.Source.Form == FileForm::PlainText && !options.Source.Kind)
+        throw UsageError("a .txt list needs --kind keywords or --kind startstop");
+    if (options.RegExStartStop && !options.RegEx)
+        throw UsageError("--regex-startstop needs --regex");
+    return options;
+}
+
+// The lists of the file, and for each entry the line it came from: the INI line, or else its number.
+struct LintedFile {
+    LoadedLists Lists;
+    std::vector<int> KeywordLines;
+    std::vector<int> StartStopLines;
+    bool Ini = false;
+    // Lines that do not read: the line, the reader's message.
+    std::vector<std::pair<int, std::string>> ReadErrors;
+
+    [[nodiscard]] int LineOf(ListKind kind, int index) const
+    {
+        const std::vector<int>& lines = kind == ListKind::Keywords ? KeywordLines : StartStopLines;
+        return index < static_cast<int>(lines.size()) ? lines[index] : index + 1;
+    }
+};
+
+int ListCount(const TKeywordList& list)
+{
+    return list.GetCount();
+}
+int ListCount(const TStartStopKeyList& list)
+{
+    return list.Count();
+}
+
+// Reads what the section's lines give; the lines of the entries are those the text reader takes (the
+// others have no '=' after their first character).
+template <typename List>
+void ReadIniSection(const TMemIniFile& ini, const TStrings& fileLines, const char* section, List& list,
+                    std::vector<int>& entryLines, std::vector<std::pair<int, std::string>>& errors)
+{
+    TStringList lines;
+    ini.ReadSectionValues(section, lines);
+    const std::vector<int> numbers = IniSectionLineNumbers(fileLines, section);
+    for (int i = 0; i < lines.GetCount(); ++i)
+        if (FindNameEnd(lines.Get(i)) != std::string_view::npos)
+            entryLines.push_back(i < static_cast<int>(numbers.size()) ? numbers[i] : 0);
+    try {
+        if constexpr (std::is_base_of_v<TKeywordList, List>)
+            list.ReadFromStrings(lines);
+        else
+            list.ReadFromStrings(&lines);
+    } catch (const EConvertError& e) {
+        const auto failed = static_cast<std::size_t>(ListCount(list));
+        errors.emplace_back(failed < entryLines.size() ? entryLines[failed] : 0, e.what());
+    }
+}
+
+
+// Unlike the other commands, both sections are read even when the first has a line that does not read.
+LintedFile ReadIniFile(const ListSource& source)
+{
+    LintedFile file;
+    file.Ini = true;
+    TStringList fileLines;
+    fileLines.LoadFromFile(source.FileName); // raises when the file cannot be opened
+    const TMemIniFile ini(source.FileName);
+    LoadedLists& lists = file.Lists;
+    if (!source.Kind || *source.Kind == ListKind::Keywords) {
+        lists.Keywords = source.Base ? std::make_unique<TKeywordList>() : std::make_unique<TExtKeywordList>();
+        ReadIniSection(ini, fileLines, KeywordsSection, *lists.Keywords, file.KeywordLines, file.ReadErrors);
+    }
+    if (!source.Kind || *source.Kind == ListKind::StartStop) {
+        lists.StartStopKeys =
+            source.Base ? std::make_unique<TStartStopKeyList>() : std::make_unique<TExtStartStopList>();
+        ReadIniSection(ini, fileLines, SectionsSection, *lists.StartStopKeys, file.StartStopLines, file.ReadErrors);
+    }
+    return file;
+}
+
+LintedFile ReadListFile(const ListSource& source)
+{
+    if (source.Form == FileForm::Ini)
+        return ReadIniFile(source);
+    LintedFile file;
+    if (const std::optional<std::string> failure = ReadListSource(source, file.Lists)) {
+        // The entries read whole stay; the one after them is where reading broke.
+        const LoadedLists& lists = file.Lists;
+        const int read = lists.Keywords ? lists.Keywords->GetCount()
+                                        : lists.StartStopKeys ? lists.StartStopKeys->Count() : 0;
+        file.ReadErrors.emplace_back(read + 1, *failure);
+    }
+    return file;
+}
+
+// One finding as it is printed; Entry is -1 for a line that does not read.
+struct Reported {
+    int Line = 0;
+    bool Error = true;
+    std::string Check;
+    std::string Message; // UTF-8
+    ListKind Kind = ListKind::Keywords;
+    int Entry = -1;
+    std::string Text; // code-page bytes
+};
+
+std::string EntryText(const LintedFile& file, ListKind kind, int index)
+{
+    if (kind == ListKind::Keywords)
+        return file.Lists.Keywords->Get(index);
+    const StartStopInfo& entry = *file.Lists.StartStopKeys->ItemPtr(index);
+    return entry.StartKey + '|' + entry.StopKey;
+}
+
+std::vector<Reported> Lint(const LintOptions& options, const LintedFile& file)
+{
+    // The separators of the highlighter the lists would go to in the window's chain.
+    const MainChain chain;
+    LintSettings settings;
+    const TCustomExtHighlighter& target = options.RegEx
+                                              ? static_cast<const TCustomExtHighlighter&>(chain.RegExHighlighter1)
+                                              : chain.ExtHighlighter1;
+    settings.Separators = target.SeparatorTable();
+    settings.RegEx = options.RegEx;
+    settings.RegExStartStop = options.RegExStartStop;
+    settings.EntryName = [&file](ListKind kind, int index) {
+        return (file.Ini ? "line " : "entry ") + std::to_string(file.LineOf(kind, index));
+    };
+    std::vector<Reported> reported;
+    for (const auto& [line, message] : file.ReadErrors)
+        reported.push_back(
+            {line, true, "does-not-read", CodePage::Active().ToUtf8("does not read: " + message), {}, -1, {}});
+    for (LintFinding& finding : LintLists(file.Lists.Keywords.get(), file.Lists.StartStopKeys.get(), settings))
+        reported.push_back({file.LineOf(finding.Kind, finding.Entry), finding.Severity == LintSeverity::Error,
+                            finding.Check, CodePage::Active().ToUtf8(finding.Message), finding.Kind, finding.Entry,
+                            EntryText(file, finding.Kind, finding.Entry)});
+    std::stable_sort(reported.begin(), reported.end(),
+                     [](const Reported& a, const Reported& b) { return a.Line < b.Line; });
+    return reported;
+}
+
+void PrintText(const std::string& fileName, const std::vector<Reported>& findings, std::ostream& out)
+{
+    for (const Reported& finding : findings) {
+        out << fileName << ':' << finding.Line << ": " << (finding.Error ? "error" : "warning") << ": "
+            << finding.Message;
+        if (finding.Entry >= 0)
+            out << " [entry " << finding.Entry + 1 << ' ' << CodePageText(finding.Text).dump() << ']';
+        out << '\n';
+    }
+}
+
+void PrintJson(const std::string& fileName, const std::vector<Reported>& findings, std::ostream& out)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const Reported& finding : findings) {
+        nlohmann::ordered_json json;
+        json["line"] = finding.Line;
+        json["severity"] = finding.Error ? "error" : "warning";
+        json["check"] = finding.Check;
+        json["message"] = finding.Message;
+        if (finding.Entry >= 0) {
+            json["list"] = finding.Kind == ListKind::Keywords ? "keywords" : "startstop";
+            json["entry"] = finding.Entry + 1;
+            json["text"] = CodePageText(finding.Text);
+        }
+        list.push_back(std::move(json));
+    }
+    nlohmann::ordered_json json;
+    json["file"] = fileName;
+    json["findings"] = std::move(list);
+    out << json.dump() << '\n';
+}
+
+} // namespace
+
+int RunLint(const std::vector<std::string>& args, std::ostream& out, std::ostream& /*err*/)
+{
+    const LintOptions options = ParseLintArgs(args);
+    const LintedFile file = ReadListFile(options.Source);
+    const std::vector<Reported> findings = Lint(options, file);
+    if (options.Json)
+        PrintJson(options.Source.FileName, findings, out);
+    else
+        PrintText(options.Source.FileName, findings, out);
+    const bool errors = std::any_of(findings.begin(), findings.end(), [](const Reported& r) { return r.Error; });
+    return errors ? ExitError : ExitOk;
+}
+
+} // namespace Lexigraf

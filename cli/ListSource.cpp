@@ -1,0 +1,140 @@
+// ListSource.cpp - reads binary, plain text and INI list files for the commands.
+#include "cli/ListSource.h"
+
+#include <filesystem>
+
+#include "cli/Cli.h"
+#include "keywords/KeywordList.h"
+#include "keywords/StartStopKeyList.h"
+#include "platform/IniFile.h"
+#include "platform/Stream.h"
+#include "platform/Strings.h"
+
+namespace Lexigraf {
+
+namespace {
+
+bool Wants(const ListSource& source, ListKind kind)
+{
+    return !source.Kind || *source.Kind == kind;
+}
+
+TKeywordList& BeginKeywords(LoadedLists& lists, bool base)
+{
+    lists.Keywords = base ? std::make_unique<TKeywordList>() : std::make_unique<TExtKeywordList>();
+    return *lists.Keywords;
+}
+
+TStartStopKeyList& BeginStartStopKeys(LoadedLists& lists, bool base)
+{
+    lists.StartStopKeys = base ? std::make_unique<TStartStopKeyList>() : std::make_unique<TExtStartStopList>();
+    return *lists.StartStopKeys;
+}
+
+// Runs read and hands back the error it raised, if any, so the entries read before it can still be shown.
+template <typename Read>
+std::optional<std::string> CatchReadError(Read&& read)
+{
+    try {
+        read();
+    } catch (const Exception& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
+// With a kind the file must hold that kind; the refusal names the expected kind, as the list editor's does.
+ListKind ReadSignature(TReader& reader, std::optional<ListKind> expected)
+{
+    if (!expected)
+        return ReadListFileKind(reader);
+    const bool keywords = *expected == ListKind::Keywords;
+    if (reader.ReadString() != (keywords ? Msg::KeywordSignature : Msg::StartStopSignature))
+        throw Exception(keywords ? Msg::NotKeywordListFile : Msg::NotStartStopListFile);
+    return *expected;
+}
+
+std::optional<std::string> ReadBinaryFile(const ListSource& source, LoadedLists& lists)
+{
+    TFileStream stream(source.FileName, TFileStream::fmOpenRead);
+    TReader reader(stream);
+    std::optional<std::string> failure = CatchReadError([&] {
+        if (ReadSignature(reader, source.Kind) == ListKind::Keywords)
+            BeginKeywords(lists, source.Base).ReadStrings(reader);
+        else
+            BeginStartStopKeys(lists, source.Base).ReadKeys(reader);
+    });
+    lists.ReplacedChars = reader.ReplacedChars();
+    return failure;
+}
+
+std::optional<std::string> ReadPlainTextFile(const ListSource& source, LoadedLists& lists)
+{
+    const std::string bytes = ReadTextFile(source.FileName);
+    lists.NulLine = NulLine(bytes);
+    TStringList lines;
+    lines.SetText(bytes);
+    return CatchReadError([&] {
+        if (*source.Kind == ListKind::Keywords)
+            AppendPlainTextLines(lines, BeginKeywords(lists, source.Base));
+        else
+            AppendPlainTextLines(lines, BeginStartStopKeys(lists, source.Base));
+    });
+}
+
+std::optional<std::string> ReadIniFile(const ListSource& source, LoadedLists& lists)
+{
+    // The INI component takes a missing file for an empty one; opening it first makes that an error.
+    {
+        const TFileStream probe(source.FileName, TFileStream::fmOpenRead);
+    }
+    const TMemIniFile ini(source.FileName);
+    lists.NulLine = ini.NulLine();
+    return CatchReadError([&] {
+        TStringList lines;
+        if (Wants(source, ListKind::Keywords)) {
+            ini.ReadSectionValues(KeywordsSection, lines);
+            BeginKeywords(lists, source.Base).ReadFromStrings(lines);
+        }
+        if (Wants(source, ListKind::StartStop)) {
+            ini.ReadSectionValues(SectionsSection, lines);
+            BeginStartStopKeys(lists, source.Base).ReadFromStrings(&lines);
+        }
+    });
+}
+
+} // namespace
+
+FileForm FormOf(const std::string& fileName)
+{
+    const std::string extension = std::filesystem::path(fileName).extension().string();
+    if (SameTextAscii(extension, ".kbn"))
+        return FileForm::Binary;
+    if (SameTextAscii(extension, ".txt"))
+        return FileForm::PlainText;
+    return FileForm::Ini;
+}
+
+ListKind ParseKind(const std::string& value)
+{
+    if (value == "keywords")
+        return ListKind::Keywords;
+    if (value == "startstop")
+        return ListKind::StartStop;
+    throw UsageError("--kind takes keywords or startstop, not '" + value + "'");
+}
+
+std::optional<std::string> ReadListSource(const ListSource& source, LoadedLists& lists)
+{
+    switch (source.Form) {
+    case FileForm::Binary:
+        return ReadBinaryFile(source, lists);
+    case FileForm::PlainText:
+        return ReadPlainTextFile(source, lists);
+    case FileForm::Ini:
+        break;
+    }
+    return ReadIniFile(source, lists);
+}
+
+} // namespace Lexigraf

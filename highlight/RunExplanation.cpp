@@ -1,0 +1,535 @@
+// RunExplanation.cpp - reads a scanned paragraph's runs back into list entries, and tests the keywords
+// that occur at a character against the acceptance rules of the keyword pass, on the runs as the pass
+// found them when it came to each keyword.
+#include "highlight/RunExplanation.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
+#include "editor/Paragraph.h"
+#include "editor/ReriRizi.h"
+#include "highlight/ExtHilit.h"
+#include "highlight/NumberHilit.h"
+#include "highlight/RegExHilit.h"
+#include "platform/Exceptions.h"
+#include "platform/Messages.h"
+#include "platform/RegExpr.h"
+
+namespace Lexigraf {
+
+namespace {
+
+// An entry with this priority is admitted everywhere, even inside another keyword match.
+constexpr std::int32_t TopPriority = 0x7FFF;
+
+// One link of the chain with the bases its identifiers count from. Owner is null for the editor's own lists.
+struct ChainLink {
+    const TCustomExtHighlighter* Owner = nullptr;
+    std::string Name;
+    const TKeywordList* Keywords = nullptr;
+    const TStartStopKeyList* StartStop = nullptr;
+    int KeywordBase = 0;
+    int StartStopBase = 0;
+    bool Number = false;
+};
+
+std::string NameOf(const TComponent& component, const char* fallback)
+{
+    return component.Name().empty() ? std::string(fallback) : component.Name();
+}
+
+// The editor's own lists first, then each highlighter of the chain: one numbering of identifiers.
+std::vector<ChainLink> WalkChain(TReriRizi& editor)
+{
+    std::vector<ChainLink> chain;
+    chain.push_back({nullptr, NameOf(editor, "editor"), &editor.Keywords(), &editor.StartStopKeys(), 0, 0, false});
+    int keywordBase = editor.Keywords().GetCount();
+    int startStopBase = editor.StartStopKeys().Count();
+    for (const TPlusHighlighter* link = editor.Highlighter(); link != nullptr;) {
+        const auto* ext = dynamic_cast<const TCustomExtHighlighter*>(link);
+        if (ext == nullptr)
+            break;
+        const bool number = dynamic_cast<const TNumberHighlighter*>(ext) != nullptr;
+        const bool regex = dynamic_cast<const TRegExHighlighter*>(ext) != nullptr;
+        const char* fallback = number ? "number highlighter" : regex ? "regular-expression highlighter"
+                                                                     : "extended highlighter";
+        chain.push_back({ext, NameOf(*ext, fallback), &ext->Keywords(), &ext->StartStopKeys(), keywordBase,
+                         startStopBase, number});
+        keywordBase += ext->Keywords().GetCount();
+        startStopBase += ext->StartStopKeys().Count();
+        // The number highlighter hands nothing on.
+        link = number ? nullptr : ext->SubHighlighter();
+    }
+    return chain;
+}
+
+struct Identified {
+    ExplainedEntry Entry;
+    std::int32_t ContextNum = 0;
+};
+
+Identified Identify(const std::vector<ChainLink>& chain, std::int16_t id)
+{
+    Identified found;
+    if (id >= 0) {
+        found.Entry.Keyword = true;
+        for (const ChainLink& link : chain) {
+            const int index = id - link.KeywordBase;
+            if (index >= 0 && index < link.Keywords->GetCount()) {
+                const TKeyInfoLen& entry = *link.Keywords->KeyList()[index];
+                found.Entry.Owner = link.Name;
+                found.Entry.Index = index;
+                found.Entry.Text = entry.Keyword;
+                found.ContextNum = entry.ContextNum;
+                return found;
+            }
+            if (link.Number && index == 0) {
+                found.Entry.Owner = link.Name;
+                found.Entry.Number = true;
+                found.ContextNum = link.Owner->ContextNum();
+                return found;
+            }
+        }
+        return found;
+    }
+    const int position = id & 0x7FFF;
+    for (const ChainLink& link : chain) {
+        const int index = position - link.StartStopBase;
+        if (index >= 0 && index < link.StartStop->Count()) {
+            const StartStopInfo& entry = *link.StartStop->ItemPtr(index);
+            found.Entry.Owner = link.Name;
+            found.Entry.Index = index;
+            found.Entry.Text = entry.StartKey;
+            found.Entry.StopKey = entry.StopKey;
+            found.ContextNum = entry.ContextNum;
+            return found;
+        }
+    }
+    return found;
+}
+
+std::string Describe(const ExplainedEntry& entry)
+{
+    if (entry.Number)
+        return entry.Owner + " number";
+    if (entry.Index < 0)
+        return "an entry of no list";
+    return entry.Owner + (entry.Keyword ? " keyword entry " : " start-stop entry ") + std::to_string(entry.Index + 1) +
+           " \"" + entry.Text + '"';
+}
+
+std::string PointText(const TextPoint& point)
+{
+    return std::to_string(point.Par + 1) + ':' + std::to_string(point.Offset + 1);
+}
+
+// --- walking the runs ---
+
+// A run of a paragraph, or its start state (Index -1).
+struct RunRef {
+    int Par = 0;
+    int Index = -1;
+};
+
+const DynInfo& AttrOf(const TReriRizi& editor, const RunRef& ref)
+{
+    const TParagraph& par = *editor.ItemPtr(ref.Par);
+    return ref.Index < 0 ? par.StartState() : par.GetRuns().AttrAt(ref.Index);
+}
+
+TextPoint PointOf(const TReriRizi& editor, const RunRef& ref)
+{
+    return {ref.Par, ref.Index < 0 ? 0 : editor.ItemPtr(ref.Par)->GetRuns().OffsetAt(ref.Index)};
+}
+
+bool Holds(const DynInfo& run, int level, std::int16_t id) noexcept
+{
+    return RunLevel(run) >= level && run.Contexts[level] == id;
+}
+
+// Back from a run that holds the context, run by run and into earlier paragraphs, to the first of the
+// unbroken line of runs that hold it: there the match or the stretch began.
+TextPoint FindBegin(const TReriRizi& editor, RunRef ref, int level, std::int16_t id)
+{
+    for (;;) {
+        RunRef prev = ref;
+        if (ref.Index >= 0) {
+            prev.Index = ref.Index - 1;
+        } else {
+            if (ref.Par == 0)
+                return PointOf(editor, ref);
+            prev.Par = ref.Par - 1;
+            prev.Index = editor.ItemPtr(prev.Par)->RunCount() - 1;
+        }
+        if (!Holds(AttrOf(editor, prev), level, id))
+            return PointOf(editor, ref);
+        ref = prev;
+    }
+}
+
+// On from a keyword run in its paragraph to the first run that no longer holds it.
+TextPoint FindEnd(const TReriRizi& editor, RunRef ref, int level, std::int16_t id)
+{
+    const TParagraph& par = *editor.ItemPtr(ref.Par);
+    const TDynInfoArray& runs = par.GetRuns();
+    for (int i = ref.Index + 1; i < runs.Count(); ++i)
+        if (!Holds(runs.AttrAt(i), level, id))
+            return {ref.Par, runs.OffsetAt(i)};
+    return {ref.Par, par.ParLength()};
+}
+
+// --- the runs as the keyword pass found them ---
+
+struct SeenRun {
+    int Offset = 0;
+    DynInfo Run;
+};
+
+bool SameState(const DynInfo& a, const DynInfo& b) noexcept
+{
+    const int level = RunLevel(a);
+    if (level != RunLevel(b) || (a.Style & StyleHasAttributes) != (b.Style & StyleHasAttributes) ||
+        RunContext(a) != RunContext(b))
+        return false;
+    for (int l = 0; l <= level; ++l)
+        if (a.Contexts[l] != b.Contexts[l])
+            return false;
+    return true;
+}
+
+// Keywords are applied in the order of their identifiers (entry by entry, highlighter by highlighter,
+// numbers last). Before keyword kid was tested, no context with a greater keyword identifier existed: a run
+// loses its levels from the first such context on, and runs that then repeat the state before them go.
+std::vector<SeenRun> RunsSeenBy(const TParagraph& par, std::int16_t kid, const std::vector<ChainLink>& chain)
+{
+    const auto seenAs = [&](const DynInfo& run) {
+        const int level = RunLevel(run);
+        for (int l = 0; l <= level; ++l) {
+            if (run.Contexts[l] < 0 || run.Contexts[l] <= kid)
+                continue;
+            DynInfo seen; // plain: the state before the outermost later keyword
+            if (l > 0) {
+                seen = run;
+                seen.Level = static_cast<std::int8_t>(l - 1);
+                seen.ContextNum = Identify(chain, run.Contexts[l - 1]).ContextNum;
+            }
+            return seen;
+        }
+        return run;
+    };
+    std::vector<SeenRun> seen{{0, seenAs(par.StartState())}};
+    const TDynInfoArray& runs = par.GetRuns();
+    for (int i = 0; i < runs.Count(); ++i) {
+        const DynInfo run = seenAs(runs.AttrAt(i));
+        if (!SameState(run, seen.back().Run))
+            seen.push_back({runs.OffsetAt(i), run});
+    }
+    return seen;
+}
+
+// --- judging an occurrence ---
+
+struct Occurrence {
+    int Start = 0;
+    int Length = 0;
+};
+
+class RefusalJudge {
+public:
+    RefusalJudge(const std::vector<ChainLink>& chain, const ChainLink& link, const TParagraph& par, int parIndex,
+                 const RunExplanation& explanation)
+        : FChain(chain), FLink(link), FParagraph(par), FPar(parIndex), FText(par.Text()), FExplanation(explanation)
+    {
+    }
+
+    // The reason in the order the pass tests; literal: the extended highlighter's pass, else the
+    // regular-expression highlighter's (which searches ContextNum 0 too).
+    [[nodiscard]] KeywordRefusal Judge(int index, const Occurrence& occ, bool literal) const
+    {
+        const TKeyInfoLen& entry = *FLink.Keywords->KeyList()[index];
+        const auto kid = KeywordContextId(FLink.KeywordBase, index);
+        KeywordRefusal refusal;
+        refusal.Entry = Identify(FChain, kid).Entry;
+        refusal.Begin = {FPar, occ.Start};
+        refusal.End = {FPar, occ.Start + occ.Length};
+        const auto refuse = [&](RefusalReason reason, std::string detail) {
+            refusal.Reason = reason;
+            refusal.Detail = std::move(detail);
+            return refusal;
+        };
+        if (literal && entry.ContextNum == 0)
+            return refuse(RefusalReason::ContextNumZero, "its ContextNum is 0");
+        if ((entry.Options & WholeWords) != 0) {
+            if (std::string detail = WholeWordFault(occ); !detail.empty())
+                return refuse(RefusalReason::WholeWord, detail);
+        }
+        const std::vector<SeenRun> seen = RunsSeenBy(FParagraph, kid, FChain);
+        const auto cur = std::prev(std::upper_bound(seen.begin() + 1, seen.end(), occ.Start,
+                                                    [](int off, const SeenRun& run) { return off < run.Offset; }));
+        const int level0 = RunLevel(cur->Run);
+        if (level0 >= MaxLevel)
+            return refuse(RefusalReason::NestingLimit, "16 contexts are open where it begins");
+        const auto context = static_cast<std::int16_t>(RunContext(cur->Run));
+        const std::int16_t enclosing = FLink.Owner->EnclosingPriority(cur->Run, FLink.StartStopBase);
+        if (!(entry.Priority == TopPriority || (entry.Scope == 0 && enclosing < entry.Priority) ||
+              entry.Scope == context)) {
+            std::string detail = "scope " + std::to_string(entry.Scope) + " and priority " +
+                                 std::to_string(entry.Priority) + " do not admit it where context number " +
+                                 std::to_string(context) + " and enclosing priority " + std::to_string(enclosing) +
+                                 " are in effect";
+            if (level0 >= 0)
+                detail += ", inside " + Describe(Identify(FChain, cur->Run.Contexts[level0]).Entry);
+            return refuse(RefusalReason::ScopeOrPriority, detail);
+        }
+        if (std::string detail = NestingFault(seen, *cur, occ, level0); !detail.empty())
+            return refuse(RefusalReason::NestingCut, detail);
+        if (!FLink.Owner->PositionAllowed(entry.Options, FText, occ.Start))
+            return refuse(RefusalReason::Positional, PositionRule(entry.Options));
+        for (const ExplainedLevel& level : FExplanation.Nesting)
+            if (level.Entry.Keyword && level.ContextId > kid && level.Begin.Par == FPar &&
+                level.Begin.Offset <= occ.Start && level.End.Offset >= occ.Start + occ.Length)
+                return refuse(RefusalReason::Replaced, "by the enclosing match of " + Describe(level.Entry));
+        return refuse(RefusalReason::NotApplied, "no rule of the scan refuses it");
+    }
+
+private:
+    [[nodiscard]] bool IsSeparator(char ch) const noexcept
+    {
+        return FLink.Owner->IsSeparator(static_cast<unsigned char>(ch));
+    }
+
+    [[nodiscard]] std::string WholeWordFault(const Occurrence& occ) const
+    {
+        const int end = occ.Start + occ.Length;
+        if (occ.Start > 0 && !IsSeparator(FText[occ.Start - 1]))
+            return std::string("the character before it, \"") + FText[occ.Start - 1] + "\", is not a separator";
+        if (end < static_cast<int>(FText.size()) && !IsSeparator(FText[end]))
+            return std::string("the character after it, \"") + FText[end] + "\", is not a separator";
+        return {};
+    }
+
+    // The pass's nesting test over the runs strictly inside the occurrence: a match may enclose whole
+    // contexts but not cut through one.
+    [[nodiscard]] std::string NestingFault(const std::vector<SeenRun>& seen, const SeenRun& cur,
+                                           const Occurrence& occ, int level0) const
+    {
+        const int end = occ.Start + occ.Length;
+        // What ends at a run inside: the innermost context in effect where the occurrence begins.
+        const auto endOfEnclosing = [&](const TextPoint& at) {
+            if (level0 < 0)
+                return "a change of attributes at " + PointText(at) + " lies inside it";
+            return "the end of " + Describe(Identify(FChain, cur.Run.Contexts[level0]).Entry) + " at " +
+                   PointText(at) + " lies inside it";
+        };
+        bool open = false;
+        const SeenRun* opened = nullptr;
+        for (const SeenRun& run : seen) {
+            if (run.Offset <= occ.Start || run.Offset >= end)
+                continue;
+            const TextPoint at{FPar, run.Offset};
+            if ((run.Run.Style & StyleContextBits) == StyleContextBits) {
+                const int level = run.Run.Level;
+                if (level < 0 || level < level0)
+                    return endOfEnclosing(at);
+                if (run.Run.Contexts[level] < 0)
+                    return "the start of " + Describe(Identify(FChain, run.Run.Contexts[level]).Entry) + " at " +
+                           PointText(at) + " lies inside it";
+                open = true;
+                opened = &run;
+            } else {
+                if (!open)
+                    return endOfEnclosing(at);
+                open = false;
+            }
+        }
+        if (open)
+            return "the match of " + Describe(Identify(FChain, opened->Run.Contexts[opened->Run.Level]).Entry) +
+                   " at " + PointText({FPar, opened->Offset}) + " goes on past its end";
+        return {};
+    }
+
+    static std::string PositionRule(std::uint8_t options)
+    {
+        if ((options & StartOfPar) != 0)
+            return "it must begin its paragraph";
+        if ((options & FirstNonBlank) != 0)
+            return "only tabs and spaces may come before it in its paragraph";
+        return "only separators may come before it in its paragraph";
+    }
+
+    const std::vector<ChainLink>& FChain;
+    const ChainLink& FLink;
+    const TParagraph& FParagraph;
+    int FPar;
+    const std::string& FText;
+    const RunExplanation& FExplanation;
+};
+
+// --- finding the occurrences at a character ---
+
+// The literal search of one keyword: left to right, resuming KeyLen characters after each occurrence, so
+// occurrences never overlap. The one that covers offset, if any; an occurrence that covers it but begins
+// inside the one before comes back as an Overlap refusal through overlapped.
+std::optional<Occurrence> LiteralOccurrence(const std::string& hay, const std::string& key, int offset,
+                                            std::optional<Occurrence>& overlapped)
+{
+    const auto length = static_cast<int>(key.size());
+    std::size_t from = 0;
+    std::optional<Occurrence> before;
+    for (std::size_t at = hay.find(key, from); at != std::string::npos; at = hay.find(key, from)) {
+        const auto start = static_cast<int>(at);
+        if (start > offset)
+            break;
+        if (start + length > offset)
+            return Occurrence{start, length};
+        before = Occurrence{start, length};
+        from = at + key.size();
+    }
+    // Skipped occurrences begin inside the one before; the last one before offset is the only candidate.
+    if (before) {
+        const int first = std::max(offset - length + 1, before->Start + 1);
+        const std::size_t at = hay.find(key, static_cast<std::size_t>(first));
+        if (at != std::string::npos && static_cast<int>(at) <= offset && static_cast<int>(at) < before->Start + length)
+            overlapped = Occurrence{static_cast<int>(at), length};
+    }
+    return std::nullopt;
+}
+
+// The match of an expression that covers offset, stepping through the matches as the scan does; matches
+// of no length colour nothing and are passed over.
+std::optional<Occurrence> ExpressionOccurrence(const TRegExHighlighter& owner, const TKeyInfoLen& entry,
+                                               const std::string& text, int offset)
+{
+    TRegExpr expr;
+    expr.SetModifierI((entry.Options & MatchCase) == 0);
+    expr.SetModifierX(owner.ExtendedSyntax());
+    expr.SetModifierG(owner.GreedyStyle());
+    expr.SetModifierR(owner.RussianAlphaChars());
+    expr.SetExpression(entry.Keyword);
+    expr.SetInputView(text);
+    for (bool found = expr.Exec(); found; found = expr.ExecNext()) {
+        const int start = expr.MatchPos() - 1;
+        if (start > offset)
+            break;
+        if (expr.MatchLen() > 0 && start + expr.MatchLen() > offset)
+            return Occurrence{start, expr.MatchLen()};
+    }
+    return std::nullopt;
+}
+
+bool IsAppliedMatch(const RunExplanation& explanation, std::int16_t kid, const KeywordRefusal& at)
+{
+    return std::any_of(explanation.Nesting.begin(), explanation.Nesting.end(), [&](const ExplainedLevel& level) {
+        return level.ContextId == kid && level.Begin == at.Begin && level.End == at.End;
+    });
+}
+
+void AddRefusals(TReriRizi& editor, const std::vector<ChainLink>& chain, RunExplanation& explanation)
+{
+    const int parIndex = explanation.At.Par;
+    const int offset = explanation.At.Offset;
+    const TParagraph& par = *editor.ItemPtr(parIndex);
+    if (offset >= par.ParLength())
+        return;
+    const std::string& text = par.Text();
+    const std::string upper(editor.UpperCopy(parIndex, par.ParLength(), 0), static_cast<std::size_t>(par.ParLength()));
+    for (const ChainLink& link : chain) {
+        // The editor's own keywords are not applied by its scan; inactive highlighters search nothing.
+        if (link.Owner == nullptr || link.Number || !link.Owner->Active())
+            continue;
+        const auto* regex = dynamic_cast<const TRegExHighlighter*>(link.Owner);
+        const RefusalJudge judge(chain, link, par, parIndex, explanation);
+        for (int index = 0; index < link.Keywords->GetCount(); ++index) {
+            const TKeyInfoLen& entry = *link.Keywords->KeyList()[index];
+            std::optional<Occurrence> occ;
+            std::optional<Occurrence> overlapped;
+            if (regex != nullptr) {
+                if (!entry.Keyword.empty())
+                    occ = ExpressionOccurrence(*regex, entry, text, offset);
+            } else if (entry.KeyLen > 0 && entry.KeyLen == static_cast<int>(entry.MatchKey.size())) {
+                occ = LiteralOccurrence((entry.Options & MatchCase) != 0 ? text : upper, entry.MatchKey, offset,
+                                        overlapped);
+            }
+            if (overlapped) {
+                KeywordRefusal refusal;
+                refusal.Entry = Identify(chain, KeywordContextId(link.KeywordBase, index)).Entry;
+                refusal.Begin = {parIndex, overlapped->Start};
+                refusal.End = {parIndex, overlapped->Start + overlapped->Length};
+                refusal.Reason = RefusalReason::Overlap;
+                refusal.Detail = "the search for it goes on after the occurrence before, which covers its start";
+                explanation.Refused.push_back(std::move(refusal));
+                continue;
+            }
+            if (!occ)
+                continue;
+            KeywordRefusal refusal = judge.Judge(index, *occ, regex == nullptr);
+            if (!IsAppliedMatch(explanation, KeywordContextId(link.KeywordBase, index), refusal))
+                explanation.Refused.push_back(std::move(refusal));
+        }
+    }
+}
+
+void AddNesting(const TReriRizi& editor, const std::vector<ChainLink>& chain, const RunRef& inEffect,
+                RunExplanation& explanation)
+{
+    const DynInfo& run = explanation.Run;
+    for (int level = 0; level <= RunLevel(run); ++level) {
+        ExplainedLevel explained;
+        explained.Level = level;
+        explained.ContextId = run.Contexts[level];
+        explained.Entry = Identify(chain, explained.ContextId).Entry;
+        explained.Begin = FindBegin(editor, inEffect, level, explained.ContextId);
+        explained.End = explained.Entry.Keyword ? FindEnd(editor, inEffect, level, explained.ContextId)
+                                                : explained.Begin;
+        explanation.Nesting.push_back(std::move(explained));
+    }
+}
+
+} // namespace
+
+RunExplanation ExplainCharacter(TReriRizi& editor, int par, int offset)
+{
+    if (par < 0 || par >= editor.ParCount())
+        throw EListError(Msg::ListIndexOutOfBounds);
+    editor.EnsureScanned(par);
+    const TParagraph& paragraph = *editor.ItemPtr(par);
+    if (offset < 0 || offset > paragraph.ParLength())
+        throw EListError(Msg::ListIndexOutOfBounds);
+    RunExplanation explanation;
+    explanation.At = {par, offset};
+    const RunRef inEffect{par, paragraph.GetRuns().UpperBound(offset) - 1};
+    explanation.Run = inEffect.Index < 0 ? paragraph.StartState() : paragraph.GetRuns().Get(inEffect.Index);
+    explanation.Plain = (explanation.Run.Style & StyleHasAttributes) == 0;
+    const std::vector<ChainLink> chain = WalkChain(editor);
+    AddNesting(editor, chain, inEffect, explanation);
+    AddRefusals(editor, chain, explanation);
+    return explanation;
+}
+
+const char* RefusalReasonName(RefusalReason reason) noexcept
+{
+    switch (reason) {
+    case RefusalReason::ContextNumZero:
+        return "ContextNum 0";
+    case RefusalReason::WholeWord:
+        return "whole word";
+    case RefusalReason::Overlap:
+        return "overlap";
+    case RefusalReason::NestingLimit:
+        return "nesting limit";
+    case RefusalReason::ScopeOrPriority:
+        return "scope or priority";
+    case RefusalReason::NestingCut:
+        return "nesting cut";
+    case RefusalReason::Positional:
+        return "positional dependency";
+    case RefusalReason::Replaced:
+        return "replaced";
+    case RefusalReason::NotApplied:
+        break;
+    }
+    return "not applied";
+}
+
+} // namespace Lexigraf

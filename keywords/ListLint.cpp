@@ -1,0 +1,712 @@
+// ListLint.cpp - the rules behind LintLists: what the highlighters never search, never take or never end,
+// entries an earlier one always beats, scopes nothing reaches, nesting past the runs' levels, entries the
+// INI form loses, expressions the engine refuses or cannot finish, and colours that hide the text.
+#include "keywords/ListLint.h"
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <unordered_map>
+
+#include "keywords/KeywordList.h"
+#include "keywords/StartStopKeyList.h"
+#include "platform/Exceptions.h"
+#include "platform/IniFile.h"
+#include "platform/RegExpr.h"
+#include "platform/Strings.h"
+#include "platform/UpperCase.h"
+
+namespace Lexigraf {
+
+namespace {
+
+// An entry with this priority applies everywhere, inside any stretch or match.
+constexpr std::int32_t TopPriority = 0x7FFF;
+// Stretches open at levels 0 to 15: the runs hold sixteen contexts.
+constexpr int NestingLevels = 16;
+// Probe texts for expressions: long enough that exponential backtracking exceeds the engine's match limit.
+constexpr std::size_t ProbeRepeat = 256;
+
+std::string Quoted(std::string_view text)
+{
+    std::string quoted = "\"";
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
+// The name of an entry as the text form writes it: the keyword, or the start key, "|" and the stop key.
+std::string EntryText(const TKeywordList& list, int index)
+{
+    return list.KeyList()[index]->Keyword;
+}
+
+std::string EntryText(const TStartStopKeyList& list, int index)
+{
+    const StartStopInfo& entry = *list.ItemPtr(index);
+    return entry.StartKey + '|' + entry.StopKey;
+}
+
+bool IsNoColour(TColor colour) noexcept
+{
+    return colour == clDefault || colour == clNone;
+}
+
+// The two colours hide the text: equal, an actual colour, and not the pair 0/0 that stands for none.
+bool ColoursHideText(const KeyInfo& info) noexcept
+{
+    return info.Foreground == info.Background && !IsNoColour(info.Foreground) && info.Foreground != 0;
+}
+
+// The positional dependency in effect: the highlighters test the bits in this order and take the first.
+enum class Position { None, FirstWordOfPar, FirstNonBlank, StartOfPar };
+
+Position PositionOf(std::uint8_t options) noexcept
+{
+    if ((options & StartOfPar) != 0)
+        return Position::StartOfPar;
+    if ((options & FirstNonBlank) != 0)
+        return Position::FirstNonBlank;
+    if ((options & FirstWordOfPar) != 0)
+        return Position::FirstWordOfPar;
+    return Position::None;
+}
+
+// Wherever later's positional rule holds, earlier's holds too.
+bool PositionImplies(std::uint8_t later, std::uint8_t earlier, const std::array<bool, 256>& separators) noexcept
+{
+    const Position l = PositionOf(later);
+    const Position e = PositionOf(earlier);
+    if (e == Position::None || e == l || l == Position::StartOfPar)
+        return true;
+    return l == Position::FirstNonBlank && e == Position::FirstWordOfPar && separators['\t'] && separators[' '];
+}
+
+// Wherever the later entry's scope and priority admit it, the earlier's admit it too.
+bool AdmittedWherever(std::int32_t earlierScope, std::int32_t earlierPriority, std::int32_t laterScope,
+                      std::int32_t laterPriority) noexcept
+{
+    if (earlierPriority == TopPriority)
+        return true;
+    if (laterPriority == TopPriority)
+        return false;
+    return earlierScope == laterScope && (earlierScope != 0 || earlierPriority >= laterPriority);
+}
+
+// Case forms of the list's conversion: which texts a key without MatchCase stands for.
+class CaseForms {
+public:
+    explicit CaseForms(TpmUpperCase mode) : FUpper(GetUpperFunc(mode))
+    {
+        for (int c = 0; c < 256; ++c) {
+            char byte = static_cast<char>(c);
+            FUpper(&byte, 1);
+            ++FPreimages[static_cast<unsigned char>(byte)];
+        }
+    }
+    [[nodiscard]] std::string Upper(std::string text) const
+    {
+        FUpper(text.data(), text.size());
+        return text;
+    }
+    // Only one byte upper-cases to each byte of text: a case-blind key matches nothing but text itself.
+    [[nodiscard]] bool OnlyItself(std::string_view text) const noexcept
+    {
+        for (const char ch : text)
+            if (FPreimages[static_cast<unsigned char>(ch)] != 1)
+                return false;
+        return true;
+    }
+
+private:
+    TUpperFunc FUpper;
+    std::array<int, 256> FPreimages{};
+};
+
+// Every text the key of `later` matches begins with a text the key of `earlier` matches. The keys are
+// given as entered and in match form; an empty earlier key matches nothing.
+bool KeyCovers(const std::string& earlierKey, const std::string& earlierMatch, bool earlierCase,
+               const std::string& laterKey, const std::string& laterMatch, bool laterCase, const CaseForms& forms)
+{
+    const std::size_t length = earlierKey.size();
+    if (length == 0 || length > laterKey.size())
+        return false;
+    if (!earlierCase)
+        return forms.Upper(laterKey.substr(0, length)) == earlierMatch;
+    if (laterCase)
+        return laterKey.compare(0, length, earlierKey) == 0;
+    return laterMatch.compare(0, length, earlierKey) == 0 && forms.OnlyItself(earlierKey);
+}
+
+class ListLinter {
+public:
+    ListLinter(const TKeywordList* keywords, const TStartStopKeyList* startStop, const LintSettings& settings)
+        : FKeywords(keywords), FStartStop(startStop), FSettings(settings)
+    {
+    }
+
+    std::vector<LintFinding> Run()
+    {
+        if (FKeywords != nullptr)
+            LintKeywords(*FKeywords);
+        if (FStartStop != nullptr)
+            LintStartStop(*FStartStop);
+        return std::move(FFindings);
+    }
+
+private:
+    void Add(LintSeverity severity, ListKind kind, int entry, const char* check, std::string message)
+    {
+        FFindings.push_back({severity, kind, entry, check, std::move(message)});
+    }
+
+    [[nodiscard]] std::string NameOf(ListKind kind, int index) const
+    {
+        if (FSettings.EntryName)
+            return FSettings.EntryName(kind, index);
+        return "entry " + std::to_string(index + 1);
+    }
+
+    [[nodiscard]] bool IsSeparator(char ch) const noexcept { return FSettings.Separators[static_cast<unsigned char>(ch)]; }
+
+    // --- keywords ---
+
+    void LintKeywords(const TKeywordList& list)
+    {
+        const CaseForms forms(list.CaseMode());
+        // Earlier entries by their upper-cased text: only those can match what a later one matches.
+        std::unordered_map<std::string, std::vector<int>> byUpper;
+        const TKeyInfoList& entries = list.KeyList();
+        for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+            const TKeyInfoLen& entry = *entries[i];
+            if (!FSettings.RegEx)
+                CheckKeywordSearched(entry, i);
+            else
+                CheckExpression(entry.Keyword, (entry.Options & MatchCase) != 0, ListKind::Keywords, i, "", false);
+            std::vector<int>& same = byUpper[forms.Upper(entry.Keyword)];
+            CheckKeywordShadowed(list, i, same, forms);
+            same.push_back(i);
+            CheckScopeReached(ListKind::Keywords, i, entry.Scope, entry.Priority);
+            CheckColours(ListKind::Keywords, i, entry);
+        }
+        CheckIniForm(list);
+    }
+
+    void CheckKeywordSearched(const TKeyInfoLen& entry, int index)
+    {
+        if (entry.ContextNum == 0)
+            Add(LintSeverity::Error, ListKind::Keywords, index, "never-searched",
+                "never searched: ContextNum is 0, and the highlighter skips such keywords");
+        else if (entry.Keyword.empty())
+            Add(LintSeverity::Error, ListKind::Keywords, index, "never-searched",
+                "never searched: the keyword is empty");
+    }
+
+    // Keywords are applied in list order, so an earlier entry that matches every text this one matches, is
+    // admitted wherever this one is, and is not a match this one may nest in, always takes the text first.
+    void CheckKeywordShadowed(const TKeywordList& list, int index, const std::vector<int>& candidates,
+                              const CaseForms& forms)
+    {
+        const TKeyInfoLen& later = *list.KeyList()[index];
+        if (later.Priority == TopPriority)
+            return; // it nests inside any match, so it is applied over the earlier one
+        for (const int e : candidates) {
+            const TKeyInfoLen& earlier = *list.KeyList()[e];
+            if (earlier.Keyword.empty() || (!FSettings.RegEx && (earlier.ContextNum == 0 || later.ContextNum == 0)))
+                continue;
+            const bool earlierCase = (earlier.Options & MatchCase) != 0;
+            const bool laterCase = (later.Options & MatchCase) != 0;
+            const bool covers = FSettings.RegEx ? earlier.Keyword == later.Keyword && earlierCase == laterCase
+                                                : earlier.Keyword.size() == later.Keyword.size() &&
+                                                      KeyCovers(earlier.Keyword, earlier.MatchKey, earlierCase,
+                                                                later.Keyword, later.MatchKey, laterCase, forms);
+            if (!covers || ((earlier.Options & WholeWords) != 0 && (later.Options & WholeWords) == 0) ||
+                !PositionImplies(later.Options, earlier.Options, FSettings.Separators) ||
+                !AdmittedWherever(earlier.Scope, earlier.Priority, later.Scope, later.Priority) ||
+                later.Scope == static_cast<std::int16_t>(earlier.ContextNum))
+                continue;
+            Add(LintSeverity::Error, ListKind::Keywords, index, "shadowed",
+                "shadowed: never applied, because " + Quoted(earlier.Keyword) + " at " +
+                    NameOf(ListKind::Keywords, e) +
+                    " matches the same text first and is admitted wherever this one is");
+            return;
+        }
+    }
+
+    // --- start-stop keys ---
+
+    void LintStartStop(const TStartStopKeyList& list)
+    {
+        const CaseForms forms(list.CaseMode());
+        const std::vector<bool> successor = Successors(list);
+        for (int i = 0; i < list.Count(); ++i) {
+            const StartStopInfo& entry = *list.ItemPtr(i);
+            if (FSettings.RegExStartStop) {
+                const bool matchCase = (entry.Options & MatchCase) != 0;
+                CheckExpression(entry.StartKey, matchCase, ListKind::StartStop, i, "start ", true);
+                // A stop that ends at a delimiter never runs its expression.
+                if (!entry.StopKey.empty() || (entry.Flags & EndAtDelimiter) == 0)
+                    CheckExpression(entry.StopKey, matchCase, ListKind::StartStop, i, "stop ", true);
+            } else {
+                CheckStartStopEnds(entry, i);
+                if (!successor[i])
+                    CheckStartShadowed(list, i, forms);
+            }
+            CheckScopeReached(ListKind::StartStop, i, entry.Scope, entry.Priority);
+            CheckColours(ListKind::StartStop, i, entry);
+        }
+        CheckNesting(list, successor);
+        CheckIniForm(list);
+    }
+
+    void CheckStartStopEnds(const StartStopInfo& entry, int index)
+    {
+        if (entry.StartKey.empty())
+            Add(LintSeverity::Error, ListKind::StartStop, index, "never-taken",
+                "never taken: the start key is empty");
+        else if (entry.StopKey.empty() && (entry.Flags & (ParEnd | EndAtDelimiter)) == 0)
+            Add(LintSeverity::Warning, ListKind::StartStop, index, "never-ends",
+                "never ends: no stop key, and neither ParEnd nor EndAtDelimiter, so its stretch runs to the end "
+                "of the text");
+    }
+
+    // The entries reached through an earlier entry's stop: the first later entry with the same start key
+    // and options (FirstSameStart), scope and priority carries the stretch on.
+    static std::vector<bool> Successors(const TStartStopKeyList& list)
+    {
+        std::vector<bool> successor(static_cast<std::size_t>(list.Count()), false);
+        std::vector<bool> hasOne(static_cast<std::size_t>(list.Count()), false);
+        for (int j = 0; j < list.Count(); ++j) {
+            const StartStopInfo& entry = *list.ItemPtr(j);
+            const int k = entry.FirstSameStart;
+            if (k < 0 || k >= j || hasOne[k])
+                continue;
+            const StartStopInfo& first = *list.ItemPtr(k);
+            if (first.Scope == entry.Scope && first.Priority == entry.Priority) {
+                hasOne[k] = true;
+                successor[j] = true;
+            }
+        }
+        return successor;
+    }
+
+    [[nodiscard]] bool NeedsSeparatorBefore(const StartStopInfo& entry) const noexcept
+    {
+        return (entry.Options & WholeWords) != 0 && !IsSeparator(entry.StartMatch.front());
+    }
+    [[nodiscard]] bool NeedsSeparatorAfter(const StartStopInfo& entry) const noexcept
+    {
+        return (entry.Options & WholeWords) != 0 && !IsSeparator(entry.StartMatch.back());
+    }
+
+    // The start search tries the entries in list order at each position and takes the first that fits.
+    // An earlier entry beats this one everywhere when its key matches the beginning of every text this
+    // one's key matches, and its separator, position and scope rules hold wherever this one's do.
+    void CheckStartShadowed(const TStartStopKeyList& list, int index, const CaseForms& forms)
+    {
+        const StartStopInfo& later = *list.ItemPtr(index);
+        if (later.StartKey.empty())
+            return;
+        for (int e = 0; e < index; ++e) {
+            const StartStopInfo& earlier = *list.ItemPtr(e);
+            if (!KeyCovers(earlier.StartKey, earlier.StartMatch, (earlier.Options & MatchCase) != 0,
+                           later.StartKey, later.StartMatch, (later.Options & MatchCase) != 0, forms))
+                continue;
+            if (NeedsSeparatorBefore(earlier) && !NeedsSeparatorBefore(later))
+                continue;
+            if (NeedsSeparatorAfter(earlier)) {
+                const std::size_t at = earlier.StartKey.size();
+                const bool follows = at < later.StartKey.size()
+                                         ? IsSeparator(later.StartKey[at]) && IsSeparator(later.StartMatch[at])
+                                         : NeedsSeparatorAfter(later);
+                if (!follows)
+                    continue;
+            }
+            if (!PositionImplies(later.Options, earlier.Options, FSettings.Separators) ||
+                !AdmittedWherever(earlier.Scope, earlier.Priority, later.Scope, later.Priority))
+                continue;
+            Add(LintSeverity::Error, ListKind::StartStop, index, "shadowed",
+                "shadowed: never taken, because the start key " + Quoted(earlier.StartKey) + " at " +
+                    NameOf(ListKind::StartStop, e) + " begins the same way and is always taken first");
+            return;
+        }
+    }
+
+    // Entry j opens inside a stretch of entry i (level in effect below 15 assumed): the start search's scope
+    // and priority rule with the stretch's context number and priority, attributes present.
+    static bool OpensInside(const StartStopInfo& inner, int innerIndex, const StartStopInfo& outer, int outerIndex)
+    {
+        if (inner.StartKey.empty())
+            return false;
+        // A key equal to its own stop key closes its stretch instead of opening another.
+        if (innerIndex == outerIndex && inner.StartMatch == inner.StopMatch)
+            return false;
+        const auto context = static_cast<std::int16_t>(outer.ContextNum);
+        const auto enclosing = static_cast<std::int16_t>(outer.Priority);
+        return inner.Priority == TopPriority || (inner.Scope == 0 && enclosing < inner.Priority) ||
+               (inner.Scope != 0 && inner.Scope == context);
+    }
+
+    // Levels are filled from the outside in: level 0 holds the entries that open in plain text, level n + 1
+    // those that open inside an entry of level n; a stretch goes on as its successor at the same level.
+    // An entry that reaches level 16 is a start key the search no longer takes.
+    void CheckNesting(const TStartStopKeyList& list, const std::vector<bool>& successor)
+    {
+        const int count = list.Count();
+        // successorOf[k]: the entry that carries k's stretch on, -1 when none.
+        std::vector<int> successorOf(static_cast<std::size_t>(count), -1);
+        for (int j = 0; j < count; ++j)
+            if (successor[j])
+                successorOf[list.ItemPtr(j)->FirstSameStart] = j;
+        // parent[level][j]: the entry at level - 1 that j opened inside (or, through a successor, the entry
+        // of the same level it continues, as -2 - k); -1 when j does not reach that level.
+        std::vector<std::vector<int>> parent(NestingLevels + 1, std::vector<int>(static_cast<std::size_t>(count), -1));
+        const auto addWithSuccessors = [&](int level, int j, int from) {
+            if (parent[level][j] != -1)
+                return;
+            parent[level][j] = from;
+            for (int k = j; successorOf[k] >= 0 && parent[level][successorOf[k]] == -1; k = successorOf[k])
+                parent[level][successorOf[k]] = -2 - k;
+        };
+        for (int j = 0; j < count; ++j) {
+            const StartStopInfo& entry = *list.ItemPtr(j);
+            // Plain text: context number 0, no attributes, enclosing priority 0.
+            if (!entry.StartKey.empty() && !successor[j] && (entry.Priority == TopPriority || entry.Scope == 0))
+                addWithSuccessors(0, j, count);
+        }
+        for (int level = 1; level <= NestingLevels; ++level)
+            for (int i = 0; i < count; ++i) {
+                if (parent[level - 1][i] == -1)
+                    continue;
+                for (int j = 0; j < count; ++j)
+                    if (!successor[j] && OpensInside(*list.ItemPtr(j), j, *list.ItemPtr(i), i))
+                        addWithSuccessors(level, j, i);
+            }
+        for (int j = 0; j < count; ++j)
+            if (parent[NestingLevels][j] != -1)
+                Add(LintSeverity::Warning, ListKind::StartStop, j, "nesting-limit",
+                    "nesting beyond the limit: " + NestingChain(list, parent, j) +
+                        " can open 17 stretches inside each other; the runs hold 16 levels, so the 17th start key "
+                        "is not taken");
+    }
+
+    // "x" > "y" > ... from the outside in, with repeats of one entry written once with their count.
+    [[nodiscard]] std::string NestingChain(const TStartStopKeyList& list,
+                                           const std::vector<std::vector<int>>& parent, int last) const
+    {
+        std::vector<int> chain;
+        int j = last;
+        for (int level = NestingLevels; level >= 0; --level) {
+            int from = parent[level][j];
+            while (from <= -2) { // a successor: the stretch opened as the entry it continues
+                j = -2 - from;
+                from = parent[level][j];
+            }
+            chain.push_back(j);
+            j = from;
+        }
+        std::string text;
+        for (std::size_t at = chain.size(); at > 0;) {
+            std::size_t first = at - 1;
+            while (first > 0 && chain[first - 1] == chain[at - 1])
+                --first;
+            if (!text.empty())
+                text += " > ";
+            text += Quoted(list.ItemPtr(chain[at - 1])->StartKey);
+            if (at - first > 1)
+                text += " x" + std::to_string(at - first);
+            at = first;
+        }
+        return text;
+    }
+
+    // --- rules for both lists ---
+
+    // A scope other than 0 admits the entry only where that context number is in effect.
+    void CheckScopeReached(ListKind kind, int index, std::int32_t scope, std::int32_t priority)
+    {
+        if (FKeywords == nullptr || FStartStop == nullptr || scope == 0 || priority == TopPriority)
+            return;
+        for (const auto& entry : FKeywords->KeyList())
+            if (static_cast<std::int16_t>(entry->ContextNum) == scope)
+                return;
+        for (int i = 0; i < FStartStop->Count(); ++i)
+            if (static_cast<std::int16_t>(FStartStop->ItemPtr(i)->ContextNum) == scope)
+                return;
+        Add(LintSeverity::Error, kind, index, "unreachable-scope",
+            "unreachable scope: scope " + std::to_string(scope) +
+                " is the ContextNum of no entry of either list, and the priority is below 32767, so it applies "
+                "nowhere");
+    }
+
+    void CheckColours(ListKind kind, int index, const KeyInfo& info)
+    {
+        if (ColoursHideText(info))
+            Add(LintSeverity::Warning, kind, index, "colours",
+                "colours: the foreground equals the background (" + std::to_string(info.Foreground) +
+                    "), so the text cannot be read");
+    }
+
+    // --- expressions ---
+
+    // what: "" for a keyword, "start " or "stop " for a start-stop key. Keys of start-stop entries are
+    // never taken when their match is empty; keyword matches of no length just colour nothing.
+    void CheckExpression(const std::string& text, bool matchCase, ListKind kind, int index, const char* what,
+                         bool emptyIsError)
+    {
+        TRegExpr expr;
+        expr.SetModifierI(!matchCase);
+        expr.SetExpression(text);
+        const std::string subject = std::string(what) + "expression";
+        try {
+            expr.Compile();
+        } catch (const ERegExpr& e) {
+            Add(LintSeverity::Error, kind, index, "expression", subject + " does not compile: " + e.what());
+            return;
+        }
+        std::string probe;
+        try {
+            ProbeRepeats(expr, probe);
+            if (MatchesEmpty(expr, probe))
+                Add(emptyIsError ? LintSeverity::Error : LintSeverity::Warning, kind, index, "expression",
+                    subject + " can match the empty string, and such a match is never taken");
+        } catch (const ERegExpr& e) {
+            Add(LintSeverity::Error, kind, index, "expression",
+                subject + " exceeds the engine's limits on the probe text " + probe + ": " + e.what());
+        }
+    }
+
+    // Runs the expression over every match of texts of one repeated byte (each byte of the expression and
+    // a few common ones), with and without a byte after them that rarely fits. Raises the engine's error;
+    // probe then describes the text.
+    static void ProbeRepeats(TRegExpr& expr, std::string& probe)
+    {
+        std::string bytes = "a0 ";
+        for (const char ch : expr.Expression())
+            if (bytes.find(ch) == std::string::npos)
+                bytes += ch;
+        std::string text;
+        for (const char ch : bytes)
+            for (const bool closed : {false, true}) {
+                text.assign(ProbeRepeat, ch);
+                if (closed)
+                    text += '\x01';
+                probe = std::to_string(ProbeRepeat) + " x " + Quoted(std::string(1, ch)) + (closed ? " + \"\\x01\"" : "");
+                (void)RunAllMatches(expr, text);
+            }
+    }
+
+    static bool MatchesEmpty(TRegExpr& expr, std::string& probe)
+    {
+        std::string everyByte;
+        for (int c = 1; c < 256; ++c)
+            everyByte += static_cast<char>(c);
+        const std::pair<std::string, const char*> texts[] = {
+            {std::string(), "\"\""}, {"ab cd", "\"ab cd\""}, {everyByte, "of every byte"},
+            {expr.Expression(), "of the expression's own text"}};
+        for (const auto& [text, description] : texts) {
+            probe = description;
+            if (RunAllMatches(expr, text))
+                return true;
+        }
+        return false;
+    }
+
+    // Steps through every match of the expression in text as a scan does; true when one has no length.
+    static bool RunAllMatches(TRegExpr& expr, const std::string& text)
+    {
+        bool empty = false;
+        expr.SetInputView(text);
+        for (bool found = expr.Exec(); found; found = expr.ExecNext())
+            empty = empty || expr.MatchLen() == 0;
+        return empty;
+    }
+
+    // --- the INI form ---
+
+    // What a "list and attributes" INI save followed by a load does to each entry: its line goes into the
+    // section through the INI component's writer and reader, and back through the list's own text reader.
+    // Then the entries a save merges: names equal without regard to ASCII case share one line.
+    template <typename List>
+    void CheckIniForm(const List& list)
+    {
+        constexpr ListKind kind = std::is_base_of_v<TKeywordList, List> ? ListKind::Keywords : ListKind::StartStop;
+        TStringList lines;
+        list.WriteToStrings(&lines);
+        std::unordered_map<std::string, int> firstWithName;
+        for (int i = 0; i < lines.GetCount(); ++i) {
+            const std::string name = EntryText(list, i);
+            CheckLineReadsBack(list, i, name, lines.Get(i));
+            std::string folded = name;
+            AsciiUpper(folded.data(), folded.size());
+            const auto [first, added] = firstWithName.emplace(folded, i);
+            if (!added)
+                Add(LintSeverity::Error, kind, i, "will-not-read-back",
+                    "will not read back: its name equals that of " + NameOf(kind, first->second) +
+                        " without regard to case, and an INI save keeps one line for both, with that entry's values");
+        }
+    }
+
+    template <typename List>
+    void CheckLineReadsBack(const List& list, int index, const std::string& name, const std::string& line)
+    {
+        constexpr bool keywords = std::is_base_of_v<TKeywordList, List>;
+        constexpr ListKind kind = keywords ? ListKind::Keywords : ListKind::StartStop;
+        const char* section = keywords ? KeywordsSection : SectionsSection;
+        // Expressions begin with a character class all the time, and this program reads such lines back.
+        if (!FSettings.RegEx && !name.empty() && name.front() == '[')
+            Add(LintSeverity::Warning, kind, index, "will-not-read-back",
+                "will not read back: its line begins with \"[\", which INI readers of other programs take for a "
+                "section header");
+
+        TMemIniFile written;
+        written.AppendLine(section, line);
+        TMemIniFile read;
+        read.SetText(written.ToText());
+        TStringList back;
+        read.ReadSectionValues(section, back);
+        std::unique_ptr<List> copy = EmptyCopy(list);
+        std::string outcome;
+        try {
+            ReadLines(*copy, back);
+            outcome = Outcome(list, index, *copy);
+        } catch (const EConvertError& e) {
+            outcome = std::string("its line no longer reads: ") + e.what();
+        }
+        if (outcome.empty())
+            return;
+        Add(LintSeverity::Error, kind, index, "will-not-read-back",
+            "will not read back: " + CauseOf(list, index, name) + outcome);
+    }
+
+    static void ReadLines(TKeywordList& list, const TStrings& lines) { list.ReadFromStrings(lines); }
+    static void ReadLines(TStartStopKeyList& list, const TStrings& lines) { list.ReadFromStrings(&lines); }
+
+    template <typename List>
+    static std::unique_ptr<List> EmptyCopy(const List& list)
+    {
+        if constexpr (std::is_base_of_v<TKeywordList, List>) {
+            if (dynamic_cast<const TExtKeywordList*>(&list) != nullptr)
+                return std::make_unique<TExtKeywordList>();
+            return std::make_unique<TKeywordList>();
+        } else {
+            if (dynamic_cast<const TExtStartStopList*>(&list) != nullptr)
+                return std::make_unique<TExtStartStopList>();
+            return std::make_unique<TStartStopKeyList>();
+        }
+    }
+
+    // The reason in front of the outcome, when one of the known ones applies.
+    static std::string CauseOf(const TKeywordList&, int, const std::string& name)
+    {
+        return CommonCause(name);
+    }
+    static std::string CauseOf(const TStartStopKeyList& list, int index, const std::string& name)
+    {
+        if (list.ItemPtr(index)->StartKey.find('|') != std::string::npos)
+            return "the \"|\" in its start key splits the name, ";
+        return CommonCause(name);
+    }
+    static std::string CommonCause(const std::string& name)
+    {
+        if (name.empty())
+            return "an empty name leaves its line without one, so ";
+        if (name.front() == ';')
+            return "its line begins with \";\", which the INI reader takes for a comment, ";
+        if (static_cast<unsigned char>(name.front()) <= ' ' || static_cast<unsigned char>(name.back()) <= ' ')
+            return "the INI reader trims blanks at the ends of its name, ";
+        if (name.find('=') != std::string::npos)
+            return "the \"=\" in its name splits its line, ";
+        return "";
+    }
+
+    // Empty when the copy holds exactly the entry; else what came back.
+    static std::string Outcome(const TKeywordList& list, int index, const TKeywordList& copy)
+    {
+        if (copy.GetCount() == 0)
+            return "its line is dropped";
+        const TKeyInfoLen& a = *list.KeyList()[index];
+        const TKeyInfoLen& b = *copy.KeyList()[0];
+        if (a.Keyword != b.Keyword)
+            return "it reads back as " + Quoted(b.Keyword);
+        if (static_cast<const KeyInfo&>(a) != b || a.Scope != b.Scope || a.Priority != b.Priority)
+            return "it reads back with other values";
+        return "";
+    }
+    static std::string Outcome(const TStartStopKeyList& list, int index, const TStartStopKeyList& copy)
+    {
+        if (copy.Count() == 0)
+            return "its line is dropped";
+        const StartStopInfo& a = *list.ItemPtr(index);
+        const StartStopInfo& b = *copy.ItemPtr(0);
+        if (a.StartKey != b.StartKey || a.StopKey != b.StopKey)
+            return "it reads back as start key " + Quoted(b.StartKey) + " and stop key " + Quoted(b.StopKey);
+        if (static_cast<const KeyInfo&>(a) != b || a.Flags != b.Flags || a.Scope != b.Scope ||
+            a.Priority != b.Priority)
+            return "it reads back with other values";
+        return "";
+    }
+
+    const TKeywordList* FKeywords;
+    const TStartStopKeyList* FStartStop;
+    const LintSettings& FSettings;
+    std::vector<LintFinding> FFindings;
+};
+
+bool IsIniBlank(char ch) noexcept
+{
+    return static_cast<unsigned char>(ch) <= ' ';
+}
+
+std::string_view TrimIniBlanks(std::string_view s) noexcept
+{
+    while (!s.empty() && IsIniBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsIniBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+} // namespace
+
+std::vector<LintFinding> LintLists(const TKeywordList* keywords, const TStartStopKeyList* startStop,
+                                   const LintSettings& settings)
+{
+    return ListLinter(keywords, startStop, settings).Run();
+}
+
+// Follows the INI component's reading rules: blanks trimmed, empty lines and ';' lines skipped, "[name]"
+// starts a section, a repeated header continues the first section of that name.
+std::vector<int> IniSectionLineNumbers(const TStrings& fileLines, std::string_view section)
+{
+    std::vector<std::string> sections;
+    std::vector<std::vector<int>> numbers;
+    int current = -1;
+    for (int i = 0; i < fileLines.GetCount(); ++i) {
+        const std::string raw = fileLines.Get(i);
+        const std::string_view line = TrimIniBlanks(raw);
+        if (line.empty() || line.front() == ';')
+            continue;
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            const std::string_view name = TrimIniBlanks(line.substr(1, line.size() - 2));
+            current = -1;
+            for (std::size_t s = 0; s < sections.size() && current < 0; ++s)
+                if (SameTextAscii(sections[s], name))
+                    current = static_cast<int>(s);
+            if (current < 0) {
+                current = static_cast<int>(sections.size());
+                sections.emplace_back(name);
+                numbers.emplace_back();
+            }
+            continue;
+        }
+        if (current >= 0)
+            numbers[current].push_back(i + 1);
+    }
+    for (std::size_t s = 0; s < sections.size(); ++s)
+        if (SameTextAscii(sections[s], section))
+            return numbers[s];
+    return {};
+}
+
+} // namespace Lexigraf
