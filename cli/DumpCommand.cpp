@@ -24,11 +24,9 @@ DumpOptions ParseDumpArgs(const std::vector<std::string>& args)
     bool haveFile = false;
     ArgScanner scan(args);
     while (scan.Next()) {
-        if (scan.IsFlag("--base"))
-            options.Source.Base = true;
-        else if (scan.IsValueOption("--kind"))
-            options.Source.Kind = ParseKind(scan.OptionValue());
-        else if (scan.IsOption())
+        if (TakeListSourceOption(scan, options.Source))
+            continue;
+        if (scan.IsOption())
             scan.RejectOption();
         else if (haveFile)
             scan.RejectOperand();
@@ -39,10 +37,7 @@ DumpOptions ParseDumpArgs(const std::vector<std::string>& args)
     }
     if (!haveFile)
         throw UsageError("missing FILE");
-    options.Source.Form = FormOf(options.Source.FileName);
-    // A plain text line carries no hint of the list it belongs to.
-    if (options.Source.Form == FileForm::PlainText && !options.Source.Kind)
-        throw UsageError("a .txt list needs --kind keywords or --kind startstop");
+    FinishListSource(options.Source);
     return options;
 }
 

@@ -47,14 +47,9 @@ ExplainOptions ParseExplainArgs(const std::vector<std::string>& args)
     int operands = 0;
     ArgScanner scan(args);
     while (scan.Next()) {
-        if (options.Chain.Take(scan))
+        if (options.Chain.Take(scan) || TakeTextOrJsonFormat(scan, options.Json))
             continue;
-        if (scan.IsValueOption("--format")) {
-            const std::string value = scan.OptionValue();
-            if (value != "text" && value != "json")
-                throw UsageError("--format takes text or json, not '" + value + "'");
-            options.Json = value == "json";
-        } else if (scan.IsOption())
+        if (scan.IsOption())
             scan.RejectOption();
         else if (operands == 0) {
             options.FileName = scan.Current();

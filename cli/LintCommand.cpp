@@ -41,20 +41,13 @@ LintOptions ParseLintArgs(const std::vector<std::string>& args)
     bool haveFile = false;
     ArgScanner scan(args);
     while (scan.Next()) {
-        if (scan.IsFlag("--base"))
-            options.Source.Base = true;
-        else if (scan.IsFlag("--regex"))
+        if (TakeListSourceOption(scan, options.Source) || TakeTextOrJsonFormat(scan, options.Json))
+            continue;
+        if (scan.IsFlag("--regex"))
             options.RegEx = true;
         else if (scan.IsFlag("--regex-startstop"))
             options.RegExStartStop = true;
-        else if (scan.IsValueOption("--kind"))
-            options.Source.Kind = ParseKind(scan.OptionValue());
-        else if (scan.IsValueOption("--format")) {
-            const std::string value = scan.OptionValue();
-            if (value != "text" && value != "json")
-                throw UsageError("--format takes text or json, not '" + value + "'");
-            options.Json = value == "json";
-        } else if (scan.IsOption())
+        else if (scan.IsOption())
             scan.RejectOption();
         else if (haveFile)
             scan.RejectOperand();
@@ -65,10 +58,7 @@ LintOptions ParseLintArgs(const std::vector<std::string>& args)
     }
     if (!haveFile)
         throw UsageError("missing FILE");
-    options.Source.Form = FormOf(options.Source.FileName);
-    // A plain text line carries no hint of the list it belongs to.
-    if (options.Source.Form == FileForm::PlainText && !options.Source.Kind)
-        throw UsageError("a .txt list needs --kind keywords or --kind startstop");
+    FinishListSource(options.Source);
     if (options.RegExStartStop && !options.RegEx)
         throw UsageError("--regex-startstop needs --regex");
     return options;

@@ -121,6 +121,25 @@ ListKind ParseKind(const std::string& value)
     throw UsageError("--kind takes keywords or startstop, not '" + value + "'");
 }
 
+bool TakeListSourceOption(ArgScanner& scan, ListSource& source)
+{
+    if (scan.IsFlag("--base"))
+        source.Base = true;
+    else if (scan.IsValueOption("--kind"))
+        source.Kind = ParseKind(scan.OptionValue());
+    else
+        return false;
+    return true;
+}
+
+void FinishListSource(ListSource& source)
+{
+    source.Form = FormOf(source.FileName);
+    // A plain text line carries no hint of the list it belongs to.
+    if (source.Form == FileForm::PlainText && !source.Kind)
+        throw UsageError("a .txt list needs --kind keywords or --kind startstop");
+}
+
 std::optional<std::string> ReadListSource(const ListSource& source, LoadedLists& lists)
 {
     switch (source.Form) {

@@ -10,6 +10,7 @@
 
 namespace Lexigraf {
 
+class ArgScanner;
 class TKeywordList;
 class TStartStopKeyList;
 
@@ -34,6 +35,12 @@ struct ListSource {
     std::optional<ListKind> Kind; // required for plain text; for INI only that section is read
     bool Base = false;            // the base list classes instead of the extended ones
 };
+
+// Takes "--base" and "--kind VALUE" into source; false when the scanner's argument is neither. Raises
+// UsageError for a bad kind.
+[[nodiscard]] bool TakeListSourceOption(ArgScanner& scan, ListSource& source);
+// Once FileName is set: its form, and a kind for a plain text list (raises UsageError without one).
+void FinishListSource(ListSource& source);
 
 // Reads what the source provides into lists. Raises the core's error when the file cannot be opened;
 // returns the message of a read error after that, the entries before it staying in lists.
