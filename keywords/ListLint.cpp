@@ -244,8 +244,8 @@ private:
             if (FSettings.RegExStartStop) {
                 const bool matchCase = (entry.Options & MatchCase) != 0;
                 CheckExpression(entry.StartKey, matchCase, ListKind::StartStop, i, "start ", true);
-                // A stop that ends at a delimiter never runs its expression.
-                if (!entry.StopKey.empty() || (entry.Flags & EndAtDelimiter) == 0)
+                // A stretch that ends at a delimiter never runs its stop expression.
+                if ((entry.Flags & EndAtDelimiter) == 0)
                     CheckExpression(entry.StopKey, matchCase, ListKind::StartStop, i, "stop ", true);
             } else {
                 CheckStartStopEnds(entry, i);

@@ -138,7 +138,7 @@ const RuleRow RuleRows[] = {
     {"start expression that can match the empty string is never taken",
      "[Sections]\n#*|x=0,0,1,0,-1,255,1,0,0,\n", true, true, {{'s', 0, "E expression"}}},
     {"empty stop expression fails unless the stretch ends at a delimiter",
-     "[Sections]\n#|=0,0,1,0,-1,255,1,0,0,\n@|=0,0,1,0,-1,255,3,0,0,\n", true, true, {{'s', 0, "E expression"}}},
+     "[Sections]\n#|=0,0,1,0,-1,255,1,0,0,\n@|(=0,0,1,0,-1,255,3,0,0,\n", true, true, {{'s', 0, "E expression"}}},
     {"literal start-stop keys of the expression highlighter", "[Sections]\n(|=0,0,1,0,-1,255,0,0,0,\n", true, false,
      {{'s', 0, "W never-ends"}}},
 };
