@@ -1,9 +1,13 @@
 // DialogServices.cpp - the Qt file choosers and message box, and the switch tests use to replace them.
 #include "app/DialogServices.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
+
+#include "app/HelpWindow.h"
 
 namespace Lexigraf {
 
@@ -50,6 +54,33 @@ std::optional<QString> QtDialogServices::SaveFileName(QWidget* parent, const QSt
 void QtDialogServices::ShowError(QWidget* parent, const QString& message)
 {
     QMessageBox::critical(parent, QString::fromLatin1(Caption), message, QMessageBox::Ok);
+}
+
+void QtDialogServices::ShowWarning(QWidget* parent, const QString& message)
+{
+    QMessageBox::warning(parent, QString::fromLatin1(Caption), message, QMessageBox::Ok);
+}
+
+bool QtDialogServices::InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, value, &ok);
+    if (ok)
+        value = answer;
+    return ok;
+}
+
+std::optional<QColor> QtDialogServices::ChooseColor(QWidget* parent, const QColor& initial)
+{
+    const QColor chosen = QColorDialog::getColor(initial, parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+void QtDialogServices::ShowHelp(QWidget* parent, const QString& keyword)
+{
+    ShowHelpWindow(parent, keyword);
 }
 
 DialogServices& Dialogs()

@@ -1,6 +1,7 @@
 // DialogServices.h - the modal windows the commands open, behind one interface that tests answer.
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <optional>
 
@@ -24,6 +25,15 @@ public:
     [[nodiscard]] virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) = 0;
     // An error message with an OK button; returns once it is closed.
     virtual void ShowError(QWidget* parent, const QString& message) = 0;
+    // A message about a command that did its work but not all of it; returns once it is closed.
+    virtual void ShowWarning(QWidget* parent, const QString& message) = 0;
+    // A one-line input box preset to value; false when cancelled, value then unchanged.
+    [[nodiscard]] virtual bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
+                                          QString& value) = 0;
+    // The colour chooser opened on initial; nothing when cancelled.
+    [[nodiscard]] virtual std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) = 0;
+    // The application's help for a keyword.
+    virtual void ShowHelp(QWidget* parent, const QString& keyword) = 0;
 };
 
 class QtDialogServices final : public DialogServices {
@@ -31,6 +41,11 @@ public:
     [[nodiscard]] std::optional<QString> OpenFileName(QWidget* parent, const QString& filter, bool mustExist) override;
     [[nodiscard]] std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) override;
     void ShowError(QWidget* parent, const QString& message) override;
+    void ShowWarning(QWidget* parent, const QString& message) override;
+    [[nodiscard]] bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
+                                  QString& value) override;
+    [[nodiscard]] std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override;
+    void ShowHelp(QWidget* parent, const QString& keyword) override;
 };
 
 // The services the commands use: the Qt ones unless others are installed.

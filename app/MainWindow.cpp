@@ -5,9 +5,11 @@
 
 #include "app/Application.h"
 #include "app/DialogServices.h"
+#include "app/KeysEditorDialog.h"
 #include "app/PlusGutter.h"
 #include "app/ReriRiziView.h"
 #include "app/SampleText.h"
+#include "platform/Stream.h"
 
 namespace Lexigraf {
 
@@ -61,6 +63,9 @@ void TForm1::SetUpEditor()
     ReriRizi1->SetAltFont(PixelFont("MS Sans Serif", 11, QFont::SansSerif));
     ReriRizi1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ReriRizi1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ReriRizi1->SetOptions(pmoPutExtraSpaces | pmoWrapCaret | pmoInsertKeyActive | pmoWideOverwriteCaret |
+                          pmoAutoScrollBars);
+    ReriRizi1->SetSeparators(DefaultSeparators);
     FChain.ReriRizi1.SetText(SampleText());
     ReriRizi1->SetModel(&FChain.ReriRizi1);
 }
@@ -85,6 +90,8 @@ void TForm1::SetUpButtons()
         design.button->setAutoDefault(false);
     }
     connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { RunHandler([this] { Button2Click(); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { RunHandler([this] { Button3Click(); }); });
 }
 
 void TForm1::Button1Click()
@@ -93,6 +100,28 @@ void TForm1::Button1Click()
     if (!fileName)
         return;
     FChain.LoadLists(fileName->toLocal8Bit().toStdString());
+}
+
+void TForm1::OpenTextFile(const std::string& fileName)
+{
+    // Read whole before the editor changes, so a failed read leaves the text shown.
+    TFileStream stream(fileName, TFileStream::fmOpenRead);
+    std::string bytes(static_cast<std::size_t>(stream.Size()), '\0');
+    stream.ReadBuffer(bytes.data(), bytes.size());
+    FChain.ReriRizi1.SetText(bytes);
+    ReriRizi1->SetModel(&FChain.ReriRizi1);
+}
+
+void TForm1::Button2Click()
+{
+    if (EditExtKeywordList(Keywords(), true, true, &FChain, this))
+        FChain.ReriRizi1.ReapplyLists();
+}
+
+void TForm1::Button3Click()
+{
+    if (EditExtStartStopList(StartStopKeys(), true, &FChain, this))
+        FChain.ReriRizi1.ReapplyLists();
 }
 
 } // namespace Lexigraf

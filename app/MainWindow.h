@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
 
 #include "highlight/MainChain.h"
 
@@ -30,6 +31,14 @@ public:
     // chooser changes nothing. On a bad line raises EConvertError; the lists stay as LoadListsFromIni left
     // them and the editor is not re-applied.
     void Button1Click();
+    // "KeyWordListEdit" and "StartStopKeysEdit": the keyword editor on one list; the editor is re-applied when
+    // the dialog changed the list.
+    void Button2Click();
+    void Button3Click();
+
+    // The editor shows the file's bytes (Windows-1252 text) in place of its text, with a new undo history.
+    // Raises EFileError when the file cannot be read; the editor keeps its text.
+    void OpenTextFile(const std::string& fileName);
 
     [[nodiscard]] MainChain& Chain() noexcept { return FChain; }
     [[nodiscard]] TExtHighlighter& ExtHighlighter1() noexcept { return FChain.ExtHighlighter1; }

@@ -2,6 +2,7 @@
 #include "app/PlusGutter.h"
 
 #include <QFontInfo>
+#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -48,7 +49,7 @@ std::vector<TPlusGutter::LineMark> TPlusGutter::VisibleLines() const
     const int count = FEditor->VisibleParCount();
     lines.reserve(static_cast<std::size_t>(count));
     for (int index = first; index < first + count; ++index)
-        lines.push_back({index + 1, FEditor->ParTop(index) + offset, FEditor->LineHeight()});
+        lines.push_back({index + 1, FEditor->ParTop(index) + offset, FEditor->LineHeight(), FEditor->Marks().On(index)});
     return lines;
 }
 
@@ -70,7 +71,36 @@ void TPlusGutter::paintEvent(QPaintEvent* /*event*/)
     for (const LineMark& line : lines) {
         const QRect rect(0, line.Top, width() - RightMargin, line.Height);
         painter.drawText(rect, Qt::AlignRight | Qt::AlignVCenter, QString::number(line.Number));
+        if (!line.Bookmarks.empty())
+            PaintBookmark(painter, QRect(0, line.Top, line.Height, line.Height), line.Bookmarks.front());
     }
+}
+
+void TPlusGutter::PaintBookmark(QPainter& painter, QRect cell, int number) const
+{
+    // A small flag over the number's left side; the lowest bookmark number of the paragraph shows.
+    const QRect flag = cell.adjusted(1, 2, -2, -2);
+    painter.save();
+    painter.fillRect(flag, QColor(0, 0, 160));
+    QFont small = painter.font();
+    small.setPixelSize(std::max(MinPixelSize, flag.height() - 2));
+    small.setBold(true);
+    painter.setFont(small);
+    painter.setPen(Qt::white);
+    painter.drawText(flag, Qt::AlignCenter, QString::number(number));
+    painter.restore();
+}
+
+void TPlusGutter::mousePressEvent(QMouseEvent* event)
+{
+    if (!FEditor || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const int y = event->position().toPoint().y();
+    for (const LineMark& line : VisibleLines())
+        if (y >= line.Top && y < line.Top + line.Height)
+            FEditor->ToggleBookmark(0, line.Number - 1);
 }
 
 } // namespace Lexigraf

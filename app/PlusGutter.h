@@ -1,9 +1,12 @@
-// PlusGutter.h - the strip beside the editor that numbers its lines.
+// PlusGutter.h - the strip beside the editor that numbers its lines and shows their bookmarks.
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <vector>
+
+class QPainter;
 
 namespace Lexigraf {
 
@@ -17,6 +20,7 @@ public:
         int Number; // 1-based paragraph number
         int Top;    // gutter coordinates
         int Height;
+        std::vector<int> Bookmarks; // numbers of the bookmarks on the paragraph
     };
 
     explicit TPlusGutter(QWidget* parent = nullptr);
@@ -30,8 +34,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A click beside a paragraph toggles bookmark 0 on it.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void PaintBookmark(QPainter& painter, QRect cell, int number) const;
+
     QPointer<TReriRiziView> FEditor;
 };
 

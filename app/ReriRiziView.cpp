@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -15,9 +16,11 @@
 #include <stdexcept>
 
 #include "app/Application.h"
+#include "app/PointerShapes.h"
 #include "editor/DynInfo.h"
 #include "editor/Paragraph.h"
 #include "editor/ReriRizi.h"
+#include "editor/TextEdit.h"
 #include "keywords/KeyInfo.h"
 #include "platform/CodePage.h"
 
@@ -51,21 +54,40 @@ QColor Faint(QColor colour)
     return colour;
 }
 
-// Characters without a byte in the code page are left out.
-std::string ToCodePage(const QString& text)
+QString ForeignString(char32_t c)
 {
-    std::string bytes;
-    for (const uint c : text.toUcs4()) {
-        unsigned char byte = 0;
-        if (CodePage::Active().FromUnicode(static_cast<char32_t>(c), byte))
-            bytes += static_cast<char>(byte);
-    }
-    return bytes;
+    return QString::fromUcs4(&c, 1);
 }
 
-QString FromCodePage(std::string_view bytes)
+// Paragraph ends become LF, so the history, the bookmarks and the kept characters count one byte per
+// position. A character without a byte in the code page becomes "?" and is kept beside the text.
+TReriRiziView::TypedText ToCodePage(QString text)
 {
-    return QString::fromStdU16String(CodePage::Active().ToUtf16(bytes));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    TReriRiziView::TypedText typed;
+    for (const uint c : text.toUcs4()) {
+        unsigned char byte = 0;
+        if (!CodePage::Active().FromUnicode(static_cast<char32_t>(c), byte)) {
+            typed.Chars.push_back({static_cast<std::int64_t>(typed.Bytes.size()), static_cast<char32_t>(c)});
+            byte = '?';
+        }
+        typed.Bytes += static_cast<char>(byte);
+    }
+    return typed;
+}
+
+// Ctrl+Shift+digit may arrive as the shifted symbol of a US keyboard.
+std::optional<int> DigitOf(const QKeyEvent& event)
+{
+    const int key = event.key();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return key - Qt::Key_0;
+    constexpr std::string_view Shifted = ")!@#$%^&*(";
+    const std::size_t at = key < 0x80 ? Shifted.find(static_cast<char>(key)) : std::string_view::npos;
+    if (at != std::string_view::npos)
+        return static_cast<int>(at);
+    return std::nullopt;
 }
 
 bool IsTyping(const QKeyEvent& event)
@@ -80,11 +102,18 @@ bool IsTyping(const QKeyEvent& event)
 
 } // namespace
 
-TReriRiziView::TReriRiziView(QWidget* parent) : QAbstractScrollArea(parent), FAltFont(font())
+TReriRiziView::TReriRiziView(QWidget* parent)
+    : QAbstractScrollArea(parent), FBlink(new QTimer(this)), FAltFont(font())
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
+    SetSeparators(DefaultSeparators);
+    connect(FBlink, &QTimer::timeout, this, [this] {
+        FCaretShown = !FCaretShown;
+        viewport()->update(CaretRect());
+    });
     viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setMouseTracking(true);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     RebuildFonts();
@@ -103,16 +132,44 @@ void TReriRiziView::SetModel(TReriRizi* model)
         FModel->OnRunsChanged = nullptr;
     FModel = model;
     FCaret = FAnchor = 0;
+    FExtraSpaces = 0;
+    FHistory.Clear();
+    FBookmarks.Clear();
+    FForeign.Clear();
     FDesiredX = -1;
     FMaxWidth = 0;
     FScanFailed = false;
     if (FModel)
-        FModel->OnRunsChanged = [this](int /*firstPar*/, int /*lastPar*/) { RunsChanged(); };
+        FModel->OnRunsChanged = [this](int firstPar, int lastPar) { RunsChanged(firstPar, lastPar); };
+    FShownParCount = FModel ? FModel->ParCount() : 0;
     UpdateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
     emit ViewChanged();
+}
+
+void TReriRiziView::SetOptions(TpmOptions options)
+{
+    FOptions = options;
+    if (!(FOptions & pmoPutExtraSpaces))
+        FExtraSpaces = 0;
+    viewport()->update();
+}
+
+void TReriRiziView::SetInsertMode(bool insert)
+{
+    FInsertMode = insert;
+    RestartBlink();
+    viewport()->update();
+}
+
+void TReriRiziView::SetSeparators(std::string_view separators)
+{
+    FSeparators = separators;
+    FSeparatorTable.fill(false);
+    for (const char c : FSeparators)
+        FSeparatorTable[static_cast<unsigned char>(c)] = true;
 }
 
 void TReriRiziView::SetAltFont(const QFont& font)
@@ -124,7 +181,7 @@ void TReriRiziView::SetAltFont(const QFont& font)
     emit ViewChanged();
 }
 
-void TReriRiziView::RunsChanged()
+void TReriRiziView::RunsChanged(int firstPar, int lastPar)
 {
     // What a paint scans is what that paint shows.
     if (FPainting)
@@ -133,14 +190,29 @@ void TReriRiziView::RunsChanged()
     const std::int64_t length = FModel->TextLength();
     FCaret = std::min(FCaret, length);
     FAnchor = std::min(FAnchor, length);
-    TextChanged();
+    FExtraSpaces = 0;
+    UpdatePars(firstPar, lastPar);
+    if (FModel->ParCount() != FShownParCount)
+        LinesChanged();
 }
 
-void TReriRiziView::TextChanged()
+void TReriRiziView::LinesChanged()
 {
+    FShownParCount = FModel ? FModel->ParCount() : 0;
     UpdateScrollBars();
-    viewport()->update();
     emit ViewChanged();
+}
+
+void TReriRiziView::UpdatePars(int firstPar, int lastPar)
+{
+    // A keystroke repaints its own line, not the page.
+    const int first = std::max(firstPar, FirstVisiblePar());
+    const int last = std::min(lastPar, FirstVisiblePar() + VisibleParCount() - 1);
+    if (first > last)
+        return;
+    // The last paragraph takes the rows below it along: a shorter text leaves them to clear.
+    const int bottom = lastPar >= FModel->ParCount() - 1 ? viewport()->height() : ParTop(last) + FLineHeight;
+    viewport()->update(QRect(0, ParTop(first), viewport()->width(), bottom - ParTop(first)));
 }
 
 void TReriRiziView::RebuildFonts()
@@ -152,6 +224,8 @@ void TReriRiziView::RebuildFonts()
         slotFont.setItalic((slot & fsItalic) != 0);
         slotFont.setUnderline((slot & fsUnderline) != 0);
         slotFont.setStrikeOut((slot & fsStrikeOut) != 0);
+        slotFont.setKerning(false);
+        slotFont.setStyleStrategy(QFont::PreferNoShaping);
         FFonts[slot] = slotFont;
         FMetrics.emplace_back(slotFont, viewport());
     }
@@ -216,6 +290,7 @@ qreal TReriRiziView::WalkParagraph(int index, F&& f) const
     const std::string& text = par.Text();
     const TDynInfoArray& runs = par.GetRuns();
     TextLook look = LookOf(par.StartState());
+    const std::int64_t parStart = FForeign.Empty() ? 0 : FModel->ParStartPos(index);
     int run = 0;
     qreal x = 0;
     for (int offset = 0; offset < par.ParLength(); ++offset) {
@@ -226,7 +301,10 @@ qreal TReriRiziView::WalkParagraph(int index, F&& f) const
             look = LookOf(runs.AttrAt(run - 1));
         }
         const auto byte = static_cast<unsigned char>(text[static_cast<std::size_t>(offset)]);
-        const qreal advance = byte == '\t' ? TabEnd(x) - x : Advance(look.Font, byte);
+        qreal advance = byte == '\t' ? TabEnd(x) - x : Advance(look.Font, byte);
+        if (byte == '?' && !FForeign.Empty())
+            if (const std::optional<char32_t> c = FForeign.At(parStart + offset))
+                advance = FMetrics[look.Font].horizontalAdvance(ForeignString(*c));
         f(offset, byte, look, x, advance);
         x += advance;
     }
@@ -309,6 +387,49 @@ QRect TReriRiziView::PositionRect(std::int64_t position) const
     return {static_cast<int>(std::floor(x)), ParTop(place.Index), 1, FLineHeight};
 }
 
+QRect TReriRiziView::CaretRect() const
+{
+    if (!FModel)
+        return PositionRect(0);
+    const ParPlace place = PlaceOf(FCaret);
+    const int left = static_cast<int>(std::floor(TextLeft() + CaretX()));
+    int width = 1;
+    if (!FInsertMode && (FOptions & pmoWideOverwriteCaret)) {
+        qreal advance = FCharWidth;
+        if (FExtraSpaces == 0)
+            (void)WalkParagraph(place.Index, [&](int offset, unsigned char, const TextLook&, qreal, qreal a) {
+                if (offset == place.Offset)
+                    advance = a;
+            });
+        width = std::max(1, static_cast<int>(std::round(advance)));
+    }
+    return {left, ParTop(place.Index), width, FLineHeight};
+}
+
+qreal TReriRiziView::CaretX() const
+{
+    const ParPlace place = PlaceOf(FCaret);
+    return OffsetX(place.Index, place.Offset) + FExtraSpaces * FCharWidth;
+}
+
+std::optional<std::int64_t> TReriRiziView::CharPosAt(QPoint point) const
+{
+    if (!FModel || point.y() < 0)
+        return std::nullopt;
+    const int index = FirstVisiblePar() + point.y() / FLineHeight;
+    if (index >= FModel->ParCount())
+        return std::nullopt;
+    const qreal x = point.x() - TextLeft();
+    std::optional<std::int64_t> found;
+    (void)WalkParagraph(index, [&](int offset, unsigned char, const TextLook&, qreal left, qreal advance) {
+        if (!found && x >= left && x < left + advance)
+            found = offset;
+    });
+    if (found)
+        *found += FModel->ParStartPos(index);
+    return found;
+}
+
 std::int64_t TReriRiziView::PositionAt(QPoint point) const
 {
     if (!FModel)
@@ -322,12 +443,33 @@ void TReriRiziView::SetCaretPos(std::int64_t position, bool keepAnchor)
 {
     if (!FModel)
         return;
+    const bool hadSelection = HasSelection();
+    const int oldPar = PlaceOf(FCaret).Index;
     FCaret = std::clamp<std::int64_t>(position, 0, FModel->TextLength());
     if (!keepAnchor)
         FAnchor = FCaret;
+    FExtraSpaces = 0;
     FDesiredX = -1;
     EnsureCaretVisible();
-    viewport()->update();
+    RestartBlink();
+    if (hadSelection || HasSelection()) {
+        viewport()->update();
+        return;
+    }
+    UpdatePars(oldPar, oldPar);
+    const int newPar = PlaceOf(FCaret).Index;
+    UpdatePars(newPar, newPar);
+}
+
+void TReriRiziView::RestartBlink()
+{
+    FCaretShown = true;
+    // A flash time of 0 or less means a caret that does not blink.
+    const int flash = QApplication::cursorFlashTime();
+    if (flash > 0 && hasFocus())
+        FBlink->start(flash / 2);
+    else
+        FBlink->stop();
 }
 
 void TReriRiziView::SelectAll()
@@ -336,6 +478,23 @@ void TReriRiziView::SelectAll()
         return;
     SetCaretPos(FModel->TextLength());
     FAnchor = 0;
+}
+
+QString TReriRiziView::ShownText(std::int64_t position, std::int64_t length) const
+{
+    const std::string bytes = FModel->TextRange(position, length);
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == '\n')
+            text += QStringLiteral("\r\n");
+        else if (const std::optional<char32_t> c = byte == '?' ? FForeign.At(position + static_cast<std::int64_t>(i)) : std::nullopt)
+            text += ForeignString(*c);
+        else
+            text += CharOf(byte);
+    }
+    return text;
 }
 
 std::string TReriRiziView::SelectedText() const
@@ -355,7 +514,7 @@ std::string TReriRiziView::SelectedText() const
 
 // --- Painting ---
 
-void TReriRiziView::paintEvent(QPaintEvent* /*event*/)
+void TReriRiziView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     if (!FModel)
@@ -364,13 +523,17 @@ void TReriRiziView::paintEvent(QPaintEvent* /*event*/)
     const int first = FirstVisiblePar();
     const int count = VisibleParCount();
     ScanForPaint(first + count - 1);
-    std::int64_t parStart = FModel->ParStartPos(first);
-    for (int row = 0; row < count; ++row) {
+    // Only the rows the paint asks for: a keystroke repaints one line.
+    const QRect area = event->rect();
+    const int firstRow = std::max(0, area.top() / FLineHeight);
+    const int endRow = std::min(count, area.bottom() / FLineHeight + 1);
+    std::int64_t parStart = firstRow < endRow ? FModel->ParStartPos(first + firstRow) : 0;
+    for (int row = firstRow; row < endRow; ++row) {
         PaintLine(painter, first + row, row * FLineHeight, parStart);
         parStart += FModel->ItemPtr(first + row)->ParLength() + 1;
     }
     PaintRightMargin(painter);
-    if (hasFocus())
+    if (hasFocus() && FCaretShown)
         PaintCaret(painter);
 }
 
@@ -398,7 +561,20 @@ void TReriRiziView::PaintLine(QPainter& painter, int index, int top, std::int64_
     const QColor textColour = palette().color(QPalette::Text);
     const QColor selBackground = palette().color(QPalette::Highlight);
     const QColor selText = palette().color(QPalette::HighlightedText);
-    int paintedFont = -1;
+    // Characters of one look go out in one drawText: one call per character was most of a paint. The fonts
+    // neither kern nor shape, so a string's glyphs land on the cells measured one by one.
+    QString pending;
+    qreal pendingX = 0;
+    int pendingFont = -1;
+    QColor pendingColour;
+    const auto flush = [&] {
+        if (pending.isEmpty())
+            return;
+        painter.setFont(FFonts[pendingFont]);
+        painter.setPen(pendingColour);
+        painter.drawText(QPointF(pendingX, top + FAscent), pending);
+        pending.clear();
+    };
 
     const qreal end =
         WalkParagraph(index, [&](int offset, unsigned char byte, const TextLook& look, qreal x, qreal advance) {
@@ -411,16 +587,25 @@ void TReriRiziView::PaintLine(QPainter& painter, int index, int top, std::int64_
                 painter.fillRect(cell, background);
             const QColor foreground = selected ? selText : look.Foreground.isValid() ? look.Foreground : textColour;
             if (byte == ' ' || byte == '\t') {
+                flush();
                 PaintMark(painter, cell, byte, foreground);
                 return;
             }
-            if (look.Font != paintedFont) {
-                painter.setFont(FFonts[look.Font]);
-                paintedFont = look.Font;
+            if (look.Font != pendingFont || foreground != pendingColour)
+                flush();
+            if (pending.isEmpty()) {
+                pendingX = cell.left();
+                pendingFont = look.Font;
+                pendingColour = foreground;
             }
-            painter.setPen(foreground);
-            painter.drawText(QPointF(cell.left(), top + FAscent), QString(CharOf(byte)));
+            const std::optional<char32_t> foreign =
+                byte == '?' && !FForeign.Empty() ? FForeign.At(parStart + offset) : std::nullopt;
+            if (foreign)
+                pending += ForeignString(*foreign);
+            else
+                pending += CharOf(byte);
         });
+    flush();
     GrowWidth(end);
 
     const bool last = index == FModel->ParCount() - 1;
@@ -473,7 +658,15 @@ void TReriRiziView::PaintCaret(QPainter& painter) const
     const ParPlace place = PlaceOf(FCaret);
     if (place.Index < FirstVisiblePar() || place.Index >= FirstVisiblePar() + VisibleParCount())
         return;
-    painter.fillRect(PositionRect(FCaret), palette().color(QPalette::Text));
+    const QRect caret = CaretRect();
+    if (caret.width() == 1) {
+        painter.fillRect(caret, palette().color(QPalette::Text));
+        return;
+    }
+    // A block caret inverts the character under it, so the character stays readable.
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.fillRect(caret, Qt::white);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 // --- Scrolling ---
@@ -522,7 +715,7 @@ void TReriRiziView::EnsureCaretVisible()
     else if (caret.Index >= vertical->value() + FullLines())
         vertical->setValue(caret.Index - FullLines() + 1);
 
-    const qreal x = OffsetX(caret.Index, caret.Offset);
+    const qreal x = CaretX();
     GrowWidth(x);
     QScrollBar* horizontal = horizontalScrollBar();
     const int caretX = static_cast<int>(x) + LeftPadding;
@@ -562,27 +755,161 @@ void TReriRiziView::changeEvent(QEvent* event)
 void TReriRiziView::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
+    RestartBlink();
     viewport()->update();
 }
 
 void TReriRiziView::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    FBlink->stop();
     viewport()->update();
 }
 
 // --- Editing ---
 
-void TReriRiziView::ReplaceSelection(std::string_view bytes)
+void TReriRiziView::ReplaceSelection(TypedText text, bool typed, std::optional<CaretState> caretBefore)
 {
-    const std::int64_t start = SelectionStart();
-    const std::int64_t length = SelectionEnd() - start;
+    const CaretState before = caretBefore.value_or(CaretState{FCaret, FAnchor});
+    EditRecord record;
+    TextEdit& edit = record.Forward;
+    edit = {SelectionStart(), SelectionEnd() - SelectionStart(), std::move(text.Bytes)};
+    record.ForwardChars = std::move(text.Chars);
+    if (!HasSelection()) {
+        const ParPlace caret = PlaceOf(FCaret);
+        const int rest = FModel->ItemPtr(caret.Index)->ParLength() - caret.Offset;
+        if (typed && !FInsertMode)
+            edit.DeleteLength = std::min<std::int64_t>(rest, static_cast<std::int64_t>(edit.Insert.size()));
+        if (FExtraSpaces > 0 && !edit.Insert.empty() && edit.Insert.front() != '\n') {
+            edit.Insert.insert(0, static_cast<std::size_t>(FExtraSpaces), ' ');
+            for (ForeignChar& c : record.ForwardChars)
+                c.Offset += FExtraSpaces;
+        }
+    }
+    record.Backward = {edit.Position, 0, FModel->TextRange(edit.Position, edit.DeleteLength)};
+    record.BackwardChars = FForeign.Within(edit.Position, edit.DeleteLength);
+    record.Backward.DeleteLength = ApplyToModel(edit, record.ForwardChars);
+    SetCaretPos(edit.Position + record.Backward.DeleteLength);
+    FHistory.Record(std::move(record), before, {FCaret, FAnchor}, typed);
+}
+
+std::int64_t TReriRiziView::ApplyToModel(const TextEdit& edit, const std::vector<ForeignChar>& chars)
+{
+    EditSpan span;
+    FModel->PositionToPar(edit.Position, span.FirstPar, span.FirstOffset);
+    FModel->PositionToPar(edit.Position + edit.DeleteLength, span.LastPar, span.LastOffset);
+    span.LineEnds = static_cast<int>(std::count(edit.Insert.begin(), edit.Insert.end(), '\n'));
     const std::int64_t before = FModel->TextLength();
-    FModel->ApplyEdit({start, length, std::string(bytes)});
-    // The model reports runs that changed; an edit beyond the scanned paragraphs changes none.
-    TextChanged();
-    // Inserted positions: a CR LF pair is one paragraph end.
-    SetCaretPos(start + FModel->TextLength() - before + length);
+    FModel->ApplyEdit(edit);
+    const std::int64_t inserted = FModel->TextLength() - before + edit.DeleteLength;
+    FBookmarks.Follow(span);
+    FForeign.FollowEdit(edit.Position, edit.DeleteLength, inserted, chars);
+    // The model reports the runs that changed; the text changed here too, and an edit beyond the scanned
+    // paragraphs changes no runs.
+    const bool linesChanged = span.LastPar != span.FirstPar || span.LineEnds > 0;
+    UpdatePars(span.FirstPar, linesChanged ? FModel->ParCount() - 1 : span.FirstPar);
+    if (linesChanged)
+        LinesChanged();
+    return inserted;
+}
+
+void TReriRiziView::ReplayStep(const EditStep& step, bool backward)
+{
+    if (backward) {
+        for (auto record = step.Edits.rbegin(); record != step.Edits.rend(); ++record)
+            (void)ApplyToModel(record->Backward, record->BackwardChars);
+    } else {
+        for (const EditRecord& record : step.Edits)
+            (void)ApplyToModel(record.Forward, record.ForwardChars);
+    }
+    const CaretState caret = backward ? step.Before : step.After;
+    SetCaretPos(caret.Anchor);
+    SetCaretPos(caret.Caret, true);
+}
+
+void TReriRiziView::Undo()
+{
+    if (!FModel)
+        return;
+    if (const EditStep* step = FHistory.TakeUndo())
+        ReplayStep(*step, true);
+}
+
+void TReriRiziView::Redo()
+{
+    if (!FModel)
+        return;
+    if (const EditStep* step = FHistory.TakeRedo())
+        ReplayStep(*step, false);
+}
+
+void TReriRiziView::SelectWordAt(std::int64_t position)
+{
+    if (!FModel)
+        return;
+    const ParPlace place = PlaceOf(position);
+    const std::string& text = FModel->ItemPtr(place.Index)->Text();
+    const std::int64_t parStart = position - place.Offset;
+    const auto length = static_cast<int>(text.size());
+    const auto separatorAt = [&](int offset) { return IsSeparator(static_cast<unsigned char>(text[offset])); };
+    if (place.Offset >= length) {
+        SetCaretPos(position);
+        return;
+    }
+    int from = place.Offset;
+    int to = place.Offset + 1;
+    if (!separatorAt(place.Offset)) {
+        while (from > 0 && !separatorAt(from - 1))
+            --from;
+        while (to < length && !separatorAt(to))
+            ++to;
+    }
+    SetCaretPos(parStart + from);
+    SetCaretPos(parStart + to, true);
+}
+
+std::int64_t TReriRiziView::WordLeft(std::int64_t position) const
+{
+    const ParPlace place = PlaceOf(position);
+    if (place.Offset == 0)
+        return std::max<std::int64_t>(0, position - 1);
+    const std::string& text = FModel->ItemPtr(place.Index)->Text();
+    int offset = place.Offset;
+    while (offset > 0 && IsSeparator(static_cast<unsigned char>(text[offset - 1])))
+        --offset;
+    while (offset > 0 && !IsSeparator(static_cast<unsigned char>(text[offset - 1])))
+        --offset;
+    return position - place.Offset + offset;
+}
+
+std::int64_t TReriRiziView::WordRight(std::int64_t position) const
+{
+    const ParPlace place = PlaceOf(position);
+    const std::string& text = FModel->ItemPtr(place.Index)->Text();
+    const auto length = static_cast<int>(text.size());
+    if (place.Offset == length)
+        return std::min(FModel->TextLength(), position + 1);
+    int offset = place.Offset;
+    while (offset < length && !IsSeparator(static_cast<unsigned char>(text[offset])))
+        ++offset;
+    while (offset < length && IsSeparator(static_cast<unsigned char>(text[offset])))
+        ++offset;
+    return position - place.Offset + offset;
+}
+
+void TReriRiziView::ToggleBookmark(int number, int par)
+{
+    if (!FModel || number < 0 || number >= Bookmarks::Count || par < 0 || par >= FModel->ParCount())
+        return;
+    FBookmarks.Toggle(number, par);
+    emit ViewChanged();
+}
+
+void TReriRiziView::GotoBookmark(int number)
+{
+    if (!FModel || number < 0 || number >= Bookmarks::Count || FBookmarks.Par(number) < 0)
+        return;
+    SetCaretPos(FModel->ParStartPos(std::min(FBookmarks.Par(number), FModel->ParCount() - 1)));
 }
 
 void TReriRiziView::MoveVertically(int lines, bool keepAnchor)
@@ -599,7 +926,15 @@ void TReriRiziView::MoveVertically(int lines, bool keepAnchor)
 
 bool TReriRiziView::EditKey(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::SelectAll)) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool control = modifiers == Qt::ControlModifier;
+    const bool controlShift = modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    if ((control && event->key() == Qt::Key_Z) || event->matches(QKeySequence::Undo)) {
+        Undo();
+    } else if ((control && event->key() == Qt::Key_Y) || (controlShift && event->key() == Qt::Key_Z) ||
+               event->matches(QKeySequence::Redo)) {
+        Redo();
+    } else if (event->matches(QKeySequence::SelectAll)) {
         SelectAll();
     } else if (event->matches(QKeySequence::Copy)) {
         Copy();
@@ -609,23 +944,49 @@ bool TReriRiziView::EditKey(QKeyEvent* event)
             ReplaceSelection({});
     } else if (event->matches(QKeySequence::Paste)) {
         Paste();
+    } else if (event->key() == Qt::Key_Insert && modifiers == Qt::NoModifier) {
+        if (FOptions & pmoInsertKeyActive)
+            SetInsertMode(!FInsertMode);
+    } else if (event->key() == Qt::Key_Tab && modifiers == Qt::NoModifier) {
+        ReplaceSelection({"\t", {}}, true);
+    } else if (event->key() == Qt::Key_Backspace && FExtraSpaces > 0 && !HasSelection()) {
+        // Beyond the end there is nothing to delete: the caret steps back one column.
+        --FExtraSpaces;
+        RestartBlink();
+        viewport()->update();
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        ReplaceSelection("\r\n");
+        ReplaceSelection({"\n", {}});
     } else if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
+        const CaretState before{FCaret, FAnchor};
         if (!HasSelection()) {
             const bool back = event->key() == Qt::Key_Backspace;
             if (back ? FCaret == 0 : FCaret == FModel->TextLength())
                 return true;
             FAnchor = back ? FCaret - 1 : FCaret + 1;
         }
-        ReplaceSelection({});
+        ReplaceSelection({}, false, before);
     } else if (IsTyping(*event)) {
-        const std::string bytes = ToCodePage(event->text());
-        if (!bytes.empty())
-            ReplaceSelection(bytes);
+        TypedText text = ToCodePage(event->text());
+        if (!text.Bytes.empty())
+            ReplaceSelection(std::move(text), true);
     } else {
-        return false;
+        return BookmarkKey(event);
     }
+    return true;
+}
+
+bool TReriRiziView::BookmarkKey(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const std::optional<int> digit = DigitOf(*event);
+    if (!digit)
+        return false;
+    if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        ToggleBookmark(*digit, PlaceOf(FCaret).Index);
+    else if (modifiers == Qt::ControlModifier)
+        GotoBookmark(*digit);
+    else
+        return false;
     return true;
 }
 
@@ -635,12 +996,26 @@ bool TReriRiziView::MoveKey(QKeyEvent* event)
     const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
     const ParPlace caret = PlaceOf(FCaret);
     const std::int64_t parStart = FCaret - caret.Offset;
+    const int parLength = FModel->ItemPtr(caret.Index)->ParLength();
+    const bool wrap = (FOptions & pmoWrapCaret) != 0;
     switch (event->key()) {
     case Qt::Key_Left:
-        SetCaretPos(HasSelection() && !shift ? SelectionStart() : FCaret - 1, shift);
+        if (control)
+            SetCaretPos(WordLeft(FCaret), shift);
+        else if (HasSelection() && !shift)
+            SetCaretPos(SelectionStart());
+        else if (FExtraSpaces > 0 && !shift)
+            --FExtraSpaces;
+        else if (caret.Offset > 0 || wrap)
+            SetCaretPos(FCaret - 1, shift);
         return true;
     case Qt::Key_Right:
-        SetCaretPos(HasSelection() && !shift ? SelectionEnd() : FCaret + 1, shift);
+        if (control)
+            SetCaretPos(WordRight(FCaret), shift);
+        else if (HasSelection() && !shift)
+            SetCaretPos(SelectionEnd());
+        else if (caret.Offset < parLength || wrap)
+            SetCaretPos(FCaret + 1, shift);
         return true;
     case Qt::Key_Up:
         MoveVertically(-1, shift);
@@ -658,7 +1033,7 @@ bool TReriRiziView::MoveKey(QKeyEvent* event)
         SetCaretPos(control ? 0 : parStart, shift);
         return true;
     case Qt::Key_End:
-        SetCaretPos(control ? FModel->TextLength() : parStart + FModel->ItemPtr(caret.Index)->ParLength(), shift);
+        SetCaretPos(control ? FModel->TextLength() : parStart + parLength, shift);
         return true;
     default:
         return false;
@@ -672,7 +1047,14 @@ void TReriRiziView::keyPressEvent(QKeyEvent* event)
         return;
     }
     bool handled = true;
-    RunHandler([&] { handled = EditKey(event) || MoveKey(event); });
+    RunHandler([&] {
+        handled = EditKey(event);
+        if (!handled && MoveKey(event)) {
+            handled = true;
+            FHistory.BreakGroup();
+            viewport()->update();
+        }
+    });
     if (handled)
         event->accept();
     else
@@ -684,9 +1066,9 @@ void TReriRiziView::inputMethodEvent(QInputMethodEvent* event)
     event->accept();
     if (!FModel)
         return;
-    const std::string bytes = ToCodePage(event->commitString());
-    if (!bytes.empty())
-        RunHandler([&] { ReplaceSelection(bytes); });
+    TypedText text = ToCodePage(event->commitString());
+    if (!text.Bytes.empty())
+        RunHandler([&] { ReplaceSelection(std::move(text), true); });
 }
 
 QVariant TReriRiziView::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -699,14 +1081,14 @@ QVariant TReriRiziView::inputMethodQuery(Qt::InputMethodQuery query) const
 void TReriRiziView::Copy() const
 {
     if (HasSelection())
-        QGuiApplication::clipboard()->setText(FromCodePage(SelectedText()));
+        QGuiApplication::clipboard()->setText(ShownText(SelectionStart(), SelectionEnd() - SelectionStart()));
 }
 
 void TReriRiziView::Paste()
 {
-    const std::string bytes = ToCodePage(QGuiApplication::clipboard()->text());
-    if (!bytes.empty())
-        ReplaceSelection(bytes);
+    TypedText text = ToCodePage(QGuiApplication::clipboard()->text());
+    if (!text.Bytes.empty())
+        ReplaceSelection(std::move(text));
 }
 
 void TReriRiziView::mousePressEvent(QMouseEvent* event)
@@ -716,16 +1098,74 @@ void TReriRiziView::mousePressEvent(QMouseEvent* event)
         return;
     }
     const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
-    RunHandler([&] { SetCaretPos(PositionAt(event->position().toPoint()), shift); });
+    FHistory.BreakGroup();
+    RunHandler([&] {
+        const QPoint point = event->position().toPoint();
+        SetCaretPos(PositionAt(point), shift);
+        if (!(FOptions & pmoPutExtraSpaces) || shift)
+            return;
+        // Past a paragraph's end the caret stands at the nearest whole column.
+        const qreal beyond = point.x() - TextLeft() - CaretX();
+        FExtraSpaces = std::max(0, static_cast<int>(std::lround(beyond / FCharWidth)));
+        if (FExtraSpaces > 0) {
+            EnsureCaretVisible();
+            viewport()->update();
+        }
+    });
 }
 
 void TReriRiziView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!FModel || !(event->buttons() & Qt::LeftButton)) {
+    if (!FModel) {
         QAbstractScrollArea::mouseMoveEvent(event);
         return;
     }
-    RunHandler([&] { SetCaretPos(PositionAt(event->position().toPoint()), true); });
+    RunHandler([&] {
+        if (event->buttons() & Qt::LeftButton)
+            SetCaretPos(PositionAt(event->position().toPoint()), true);
+        else
+            UpdatePointer(event->position().toPoint());
+    });
+}
+
+void TReriRiziView::UpdatePointer(QPoint point)
+{
+    Qt::CursorShape shape = Qt::IBeamCursor;
+    if (const std::optional<std::int64_t> position = CharPosAt(point)) {
+        const ParPlace place = PlaceOf(*position);
+        const TParagraph& par = *FModel->ItemPtr(place.Index);
+        const int next = par.GetRuns().UpperBound(place.Offset);
+        const DynInfo& run = next > 0 ? par.GetRuns().AttrAt(next - 1) : par.StartState();
+        if (run.Style & StyleHasAttributes)
+            shape = PointerShape(run.Cursor);
+    }
+    if (viewport()->cursor().shape() != shape)
+        viewport()->setCursor(shape);
+}
+
+void TReriRiziView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!FModel || event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    RunHandler([&] {
+        if (const std::optional<std::int64_t> position = CharPosAt(event->position().toPoint()))
+            SelectWordAt(*position);
+    });
+}
+
+bool TReriRiziView::event(QEvent* event)
+{
+    // Tab types a tab; the focus moves on only with Ctrl+Tab or Shift+Tab.
+    if (event->type() == QEvent::KeyPress && FModel) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
 }
 
 void TReriRiziView::mouseReleaseEvent(QMouseEvent* event)

@@ -7,14 +7,36 @@
 #include <QFontMetricsF>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/Bookmarks.h"
+#include "app/EditHistory.h"
+#include "app/ForeignChars.h"
+
+class QTimer;
 
 namespace Lexigraf {
 
 class TReriRizi;
 struct DynInfo;
+struct TextEdit;
+
+// Editor options, combined as bits.
+enum TpmOption : unsigned {
+    pmoPutExtraSpaces = 1,     // the caret may stand beyond a line's end; typing there pads with spaces
+    pmoWrapCaret = 2,          // Left and Right go on across paragraph ends
+    pmoInsertKeyActive = 4,    // the Insert key toggles insert and overwrite mode
+    pmoWideOverwriteCaret = 8, // in overwrite mode the caret is as wide as the character under it
+    pmoAutoScrollBars = 16,
+};
+using TpmOptions = unsigned;
+inline constexpr TpmOptions DefaultOptions =
+    pmoPutExtraSpaces | pmoWrapCaret | pmoInsertKeyActive | pmoWideOverwriteCaret | pmoAutoScrollBars;
+// Tab, line feed, carriage return, then a space and the punctuation that ends a word.
+inline constexpr std::string_view DefaultSeparators = "\t\n\r $%&(),./:;<=>[]{}";
 
 // One line per paragraph, no wrapping. The view keeps the caret, the selection and measured widths; every
 // colour and font style it shows comes from the model's runs at paint time.
@@ -29,6 +51,14 @@ public:
     // (another model, nullptr, or the view's end). The caret goes to the text start.
     void SetModel(TReriRizi* model);
     [[nodiscard]] TReriRizi* Model() const noexcept { return FModel; }
+
+    [[nodiscard]] TpmOptions Options() const noexcept { return FOptions; }
+    void SetOptions(TpmOptions options);
+    [[nodiscard]] bool InsertMode() const noexcept { return FInsertMode; }
+    void SetInsertMode(bool insert);
+    // Bytes that end words for Ctrl+Left/Right and double-click.
+    [[nodiscard]] const std::string& Separators() const noexcept { return FSeparators; }
+    void SetSeparators(std::string_view separators);
 
     // Used by runs with the AltFont style bit; the widget's font serves all other text.
     [[nodiscard]] const QFont& AltFont() const noexcept { return FAltFont; }
@@ -45,6 +75,24 @@ public:
     [[nodiscard]] std::int64_t SelectionEnd() const noexcept;
     // Paragraph ends as CR LF.
     [[nodiscard]] std::string SelectedText() const;
+    // Columns beyond its paragraph's end where the caret stands (pmoPutExtraSpaces, after a click there).
+    [[nodiscard]] int ExtraSpaces() const noexcept { return FExtraSpaces; }
+    // The word (bytes between Separators) at position, or the separator there.
+    void SelectWordAt(std::int64_t position);
+
+    // Undo takes back the last step (consecutive typing is one step), Redo applies it again; each edit
+    // goes to the model, which re-scans what it reaches. Both do nothing when there is no step.
+    // SetModel starts an empty history; edits made to the model elsewhere are not in it.
+    void Undo();
+    void Redo();
+    [[nodiscard]] bool CanUndo() const noexcept { return FHistory.CanUndo(); }
+    [[nodiscard]] bool CanRedo() const noexcept { return FHistory.CanRedo(); }
+
+    // Bookmarks 0-9 follow their paragraphs through edits; SetModel clears them.
+    [[nodiscard]] const Bookmarks& Marks() const noexcept { return FBookmarks; }
+    void ToggleBookmark(int number, int par);
+    // The caret to the start of bookmark number's paragraph; nothing when it is not set.
+    void GotoBookmark(int number);
 
     // Geometry in viewport coordinates; the vertical scroll bar counts paragraphs.
     [[nodiscard]] int LineHeight() const noexcept { return FLineHeight; }
@@ -52,11 +100,27 @@ public:
     // Paragraphs from FirstVisiblePar that show at least in part.
     [[nodiscard]] int VisibleParCount() const;
     [[nodiscard]] int ParTop(int index) const;
+    // The caret as it is drawn: 1 pixel wide, or in overwrite mode with pmoWideOverwriteCaret as wide as
+    // the character under it.
+    [[nodiscard]] QRect CaretRect() const;
     // The caret's rectangle at position: 1 pixel wide, one line high. This and PositionAt scan the model up
     // to the paragraph they measure (widths depend on its runs), so they raise what a scan raises.
     [[nodiscard]] QRect PositionRect(std::int64_t position) const;
     // The position nearest to point; above or below the text gives the first or last paragraph.
     [[nodiscard]] std::int64_t PositionAt(QPoint point) const;
+    // The position of the character drawn at point; nothing beside or beyond a paragraph's characters.
+    [[nodiscard]] std::optional<std::int64_t> CharPosAt(QPoint point) const;
+
+    // position..position+length as shown: paragraph ends as CR LF, kept characters in place of their "?".
+    [[nodiscard]] QString ShownText(std::int64_t position, std::int64_t length) const;
+    // The character typed at position that the code page has no byte for; the text holds "?" there.
+    [[nodiscard]] std::optional<char32_t> ForeignCharAt(std::int64_t position) const { return FForeign.At(position); }
+
+    // Text in the code page, paragraph ends as LF, with the characters it holds as "?".
+    struct TypedText {
+        std::string Bytes;
+        std::vector<ForeignChar> Chars;
+    };
 
     [[nodiscard]] QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -65,6 +129,7 @@ signals:
     void ViewChanged();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -74,6 +139,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     // Dead keys and compose sequences arrive as committed text; the view shows no preedit text.
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -91,8 +157,10 @@ private:
         int Offset;
     };
 
-    void RunsChanged();
-    void TextChanged();
+    void RunsChanged(int firstPar, int lastPar);
+    // Paragraphs came or went: scroll range, gutter.
+    void LinesChanged();
+    void UpdatePars(int firstPar, int lastPar);
     void RebuildFonts();
     [[nodiscard]] qreal Advance(int font, unsigned char byte) const;
     [[nodiscard]] qreal TabEnd(qreal x) const noexcept;
@@ -118,14 +186,39 @@ private:
     void GrowWidth(qreal width);
     void EnsureCaretVisible();
     // Deletes the selection and inserts bytes (line ends split paragraphs); the caret ends after them.
-    void ReplaceSelection(std::string_view bytes);
+    // Typed text overwrites in overwrite mode and joins the typing step before it; text put where the caret
+    // stands beyond a paragraph's end is padded with spaces up to it.
+    // caretBefore: where undo puts the caret back, when not where it is now.
+    void ReplaceSelection(TypedText text, bool typed = false, std::optional<CaretState> caretBefore = std::nullopt);
+    // Applies edit to the model, moves the bookmarks and the kept characters, and adds chars (offsets from
+    // the edit's position); returns the positions its Insert took.
+    std::int64_t ApplyToModel(const TextEdit& edit, const std::vector<ForeignChar>& chars);
+    void ReplayStep(const EditStep& step, bool backward);
     void MoveVertically(int lines, bool keepAnchor);
+    [[nodiscard]] bool IsSeparator(unsigned char byte) const noexcept { return FSeparatorTable[byte]; }
+    [[nodiscard]] std::int64_t WordLeft(std::int64_t position) const;
+    [[nodiscard]] std::int64_t WordRight(std::int64_t position) const;
+    [[nodiscard]] qreal CaretX() const;
     bool EditKey(QKeyEvent* event);
+    bool BookmarkKey(QKeyEvent* event);
     bool MoveKey(QKeyEvent* event);
+    void UpdatePointer(QPoint point);
+    void RestartBlink();
     void Copy() const;
     void Paste();
 
     TReriRizi* FModel = nullptr;
+    TpmOptions FOptions = DefaultOptions;
+    bool FInsertMode = true;
+    std::string FSeparators;
+    std::array<bool, 256> FSeparatorTable{};
+    EditHistory FHistory;
+    Bookmarks FBookmarks;
+    ForeignChars FForeign;
+    QTimer* FBlink;
+    bool FCaretShown = true;
+    int FExtraSpaces = 0;
+    int FShownParCount = 0;
     std::int64_t FCaret = 0;
     std::int64_t FAnchor = 0;
     qreal FDesiredX = -1; // kept across Up/Down/PageUp/PageDown; -1 when the caret's own x counts

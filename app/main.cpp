@@ -1,11 +1,58 @@
-// main.cpp - Lexigraf: the application object, the main window and the event loop.
+// main.cpp - Lexigraf: reads its arguments, then the application object, the main window and the event loop.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "app/StartOptions.h"
+#include "app/Startup.h"
+#include "platform/CodePage.h"
+
+namespace {
+
+void PrintError(const std::exception& error)
+{
+    std::fprintf(stderr, "lexigraf: %s\n", Lexigraf::CodePage::Active().ToUtf8(error.what()).c_str());
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    Lexigraf::Application application(argc, argv);
-    Lexigraf::TForm1 form1;
+    using namespace Lexigraf;
+    const StartOptions options = ParseStartOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.Error.empty()) {
+        std::fprintf(stderr, "lexigraf: %s\n%s", options.Error.c_str(), UsageText().c_str());
+        return 2;
+    }
+    if (options.Help || options.Version) {
+        std::fputs(options.Help ? UsageText().c_str() : "lexigraf " LEXIGRAF_VERSION "\n", stdout);
+        return 0;
+    }
+    if (options.Screenshot) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (!HasDisplay([](const char* name) { return std::getenv(name); })) {
+        // Qt would abort without a display; say what works instead.
+        std::fprintf(stderr, "%s\n", NoDisplayText().c_str());
+        return 1;
+    }
+
+    Application application(argc, argv);
+    TForm1 form1;
+    if (options.Screenshot) {
+        if (!OpenStartFiles(form1, options, PrintError))
+            return 1;
+        try {
+            WriteScreenshot(form1, *options.Screenshot, options.Dialog);
+        } catch (const std::exception& error) {
+            PrintError(error);
+            return 1;
+        }
+        return 0;
+    }
     form1.show();
-    return Lexigraf::Application::exec();
+    (void)OpenStartFiles(form1, options, [](const std::exception& error) { ShowException(error); });
+    return Application::exec();
 }

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <deque>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/Cli.h"
 #include "keyeditor/EditorPrompts.h"
 #include "platform/Exceptions.h"
+#include "platform/Strings.h"
 
 namespace Lexigraf {
 
@@ -34,6 +37,18 @@ public:
     std::optional<TColor> ChooseColor(TColor) override { return std::nullopt; }
     void ShowError(std::string_view message) override { throw Exception(std::string(message)); }
     void ShowWarning(std::string_view message) override { Warnings.emplace_back(message); }
+
+    // Writes the warnings so far as "lexigraf-cli: warning: ..." lines, one per line of each, and forgets them.
+    void ReportWarnings(std::ostream& err)
+    {
+        for (const std::string& warning : Warnings) {
+            TStringList lines;
+            lines.SetText(warning);
+            for (const std::string& line : lines.Lines())
+                ReportError(err, "warning: " + line);
+        }
+        Warnings.clear();
+    }
 
 private:
     static std::optional<std::string> Next(std::deque<std::string>& queue, const char* what)

@@ -87,12 +87,7 @@ void SaveList(const List& list, const std::string& fileName, FileForm form, std:
     else
         model.emplace(list, true, prompts);
     SaveAs(*model, form);
-    for (const std::string& warning : prompts.Warnings) {
-        TStringList lines;
-        lines.SetText(warning);
-        for (const std::string& line : lines.Lines())
-            ReportError(err, "warning: " + line);
-    }
+    prompts.ReportWarnings(err);
 }
 
 // A scratch copy of a file, removed with the scope.

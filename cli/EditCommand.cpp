@@ -398,17 +398,6 @@ std::vector<ScriptLine> ReadScript(const std::string& fileName)
     return script;
 }
 
-void ReportWarnings(CliPrompts& prompts, std::ostream& err)
-{
-    for (const std::string& warning : prompts.Warnings) {
-        TStringList lines;
-        lines.SetText(warning);
-        for (const std::string& line : lines.Lines())
-            ReportError(err, "warning: " + line);
-    }
-    prompts.Warnings.clear();
-}
-
 } // namespace
 
 int RunEdit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -441,10 +430,10 @@ int RunEdit(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             ended = runner.Run(line);
         } catch (const Exception& e) {
             ReportError(err, options.Commands + ":" + std::to_string(line.Number) + ": " + e.what());
-            ReportWarnings(prompts, err);
+            prompts.ReportWarnings(err);
             return ExitError;
         }
-        ReportWarnings(prompts, err);
+        prompts.ReportWarnings(err);
     }
     if (!runner.Accepted) {
         out << options.List.FileName << (ended ? ": not written (cancel)\n" : ": not written (the script ends without ok)\n");
@@ -461,7 +450,7 @@ int RunEdit(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         model->SaveListText();
     else
         model->SaveListDef(options.List.Form == FileForm::Binary);
-    ReportWarnings(prompts, err);
+    prompts.ReportWarnings(err);
     out << options.List.FileName << ": " << model->Count() << " entries written\n";
     return ExitOk;
 }

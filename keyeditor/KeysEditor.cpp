@@ -228,6 +228,7 @@ int TKeysEditorModel::FirstSelected() const noexcept
 template <typename Apply>
 void TKeysEditorModel::ForEachSelected(Apply&& apply)
 {
+    ++FRevision;
     for (int i = FirstSelected(); i >= 0; i = NextSelected(i))
         apply(FEntries[static_cast<std::size_t>(i)]);
 }
@@ -592,12 +593,23 @@ std::vector<int> TKeysEditorModel::FillList(TStartStopKeyList& list) const
     return itemOfEntry;
 }
 
+void TKeysEditorModel::CopyTo(TKeywordList& list) const
+{
+    list.Clear();
+    FillList(list);
+}
+
+void TKeysEditorModel::CopyTo(TStartStopKeyList& list) const
+{
+    list.Clear();
+    (void)FillList(list);
+}
+
 bool TKeysEditorModel::WriteBack(TKeywordList& list) const
 {
     if (!FModified || FMode != TEditMode::Keywords)
         return false;
-    list.Clear();
-    FillList(list);
+    CopyTo(list);
     return true;
 }
 
@@ -605,8 +617,7 @@ bool TKeysEditorModel::WriteBack(TStartStopKeyList& list) const
 {
     if (!FModified || FMode != TEditMode::StartStop)
         return false;
-    list.Clear();
-    FillList(list);
+    CopyTo(list);
     return true;
 }
 

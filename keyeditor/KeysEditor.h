@@ -233,10 +233,19 @@ public:
     // Returns false, and leaves the list alone, when nothing changed.
     [[nodiscard]] bool WriteBack(TKeywordList& list) const;
     [[nodiscard]] bool WriteBack(TStartStopKeyList& list) const;
+    // Replaces list's entries by the working copy as it is now, changed or not (the dialog's preview).
+    void CopyTo(TKeywordList& list) const;
+    void CopyTo(TStartStopKeyList& list) const;
+    // Changes whenever a command may have changed the working copy; a preview compares it.
+    [[nodiscard]] std::uint64_t Revision() const noexcept { return FRevision; }
 
 private:
     void FormCreate();
-    void InvalidatePanel() noexcept { FPanelValid = false; }
+    void InvalidatePanel() noexcept
+    {
+        FPanelValid = false;
+        ++FRevision;
+    }
     void AppendEntry(const TKeyEditInfo& info, TListItem item);
     void AskStartStopKeys(int index);
     void FillAttributePart();
@@ -259,6 +268,7 @@ private:
     std::string FOldCaption;
     bool FPanelValid = false;
     bool FUpdatingPanel = false;
+    std::uint64_t FRevision = 0;
     TOptionsPanel FPanel;
     std::string FSelCountLabel;
     bool FDeleteEnabled = false;

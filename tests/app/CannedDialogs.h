@@ -32,6 +32,39 @@ struct CannedDialogs final : DialogServices {
         return Answer({true, filter, false});
     }
     void ShowError(QWidget* /*parent*/, const QString& message) override { Messages.append(message); }
+    void ShowWarning(QWidget* /*parent*/, const QString& message) override { Warnings.append(message); }
+    bool InputQuery(QWidget* /*parent*/, const QString& caption, const QString& prompt, QString& value) override
+    {
+        Questions.append(caption + QStringLiteral(": ") + prompt + QStringLiteral(" [") + value + u']');
+        if (Inputs.empty()) {
+            ADD_FAILURE() << "an input box opened without a canned answer";
+            return false;
+        }
+        const std::optional<QString> answer = Inputs.front();
+        Inputs.pop_front();
+        if (answer)
+            value = *answer;
+        return answer.has_value();
+    }
+    std::optional<QColor> ChooseColor(QWidget* /*parent*/, const QColor& initial) override
+    {
+        ColorsOffered.push_back(initial);
+        if (Colors.empty()) {
+            ADD_FAILURE() << "a colour chooser opened without a canned answer";
+            return std::nullopt;
+        }
+        const std::optional<QColor> answer = Colors.front();
+        Colors.pop_front();
+        return answer;
+    }
+    void ShowHelp(QWidget* /*parent*/, const QString& keyword) override { HelpKeywords.append(keyword); }
+
+    std::deque<std::optional<QString>> Inputs; // answers of the input boxes in turn; nothing cancels
+    std::deque<std::optional<QColor>> Colors;  // answers of the colour chooser in turn; nothing cancels
+    QStringList Questions;
+    QStringList Warnings;
+    QStringList HelpKeywords;
+    std::vector<QColor> ColorsOffered;
 
 private:
     std::optional<QString> Answer(FileRequest request)

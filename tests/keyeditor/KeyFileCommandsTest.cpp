@@ -80,6 +80,24 @@ TEST(KeyFileCommands, PlainTextLoadsAppend)
     EXPECT_FALSE(untouched.Modified());
 }
 
+TEST(KeyFileCommands, LoadedEntriesReachTheListOnlyOnOk)
+{
+    TempDir dir;
+    WriteBytes(dir.File("more.txt"), "extra\r\n");
+    for (const TModalResult result : {TModalResult::mrCancel, TModalResult::mrOk}) {
+        ScriptedPrompts prompts;
+        TExtKeywordList list;
+        list.AddExtKeyword("kept", 0, 0, 1, 0, 0, 0, -1, -1);
+        const bool changed = EditExtKeywordList(list, true, true, prompts, [&](TKeysEditorModel& model) {
+            prompts.FileNames.push_back(dir.File("more.txt"));
+            model.LoadListText();
+            return result;
+        });
+        EXPECT_EQ(changed, result == TModalResult::mrOk);
+        EXPECT_EQ(list.GetCount(), result == TModalResult::mrOk ? 2 : 1);
+    }
+}
+
 TEST(KeyFileCommands, PlainTextStartStopLinesSplitAtTheFirstBar)
 {
     TempDir dir;

@@ -1,0 +1,140 @@
+// KeysEditorDialog.h - the keyword editor dialog: the widgets over a TKeysEditorModel. Every handler calls
+// one command of the model and then shows what the model says; the widgets decide nothing.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "keyeditor/KeysEditor.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QTreeWidget;
+class QWidget;
+
+namespace Lexigraf {
+
+class TExtKeywordList;
+class TExtStartStopList;
+class TReriRiziView;
+class TQtEditorPrompts;
+struct MainChain;
+
+class TDlgExtKeysEditor : public QDialog {
+    Q_OBJECT
+
+public:
+    // preview, when given, is the main window's chain: its text and its other list feed the preview pane.
+    TDlgExtKeysEditor(TKeysEditorModel& model, const MainChain* preview, QWidget* parent = nullptr);
+    ~TDlgExtKeysEditor() override;
+
+    [[nodiscard]] TKeysEditorModel& Model() noexcept { return FModel; }
+
+    // The components, named as in the design.
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* mnuFile = nullptr;
+    std::array<QAction*, MenuItemCount> MenuItems{};
+    QGroupBox* gbTitle = nullptr;
+    QLabel* lblSelCount = nullptr;
+    QTreeWidget* lvKeys = nullptr;
+    QLabel* LblHint = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* btnInsert = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* BtnDelete = nullptr;
+    QPushButton* btnMoveUp = nullptr;
+    QPushButton* btnMoveDown = nullptr;
+    QPushButton* btnHelp = nullptr;
+    QCheckBox* chkPreview = nullptr;
+    QGroupBox* gbOptions = nullptr;
+    std::array<QCheckBox*, OptionBoxCount> CheckBoxes{};
+    std::array<QLineEdit*, NumberBoxCount> NumberBoxes{};
+    QLabel* LblMouse = nullptr;
+    QComboBox* cbCursors = nullptr;
+    std::array<QPushButton*, ColorTargetCount> ColorButtons{};
+    std::array<QFrame*, ColorTargetCount> Swatches{}; // properties "color" (QColor) and "hatched" (bool)
+    std::array<QPushButton*, ColorTargetCount> ClearButtons{};
+    QWidget* panExtended = nullptr;
+    QGroupBox* rgPosInfo = nullptr;
+    QButtonGroup* PosButtons = nullptr;
+    TReriRiziView* PreviewView = nullptr;
+
+    // Brings the widgets in line with the model: items, selection, panel, enabled and visible states.
+    void ShowModel();
+    // What the list does before it paints: the deferred panel refresh.
+    void ListWndProc();
+    // The preview pane shows the working copy as it is now; cheap when nothing changed.
+    void UpdatePreview();
+    void SetPreviewVisible(bool visible);
+
+    // Tests and the screenshot drive the dialog without a modal loop: the hook, when set, replaces exec().
+    using RunHook = std::function<int(TDlgExtKeysEditor&)>;
+    static RunHook SetRunHook(RunHook hook);
+    int Run();
+
+private:
+    void BuildList();
+    void BuildButtons();
+    void BuildOptions();
+    void BuildMenu();
+    void ApplyModes();
+    void SyncItems();
+    void ShowPanel();
+    void FocusEnteredList(bool entered);
+    void SelectionChangedByUser();
+    template <typename Command>
+    void Handle(Command&& command);
+    void btnInsertClick(bool add);
+    void EdContextExit(TNumberBox box);
+    void Accept();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    TKeysEditorModel& FModel;
+    const MainChain* FPreviewSource;
+    std::unique_ptr<MainChain> FPreview;
+    std::uint64_t FPreviewRevision = ~std::uint64_t(0);
+    int FMenuHeight = 0;
+    bool FSyncing = false;
+};
+
+// The editor's questions asked with the application's dialog services (file choosers, input box, colour
+// chooser, message boxes), texts converted between the code page and Qt.
+class TQtEditorPrompts final : public TKeyEditorPrompts {
+public:
+    explicit TQtEditorPrompts(QWidget* parent = nullptr) : FParent(parent) {}
+    void SetParent(QWidget* parent) noexcept { FParent = parent; }
+
+    std::optional<std::string> OpenFileName(std::string_view filter) override;
+    std::optional<std::string> SaveFileName(std::string_view filter) override;
+    bool InputQuery(std::string_view caption, std::string_view prompt, std::string& value) override;
+    std::optional<TColor> ChooseColor(TColor initial) override;
+    void ShowError(std::string_view message) override;
+    void ShowWarning(std::string_view message) override;
+
+private:
+    QWidget* FParent;
+};
+
+// Platform colour value (red in the lowest byte) and Qt colour.
+[[nodiscard]] QColor ColorFromValue(TColor value);
+[[nodiscard]] TColor ValueFromColor(const QColor& color);
+
+// The entry functions the main window calls: a modal dialog on a working copy of the list; true when it was
+// closed with OK after a change, the list then rebuilt. preview is the window's chain for the preview pane.
+bool EditExtKeywordList(TKeywordList& List, bool Extended, bool Editable, const MainChain* preview = nullptr,
+                        QWidget* parent = nullptr);
+bool EditExtStartStopList(TStartStopKeyList& List, bool Extended, const MainChain* preview = nullptr,
+                          QWidget* parent = nullptr);
+
+} // namespace Lexigraf

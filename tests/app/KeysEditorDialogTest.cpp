@@ -1,0 +1,241 @@
+// KeysEditorDialogTest.cpp - the real keyword editor dialog, opened from the main window's buttons and driven
+// through its widgets without a modal loop.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <functional>
+
+#include "app/KeysEditorDialog.h"
+#include "app/MainWindow.h"
+#include "app/ReriRiziView.h"
+#include "app/StartOptions.h"
+#include "app/Startup.h"
+#include "editor/ReriRizi.h"
+#include "tests/app/CannedDialogs.h"
+
+namespace Lexigraf {
+namespace {
+
+// The run in effect at the first occurrence of needle in the editor's text.
+DynInfo RunAtText(TReriRizi& editor, const std::string& needle)
+{
+    for (int i = 0; i < editor.ParCount(); ++i) {
+        const std::size_t at = editor.ItemPtr(i)->Text().find(needle);
+        if (at == std::string::npos)
+            continue;
+        editor.EnsureScanned(i);
+        const TParagraph& par = *editor.ItemPtr(i);
+        const int next = par.GetRuns().UpperBound(static_cast<int>(at));
+        return next > 0 ? par.GetRuns().Get(next - 1) : par.StartState();
+    }
+    ADD_FAILURE() << "the text holds no " << needle;
+    return {};
+}
+
+class KeysEditorDialogTest : public testing::Test {
+protected:
+    // Runs command with the dialog driven by actions instead of a modal loop; true when the dialog opened.
+    bool Drive(const std::function<void()>& command, const std::function<int(TDlgExtKeysEditor&)>& actions)
+    {
+        bool opened = false;
+        const auto previous = TDlgExtKeysEditor::SetRunHook([&](TDlgExtKeysEditor& dialog) {
+            opened = true;
+            dialog.show();
+            dialog.activateWindow();
+            (void)QTest::qWaitForWindowActive(&dialog, 1000);
+            return actions(dialog);
+        });
+        command();
+        TDlgExtKeysEditor::SetRunHook(previous);
+        return opened;
+    }
+
+    static void Select(TDlgExtKeysEditor& dialog, const QStringList& texts, int column = 0)
+    {
+        dialog.lvKeys->clearSelection();
+        for (const QString& text : texts) {
+            const auto found = dialog.lvKeys->findItems(text, Qt::MatchExactly, column);
+            ASSERT_EQ(found.size(), 1) << text.toStdString();
+            found.front()->setSelected(true);
+            dialog.lvKeys->setCurrentItem(found.front(), 0, QItemSelectionModel::NoUpdate);
+        }
+        // What the list does before it paints.
+        (void)dialog.grab();
+    }
+
+    TReriRizi& Editor() { return FForm.Chain().ReriRizi1; }
+
+    CannedDialogs FDialogs;
+    DialogServicesScope FScope{FDialogs};
+    TForm1 FForm;
+};
+
+TEST_F(KeysEditorDialogTest, BoldAndColourOnTwoKeywordsShowInTheWindowAfterOk)
+{
+    const QColor green(0, 160, 0);
+    FDialogs.Colors = {green};
+    ASSERT_NE(RunAtText(Editor(), "setq").Foreground, ValueFromColor(green));
+    const bool opened = Drive([this] { FForm.Button2->click(); },
+                              [&](TDlgExtKeysEditor& dialog) {
+                                  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Extended Keywords editor"));
+                                  EXPECT_EQ(dialog.height(), dialog.MainMenu1->height() + 522);
+                                  Select(dialog, {QStringLiteral("setq"), QStringLiteral("setf")});
+                                  EXPECT_EQ(dialog.lblSelCount->text(), QStringLiteral("2 of 316 selected"));
+                                  dialog.CheckBoxes[obBold]->click();
+                                  dialog.ColorButtons[ctForeground]->click();
+                                  dialog.OKBtn->click();
+                                  return dialog.result();
+                              });
+    ASSERT_TRUE(opened);
+    const DynInfo run = RunAtText(Editor(), "setq");
+    EXPECT_EQ(run.Foreground, ValueFromColor(green));
+    EXPECT_NE(run.Style & fsBold, 0);
+    const int setf = FForm.Keywords().IndexOf("setf");
+    ASSERT_GE(setf, 0);
+    EXPECT_EQ(FForm.Keywords().Item(setf).Foreground, ValueFromColor(green));
+    EXPECT_EQ(FForm.Keywords().GetCount(), 316);
+}
+
+TEST_F(KeysEditorDialogTest, CancelAfterDeleteChangesNothing)
+{
+    const DynInfo before = RunAtText(Editor(), "setq");
+    Drive([this] { FForm.Button2->click(); },
+          [&](TDlgExtKeysEditor& dialog) {
+              Select(dialog, {QStringLiteral("setq")});
+              EXPECT_TRUE(dialog.BtnDelete->isEnabled());
+              dialog.BtnDelete->click();
+              EXPECT_EQ(dialog.lvKeys->topLevelItemCount(), 315);
+              dialog.CancelBtn->click();
+              return dialog.result();
+          });
+    EXPECT_EQ(FForm.Keywords().GetCount(), 316);
+    EXPECT_GE(FForm.Keywords().IndexOf("setq"), 0);
+    EXPECT_EQ(RunAtText(Editor(), "setq").Foreground, before.Foreground);
+}
+
+TEST_F(KeysEditorDialogTest, StartStopEditorAsksForTheKeysInReportStyle)
+{
+    FDialogs.Inputs = {std::nullopt, QStringLiteral("Test3")};
+    Drive([this] { FForm.Button3->click(); },
+          [&](TDlgExtKeysEditor& dialog) {
+              EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Extended Start-Stop keys Editor"));
+              EXPECT_EQ(dialog.gbTitle->title(), QString());
+              EXPECT_EQ(dialog.lvKeys->headerItem()->text(1), QStringLiteral("Start"));
+              EXPECT_TRUE(dialog.CheckBoxes[obCrossPar]->isVisibleTo(&dialog));
+              Select(dialog, {QStringLiteral("Test1")}, 1);
+              dialog.lvKeys->editItem(dialog.lvKeys->currentItem(), 1);
+              EXPECT_EQ(dialog.lvKeys->currentItem()->text(2), QStringLiteral("Test3"));
+              dialog.OKBtn->click();
+              return dialog.result();
+          });
+    EXPECT_EQ(FDialogs.Questions,
+              QStringList({QStringLiteral("Start-Stop key Editor: Enter the new start key [Test1]"),
+                           QStringLiteral("Start-Stop key Editor: Enter the new stop key [Test2]")}));
+    const StartStopInfo& pair = *FForm.StartStopKeys().ItemPtr(5);
+    EXPECT_EQ(pair.StartKey, "Test1");
+    EXPECT_EQ(pair.StopKey, "Test3");
+}
+
+TEST_F(KeysEditorDialogTest, MixedSelectionShowsAfterTheNextPaint)
+{
+    Drive([this] { FForm.Button3->click(); },
+          [&](TDlgExtKeysEditor& dialog) {
+              // ";" crosses no paragraph end, "Test1" does.
+              Select(dialog, {QStringLiteral(";"), QStringLiteral("Test1")}, 1);
+              EXPECT_EQ(dialog.CheckBoxes[obCrossPar]->checkState(), Qt::PartiallyChecked);
+              EXPECT_TRUE(dialog.Swatches[ctForeground]->property("hatched").toBool());
+              EXPECT_TRUE(dialog.ClearButtons[ctForeground]->isVisibleTo(&dialog));
+              // A click on a mixed box checks it; it never goes back to mixed.
+              dialog.CheckBoxes[obCrossPar]->click();
+              EXPECT_EQ(dialog.CheckBoxes[obCrossPar]->checkState(), Qt::Checked);
+              dialog.CheckBoxes[obCrossPar]->click();
+              EXPECT_EQ(dialog.CheckBoxes[obCrossPar]->checkState(), Qt::Unchecked);
+              return static_cast<int>(QDialog::Rejected);
+          });
+}
+
+TEST_F(KeysEditorDialogTest, PreviewColoursTheWorkingCopyBeforeOk)
+{
+    const QColor red(255, 0, 0);
+    FDialogs.Colors = {red};
+    const TColor before = RunAtText(Editor(), "setq").Foreground;
+    Drive([this] { FForm.Button2->click(); },
+          [&](TDlgExtKeysEditor& dialog) {
+              const int designed = dialog.height();
+              dialog.chkPreview->setChecked(true);
+              EXPECT_GT(dialog.height(), designed);
+              TReriRizi& preview = *dialog.PreviewView->Model();
+              EXPECT_EQ(RunAtText(preview, "setq").Foreground, before);
+              Select(dialog, {QStringLiteral("setq")});
+              dialog.ColorButtons[ctForeground]->click();
+              EXPECT_EQ(RunAtText(preview, "setq").Foreground, ValueFromColor(red));
+              EXPECT_EQ(RunAtText(Editor(), "setq").Foreground, before) << "the window's lists are untouched";
+              dialog.CancelBtn->click();
+              return dialog.result();
+          });
+    EXPECT_EQ(RunAtText(Editor(), "setq").Foreground, before);
+}
+
+TEST_F(KeysEditorDialogTest, NumberBoxRefusesLettersAndHelpAsksForItsKeyword)
+{
+    Drive([this] { FForm.Button2->click(); },
+          [&](TDlgExtKeysEditor& dialog) {
+              Select(dialog, {QStringLiteral("setq")});
+              QLineEdit* context = dialog.NumberBoxes[nbContext];
+              context->setFocus();
+              context->selectAll();
+              QTest::keyClicks(context, QStringLiteral("x7"));
+              dialog.lvKeys->setFocus();
+              EXPECT_EQ(FDialogs.Messages, QStringList(QStringLiteral("'x7' is not a valid integer value")));
+              dialog.btnHelp->click();
+              EXPECT_EQ(FDialogs.HelpKeywords, QStringList(QStringLiteral("Keywords editor")));
+              EXPECT_EQ(dialog.btnHelp->toolTip(),
+                        QStringLiteral("Click on this button for help with this window.\\nWorks only if ReriRizi "
+                                       "help is installed in your environment\\n  (see Installation topic in help "
+                                       "file)"));
+              dialog.CancelBtn->click();
+              return dialog.result();
+          });
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/keywords-editor.html")));
+}
+
+TEST_F(KeysEditorDialogTest, ScreenshotShowsTheDialogOverTheWindow)
+{
+    QTemporaryDir dir;
+    for (const auto kind : {ScreenshotDialog::Keywords, ScreenshotDialog::StartStop}) {
+        const QString out = dir.filePath(QStringLiteral("shot.png"));
+        WriteScreenshot(FForm, QFile::encodeName(out).toStdString(), kind);
+        const QImage image(out);
+        ASSERT_FALSE(image.isNull());
+        int background = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                background += image.pixel(x, y) == qRgb(153, 221, 215) ? 1 : 0;
+        EXPECT_GT(background, 20000) << "the dialog's own colour";
+        // The list's first row, in the middle of the picture: not the window behind it.
+        const int left = (image.width() - 464) / 2;
+        const int top = (image.height() - 545) / 2;
+        EXPECT_EQ(image.pixel(left + 5, top + 5), qRgb(153, 221, 215));
+    }
+
+    const StartOptions alone = ParseStartOptions({"--dialog", "keywords"});
+    EXPECT_FALSE(alone.Error.empty());
+    const StartOptions bad = ParseStartOptions({"--screenshot", "a.png", "--dialog", "menus"});
+    EXPECT_FALSE(bad.Error.empty());
+    const StartOptions good = ParseStartOptions({"--screenshot", "a.png", "--dialog", "startstop"});
+    EXPECT_EQ(good.Dialog, ScreenshotDialog::StartStop);
+}
+
+} // namespace
+} // namespace Lexigraf

@@ -1,0 +1,262 @@
+// StartupTest.cpp - lexigraf's arguments: the files it opens at start, --screenshot, --version and the
+// message without a display.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "app/SampleText.h"
+#include "app/StartOptions.h"
+#include "app/Startup.h"
+#include "tests/app/CannedDialogs.h"
+
+namespace Lexigraf {
+namespace {
+
+struct ParseRow {
+    const char* name;
+    std::vector<std::string> args;
+    const char* file;
+    const char* lists;
+    const char* screenshot;
+    bool help;
+    bool version;
+    bool error;
+};
+
+TEST(ParseStartOptions, Rows)
+{
+    const ParseRow rows[] = {
+        {"nothing", {}, nullptr, nullptr, nullptr, false, false, false},
+        {"a file", {"code.lsp"}, "code.lsp", nullptr, nullptr, false, false, false},
+        {"lists then file", {"--lists", "my.ini", "code.lsp"}, "code.lsp", "my.ini", nullptr, false, false, false},
+        {"screenshot in any order", {"code.lsp", "--screenshot", "out.png", "--lists", "my.ini"}, "code.lsp",
+         "my.ini", "out.png", false, false, false},
+        {"help", {"--help"}, nullptr, nullptr, nullptr, true, false, false},
+        {"version", {"--version"}, nullptr, nullptr, nullptr, false, true, false},
+        {"lists without its file", {"--lists"}, nullptr, nullptr, nullptr, false, false, true},
+        {"unknown option", {"--colour"}, nullptr, nullptr, nullptr, false, false, true},
+        {"two files", {"a.lsp", "b.lsp"}, nullptr, nullptr, nullptr, false, false, true},
+    };
+    const auto text = [](const std::optional<std::string>& value) { return value.value_or("(none)"); };
+    for (const ParseRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const StartOptions options = ParseStartOptions(row.args);
+        EXPECT_EQ(!options.Error.empty(), row.error) << options.Error;
+        if (row.error)
+            continue;
+        EXPECT_EQ(text(options.File), row.file ? row.file : "(none)");
+        EXPECT_EQ(text(options.Lists), row.lists ? row.lists : "(none)");
+        EXPECT_EQ(text(options.Screenshot), row.screenshot ? row.screenshot : "(none)");
+        EXPECT_EQ(options.Help, row.help);
+        EXPECT_EQ(options.Version, row.version);
+    }
+}
+
+struct DisplayRow {
+    const char* name;
+    const char* platform;
+    const char* display;
+    const char* wayland;
+    bool has;
+};
+
+TEST(HasDisplay, Rows)
+{
+    const DisplayRow rows[] = {
+        {"nothing set", nullptr, nullptr, nullptr, false},
+        {"empty display", nullptr, "", nullptr, false},
+        {"X11", nullptr, ":0", nullptr, true},
+        {"Wayland", nullptr, nullptr, "wayland-0", true},
+        {"offscreen platform", "offscreen", nullptr, nullptr, true},
+        {"xcb without X11", "xcb", nullptr, "wayland-0", false},
+        {"wayland without Wayland", "wayland", ":0", nullptr, false},
+    };
+    for (const DisplayRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto getEnv = [&](const char* name) -> const char* {
+            const std::string variable(name);
+            if (variable == "QT_QPA_PLATFORM")
+                return row.platform;
+            if (variable == "DISPLAY")
+                return row.display;
+            if (variable == "WAYLAND_DISPLAY")
+                return row.wayland;
+            return nullptr;
+        };
+        EXPECT_EQ(HasDisplay(getEnv), row.has);
+    }
+}
+
+std::string KeywordNames(const TKeywordList& list)
+{
+    std::string names;
+    for (int i = 0; i < list.GetCount(); ++i)
+        names += (i ? " " : "") + list.Item(i).Keyword;
+    return names;
+}
+
+class StartupTest : public testing::Test {
+protected:
+    std::string WriteFile(const char* name, const std::string& bytes)
+    {
+        const QString path = QDir(FDir.path()).filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return path.toStdString();
+    }
+    std::string PathOf(const char* name) const { return QDir(FDir.path()).filePath(QString::fromLatin1(name)).toStdString(); }
+
+    // Opens options' files in form, with errors shown as the program shows them.
+    bool Open(TForm1& form, const StartOptions& options)
+    {
+        return OpenStartFiles(form, options, [](const std::exception& error) { ShowException(error); });
+    }
+
+    QTemporaryDir FDir;
+    CannedDialogs FDialogs;
+    DialogServicesScope FScope{FDialogs};
+};
+
+TEST_F(StartupTest, FileReplacesTheSampleAndListsColourIt)
+{
+    const std::string code = "(frob x)\n(setq y \x80)\r\n";
+    StartOptions options;
+    options.File = WriteFile("code.lsp", code);
+    options.Lists = WriteFile("my.ini", "[Keywords]\nfrob=2,0,1,0,-1,65280,0,0,\n");
+    TForm1 form;
+    EXPECT_TRUE(Open(form, options));
+    EXPECT_TRUE(FDialogs.Messages.isEmpty());
+    TReriRizi& editor = form.Chain().ReriRizi1;
+    EXPECT_EQ(editor.TextRange(0, editor.TextLength()), "(frob x)\n(setq y \x80)\n");
+    EXPECT_EQ(KeywordNames(form.Keywords()), "frob");
+    EXPECT_EQ(form.StartStopKeys().Count(), 0) << "no \"Sections\" in the file";
+    editor.EnsureScanned(0);
+    EXPECT_EQ(editor.ItemPtr(0)->GetRuns().Get(editor.ItemPtr(0)->GetRuns().UpperBound(1) - 1).Foreground, 65280);
+}
+
+TEST_F(StartupTest, UnreadableFileIsShownAndTheSampleStays)
+{
+    StartOptions options;
+    options.File = PathOf("missing.lsp");
+    TForm1 form;
+    EXPECT_FALSE(Open(form, options));
+    ASSERT_EQ(FDialogs.Messages.size(), 1);
+    EXPECT_TRUE(FDialogs.Messages[0].contains(QString::fromStdString(*options.File))) << FDialogs.Messages[0].toStdString();
+    TReriRizi& editor = form.Chain().ReriRizi1;
+    EXPECT_EQ(editor.TextRange(0, editor.TextLength()), std::string(SampleText()));
+}
+
+TEST_F(StartupTest, BadListLineIsShownAndLeavesTheListsAsTheLoadCommandDoes)
+{
+    StartOptions options;
+    options.Lists = WriteFile("bad.ini", "[Keywords]\nsetq=2,0,1,0,-1,16711680,0,0,\ndefine=2,x,1,0,-1,255,0,0,\n"
+                                         "[Sections]\nPEMLA|=1,0,1,0,-1,33023,3,0,0,\n");
+    options.File = WriteFile("code.lsp", "(setq a 1)");
+    TForm1 started;
+    EXPECT_FALSE(Open(started, options));
+
+    TForm1 clicked;
+    FDialogs.FileNames = {QString::fromStdString(*options.Lists)};
+    RunHandler([&] { clicked.Button1Click(); });
+    ASSERT_EQ(FDialogs.Messages.size(), 2);
+    EXPECT_EQ(FDialogs.Messages[0], FDialogs.Messages[1]);
+    EXPECT_EQ(KeywordNames(started.Keywords()), KeywordNames(clicked.Keywords()));
+    EXPECT_EQ(KeywordNames(started.Keywords()), "setq");
+    EXPECT_EQ(started.StartStopKeys().Count(), clicked.StartStopKeys().Count());
+    EXPECT_EQ(started.StartStopKeys().Count(), 6) << "the start-stop list is untouched";
+    TReriRizi& editor = started.Chain().ReriRizi1;
+    EXPECT_EQ(editor.TextRange(0, editor.TextLength()), "(setq a 1)") << "the file still opens";
+}
+
+struct ProgramRun {
+    int Exit;
+    QString Out;
+    QString Err;
+};
+
+ProgramRun RunProgram(const QStringList& args, const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(LEXIGRAF_PROGRAM), args);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QProcessEnvironment WithoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+int CountColour(const QImage& image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour ? 1 : 0;
+    return count;
+}
+
+TEST_F(StartupTest, ScreenshotOfTheSampleShowsItsColoursWithoutADisplay)
+{
+    const QString out = QDir(FDir.path()).filePath(QStringLiteral("window.png"));
+    const ProgramRun run = RunProgram({QStringLiteral("--screenshot"), out}, WithoutDisplay());
+    ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
+    const QImage image(out);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(743, 471));
+    EXPECT_GT(CountColour(image, qRgb(255, 0, 0)), 50) << "the parentheses in red";
+    EXPECT_GT(CountColour(image, qRgb(0, 0, 255)), 50) << "setq in blue";
+}
+
+TEST_F(StartupTest, ProgramFailuresExitWithAMessage)
+{
+    const ProgramRun unwritable = RunProgram({QStringLiteral("--screenshot"), QString::fromStdString(PathOf("no/such/dir.png"))},
+                                      WithoutDisplay());
+    EXPECT_EQ(unwritable.Exit, 1);
+    EXPECT_TRUE(unwritable.Err.contains(QStringLiteral("lexigraf: Cannot create file")))
+        << unwritable.Err.toStdString();
+    EXPECT_TRUE(unwritable.Err.contains(QStringLiteral("dir.png")));
+
+    const ProgramRun missing = RunProgram({QStringLiteral("--screenshot"), QString::fromStdString(PathOf("out.png")),
+                                    QString::fromStdString(PathOf("missing.lsp"))},
+                                   WithoutDisplay());
+    EXPECT_EQ(missing.Exit, 1);
+    EXPECT_TRUE(missing.Err.contains(QStringLiteral("missing.lsp"))) << missing.Err.toStdString();
+
+    const ProgramRun noDisplay = RunProgram({}, WithoutDisplay());
+    EXPECT_EQ(noDisplay.Exit, 1);
+    EXPECT_EQ(noDisplay.Err.count(QLatin1Char('\n')), 1) << "one line";
+    for (const char* way : {"xvfb-run make run", "lexigraf --screenshot", "lexigraf-cli"})
+        EXPECT_TRUE(noDisplay.Err.contains(QLatin1String(way))) << way;
+
+    const ProgramRun usage = RunProgram({QStringLiteral("--frob")}, WithoutDisplay());
+    EXPECT_EQ(usage.Exit, 2);
+}
+
+TEST_F(StartupTest, VersionAndHelpNeedNoDisplay)
+{
+    const ProgramRun version = RunProgram({QStringLiteral("--version")}, WithoutDisplay());
+    EXPECT_EQ(version.Exit, 0);
+    EXPECT_EQ(version.Out, QStringLiteral("lexigraf " LEXIGRAF_VERSION "\n"));
+    const ProgramRun help = RunProgram({QStringLiteral("--help")}, WithoutDisplay());
+    EXPECT_EQ(help.Exit, 0);
+    EXPECT_TRUE(help.Out.contains(QStringLiteral("--screenshot OUT.png")));
+}
+
+} // namespace
+} // namespace Lexigraf
