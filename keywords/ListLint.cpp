@@ -565,7 +565,7 @@ private:
         read.SetText(written.ToText());
         TStringList back;
         read.ReadSectionValues(section, back);
-        std::unique_ptr<List> copy = EmptyCopy(list);
+        const auto copy = list.NewEmpty(); // the list's own class reads the line
         std::string outcome;
         try {
             ReadLines(*copy, back);
@@ -581,20 +581,6 @@ private:
 
     static void ReadLines(TKeywordList& list, const TStrings& lines) { list.ReadFromStrings(lines); }
     static void ReadLines(TStartStopKeyList& list, const TStrings& lines) { list.ReadFromStrings(&lines); }
-
-    template <typename List>
-    static std::unique_ptr<List> EmptyCopy(const List& list)
-    {
-        if constexpr (std::is_base_of_v<TKeywordList, List>) {
-            if (dynamic_cast<const TExtKeywordList*>(&list) != nullptr)
-                return std::make_unique<TExtKeywordList>();
-            return std::make_unique<TKeywordList>();
-        } else {
-            if (dynamic_cast<const TExtStartStopList*>(&list) != nullptr)
-                return std::make_unique<TExtStartStopList>();
-            return std::make_unique<TStartStopKeyList>();
-        }
-    }
 
     // The reason in front of the outcome, when one of the known ones applies.
     static std::string CauseOf(const TKeywordList&, int, const std::string& name)
