@@ -7,6 +7,7 @@
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "keywords/KeywordList.h"
 #include "keywords/StartStopKeyList.h"
@@ -427,16 +428,17 @@ private:
     {
         if (FKeywords == nullptr || FStartStop == nullptr || scope == 0 || priority == TopPriority)
             return;
-        for (const auto& entry : FKeywords->KeyList())
-            if (static_cast<std::int16_t>(entry->ContextNum) == scope)
-                return;
-        for (int i = 0; i < FStartStop->Count(); ++i)
-            if (static_cast<std::int16_t>(FStartStop->ItemPtr(i)->ContextNum) == scope)
-                return;
-        Add(LintSeverity::Error, kind, index, "unreachable-scope",
-            "unreachable scope: scope " + std::to_string(scope) +
-                " is the ContextNum of no entry of either list, and the priority is below 32767, so it applies "
-                "nowhere");
+        if (FContextNums.empty()) {
+            for (const auto& entry : FKeywords->KeyList())
+                FContextNums.insert(static_cast<std::int16_t>(entry->ContextNum));
+            for (int i = 0; i < FStartStop->Count(); ++i)
+                FContextNums.insert(static_cast<std::int16_t>(FStartStop->ItemPtr(i)->ContextNum));
+        }
+        if (FContextNums.count(scope) == 0)
+            Add(LintSeverity::Error, kind, index, "unreachable-scope",
+                "unreachable scope: scope " + std::to_string(scope) +
+                    " is the ContextNum of no entry of either list, and the priority is below 32767, so it applies "
+                    "nowhere");
     }
 
     void CheckColours(ListKind kind, int index, const KeyInfo& info)
@@ -637,6 +639,8 @@ private:
     const TStartStopKeyList* FStartStop;
     const LintSettings& FSettings;
     std::vector<LintFinding> FFindings;
+    // The context numbers of both lists as runs carry them (16 bits), gathered on first use.
+    std::unordered_set<std::int32_t> FContextNums;
 };
 
 bool IsIniBlank(char ch) noexcept
