@@ -11,6 +11,8 @@
 #include "cli/ExplainCommand.h"
 #include "cli/HighlightCommand.h"
 #include "cli/LintCommand.h"
+#include "platform/Messages.h"
+#include "platform/MsgFormat.h"
 
 namespace Lexigraf {
 
@@ -65,7 +67,15 @@ void ReportError(std::ostream& err, std::string_view message)
     err << "lexigraf-cli: " << line << '\n';
 }
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+void WarnNulLine(std::ostream& err, const std::string& fileName, int nulLine)
+{
+    if (nulLine > 0)
+        ReportError(err, std::string("warning: ") + FormatMsg(Msg::TextEndsAtNul, {fileName, std::to_string(nulLine)}));
+}
+
+namespace {
+
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         PrintUsage(out, nullptr);
@@ -83,8 +93,21 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         ReportError(err, e.what());
         PrintUsage(err, command);
         return ExitUsage;
+    }
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    try {
+        const int code = RunCommand(args, out, err);
+        // Output that did not reach its file is a failure, whatever the command thought of its work.
+        if (!out.flush())
+            throw EWriteError(Msg::StreamWriteError);
+        return code;
     } catch (const std::exception& e) {
-        // Core errors and exhausted memory alike end the command with their message.
+        // Core errors, write errors and exhausted memory alike end the command with their message.
         ReportError(err, e.what());
         return ExitError;
     }

@@ -133,6 +133,7 @@ int RunConvert(const std::vector<std::string>& args, std::ostream&, std::ostream
     if (lists.ReplacedChars > 0)
         ReportError(err, "warning: " + std::to_string(lists.ReplacedChars) +
                              " characters had no code-page byte and were read as '?'");
+    WarnNulLine(err, options.In.FileName, lists.NulLine);
 
     if (lists.Keywords && lists.StartStopKeys) {
         // Both sections go into a scratch copy first, so OUT changes once, whole, or not at all.

@@ -59,6 +59,7 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (lists.ReplacedChars > 0)
         ReportError(err, "warning: " + std::to_string(lists.ReplacedChars) +
                              " characters had no code-page byte and were read as '?'");
+    WarnNulLine(err, options.Source.FileName, lists.NulLine);
     if (failure) {
         ReportError(err, *failure);
         return ExitError;

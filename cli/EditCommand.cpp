@@ -410,6 +410,7 @@ int RunEdit(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return ExitError;
     }
 
+    WarnNulLine(err, options.List.FileName, lists.NulLine);
     CliPrompts prompts;
     std::optional<TKeysEditorModel> model;
     if (lists.Keywords)

@@ -70,8 +70,10 @@ std::optional<std::string> ReadBinaryFile(const ListSource& source, LoadedLists&
 
 std::optional<std::string> ReadPlainTextFile(const ListSource& source, LoadedLists& lists)
 {
+    const std::string bytes = ReadTextFile(source.FileName);
+    lists.NulLine = NulLine(bytes);
     TStringList lines;
-    lines.LoadFromFile(source.FileName);
+    lines.SetText(bytes);
     return CatchReadError([&] {
         if (*source.Kind == ListKind::Keywords)
             AppendPlainTextLines(lines, BeginKeywords(lists, source.Base));
@@ -87,6 +89,7 @@ std::optional<std::string> ReadIniFile(const ListSource& source, LoadedLists& li
         const TFileStream probe(source.FileName, TFileStream::fmOpenRead);
     }
     const TMemIniFile ini(source.FileName);
+    lists.NulLine = ini.NulLine();
     return CatchReadError([&] {
         TStringList lines;
         if (Wants(source, ListKind::Keywords)) {

@@ -27,6 +27,7 @@ struct LoadedLists {
     std::unique_ptr<TKeywordList> Keywords;
     std::unique_ptr<TStartStopKeyList> StartStopKeys;
     std::size_t ReplacedChars = 0;
+    int NulLine = 0; // where a NUL byte ended a text file's reading
 };
 
 struct ListSource {

@@ -429,7 +429,8 @@ void TReriRizi::ApplyKeywordPass(int index, std::int64_t parStart)
 void TReriRizi::ApplyEdit(const TextEdit& edit)
 {
     const std::int64_t total = TextLength();
-    if (edit.Position < 0 || edit.DeleteLength < 0 || edit.Position + edit.DeleteLength > total)
+    // Compared without adding, so huge values cannot overflow into a range that looks valid.
+    if (edit.Position < 0 || edit.DeleteLength < 0 || edit.Position > total || edit.DeleteLength > total - edit.Position)
         throw EListError(Msg::ListIndexOutOfBounds);
     if (edit.DeleteLength == 0 && edit.Insert.empty())
         return;
