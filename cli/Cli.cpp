@@ -169,4 +169,15 @@ void ArgScanner::RejectOperand() const
     throw UsageError("unexpected argument '" + Current() + "'");
 }
 
+bool TakeTextOrJsonFormat(ArgScanner& scan, bool& json)
+{
+    if (!scan.IsValueOption("--format"))
+        return false;
+    const std::string value = scan.OptionValue();
+    if (value != "text" && value != "json")
+        throw UsageError("--format takes text or json, not '" + value + "'");
+    json = value == "json";
+    return true;
+}
+
 } // namespace Lexigraf
