@@ -21,22 +21,10 @@ struct DumpOptions {
 DumpOptions ParseDumpArgs(const std::vector<std::string>& args)
 {
     DumpOptions options;
-    bool haveFile = false;
     ArgScanner scan(args);
-    while (scan.Next()) {
-        if (TakeListSourceOption(scan, options.Source))
-            continue;
-        if (scan.IsOption())
-            scan.RejectOption();
-        else if (haveFile)
-            scan.RejectOperand();
-        else {
-            options.Source.FileName = scan.Current();
-            haveFile = true;
-        }
-    }
-    if (!haveFile)
-        throw UsageError("missing FILE");
+    while (scan.Next())
+        if (!TakeListSourceOption(scan, options.Source))
+            TakeListSourceFile(scan, options.Source);
     FinishListSource(options.Source);
     return options;
 }

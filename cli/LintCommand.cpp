@@ -38,7 +38,6 @@ struct LintOptions {
 LintOptions ParseLintArgs(const std::vector<std::string>& args)
 {
     LintOptions options;
-    bool haveFile = false;
     ArgScanner scan(args);
     while (scan.Next()) {
         if (TakeListSourceOption(scan, options.Source) || TakeTextOrJsonFormat(scan, options.Json))
@@ -47,17 +46,9 @@ LintOptions ParseLintArgs(const std::vector<std::string>& args)
             options.RegEx = true;
         else if (scan.IsFlag("--regex-startstop"))
             options.RegExStartStop = true;
-        else if (scan.IsOption())
-            scan.RejectOption();
-        else if (haveFile)
-            scan.RejectOperand();
-        else {
-            options.Source.FileName = scan.Current();
-            haveFile = true;
-        }
+        else
+            TakeListSourceFile(scan, options.Source);
     }
-    if (!haveFile)
-        throw UsageError("missing FILE");
     FinishListSource(options.Source);
     if (options.RegExStartStop && !options.RegEx)
         throw UsageError("--regex-startstop needs --regex");

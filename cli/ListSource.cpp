@@ -135,8 +135,19 @@ bool TakeListSourceOption(ArgScanner& scan, ListSource& source)
     return true;
 }
 
+void TakeListSourceFile(const ArgScanner& scan, ListSource& source)
+{
+    if (scan.IsOption())
+        scan.RejectOption();
+    if (!source.FileName.empty())
+        scan.RejectOperand();
+    source.FileName = scan.Current();
+}
+
 void FinishListSource(ListSource& source)
 {
+    if (source.FileName.empty())
+        throw UsageError("missing FILE");
     source.Form = FormOf(source.FileName);
     // A plain text line carries no hint of the list it belongs to.
     if (source.Form == FileForm::PlainText && !source.Kind)

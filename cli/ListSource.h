@@ -40,7 +40,11 @@ struct ListSource {
 // Takes "--base" and "--kind VALUE" into source; false when the scanner's argument is neither. Raises
 // UsageError for a bad kind.
 [[nodiscard]] bool TakeListSourceOption(ArgScanner& scan, ListSource& source);
-// Once FileName is set: its form, and a kind for a plain text list (raises UsageError without one).
+// Takes the scanner's argument as the one FILE; raises UsageError for an option nobody took and for a
+// second FILE.
+void TakeListSourceFile(const ArgScanner& scan, ListSource& source);
+// After the arguments: FILE given (raises UsageError), its form, and a kind for a plain text list (raises
+// UsageError without one).
 void FinishListSource(ListSource& source);
 
 // Reads what the source provides into lists. Raises the core's error when the file cannot be opened;
