@@ -114,6 +114,7 @@ LintedFile ReadIniFile(const ListSource& source)
     fileLines.LoadFromFile(source.FileName); // raises when the file cannot be opened
     const TMemIniFile ini(source.FileName);
     LoadedLists& lists = file.Lists;
+    lists.NulLine = ini.NulLine();
     if (!source.Kind || *source.Kind == ListKind::Keywords) {
         lists.Keywords = source.Base ? std::make_unique<TKeywordList>() : std::make_unique<TExtKeywordList>();
         ReadIniSection(ini, fileLines, KeywordsSection, *lists.Keywords, file.KeywordLines, file.ReadErrors);
@@ -222,10 +223,11 @@ void PrintJson(const std::string& fileName, const std::vector<Reported>& finding
 
 } // namespace
 
-int RunLint(const std::vector<std::string>& args, std::ostream& out, std::ostream& /*err*/)
+int RunLint(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const LintOptions options = ParseLintArgs(args);
     const LintedFile file = ReadListFile(options.Source);
+    WarnNulLine(err, options.Source.FileName, file.Lists.NulLine);
     const std::vector<Reported> findings = Lint(options, file);
     if (options.Json)
         PrintJson(options.Source.FileName, findings, out);
