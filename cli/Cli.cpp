@@ -2,6 +2,7 @@
 #include "cli/Cli.h"
 
 #include <exception>
+#include <new>
 #include <ostream>
 
 #include "cli/BenchCommand.h"
@@ -106,6 +107,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (!out.flush())
             throw EWriteError(Msg::StreamWriteError);
         return code;
+    } catch (const std::bad_alloc&) {
+        // what() would say "std::bad_alloc".
+        ReportError(err, Msg::OutOfMemory);
+        return ExitError;
     } catch (const std::exception& e) {
         // Core errors, write errors and exhausted memory alike end the command with their message.
         ReportError(err, e.what());

@@ -21,11 +21,9 @@ struct DumpOptions {
 DumpOptions ParseDumpArgs(const std::vector<std::string>& args)
 {
     DumpOptions options;
-    ArgScanner scan(args);
-    while (scan.Next())
-        if (!TakeListSourceOption(scan, options.Source))
-            TakeListSourceFile(scan, options.Source);
-    FinishListSource(options.Source);
+    options.Source.FileName = ScanListArgs(args, options.Source, true, {"FILE"})[0];
+    options.Source.Form = FormOf(options.Source.FileName);
+    RequireKindForPlainText(options.Source);
     return options;
 }
 

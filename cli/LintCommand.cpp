@@ -38,18 +38,19 @@ struct LintOptions {
 LintOptions ParseLintArgs(const std::vector<std::string>& args)
 {
     LintOptions options;
-    ArgScanner scan(args);
-    while (scan.Next()) {
-        if (TakeListSourceOption(scan, options.Source) || TakeTextOrJsonFormat(scan, options.Json))
-            continue;
+    options.Source.FileName = ScanListArgs(args, options.Source, true, {"FILE"}, [&options](ArgScanner& scan) {
+        if (TakeTextOrJsonFormat(scan, options.Json))
+            return true;
         if (scan.IsFlag("--regex"))
             options.RegEx = true;
         else if (scan.IsFlag("--regex-startstop"))
             options.RegExStartStop = true;
         else
-            TakeListSourceFile(scan, options.Source);
-    }
-    FinishListSource(options.Source);
+            return false;
+        return true;
+    })[0];
+    options.Source.Form = FormOf(options.Source.FileName);
+    RequireKindForPlainText(options.Source);
     if (options.RegExStartStop && !options.RegEx)
         throw UsageError("--regex-startstop needs --regex");
     return options;

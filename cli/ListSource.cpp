@@ -124,32 +124,33 @@ ListKind ParseKind(const std::string& value)
     throw UsageError("--kind takes keywords or startstop, not '" + value + "'");
 }
 
-bool TakeListSourceOption(ArgScanner& scan, ListSource& source)
+std::vector<std::string> ScanListArgs(const std::vector<std::string>& args, ListSource& source, bool allowBase,
+                                      const std::vector<const char*>& operandNames,
+                                      const std::function<bool(ArgScanner&)>& other)
 {
-    if (scan.IsFlag("--base"))
-        source.Base = true;
-    else if (scan.IsValueOption("--kind"))
-        source.Kind = ParseKind(scan.OptionValue());
-    else
-        return false;
-    return true;
+    std::vector<std::string> operands;
+    ArgScanner scan(args);
+    while (scan.Next()) {
+        if (allowBase && scan.IsFlag("--base"))
+            source.Base = true;
+        else if (scan.IsValueOption("--kind"))
+            source.Kind = ParseKind(scan.OptionValue());
+        else if (other && other(scan))
+            continue;
+        else if (scan.IsOption())
+            scan.RejectOption();
+        else if (operands.size() == operandNames.size())
+            scan.RejectOperand();
+        else
+            operands.push_back(scan.Current());
+    }
+    if (operands.size() < operandNames.size())
+        throw UsageError(std::string("missing ") + operandNames[operands.size()]);
+    return operands;
 }
 
-void TakeListSourceFile(const ArgScanner& scan, ListSource& source)
+void RequireKindForPlainText(const ListSource& source)
 {
-    if (scan.IsOption())
-        scan.RejectOption();
-    if (!source.FileName.empty())
-        scan.RejectOperand();
-    source.FileName = scan.Current();
-}
-
-void FinishListSource(ListSource& source)
-{
-    if (source.FileName.empty())
-        throw UsageError("missing FILE");
-    source.Form = FormOf(source.FileName);
-    // A plain text line carries no hint of the list it belongs to.
     if (source.Form == FileForm::PlainText && !source.Kind)
         throw UsageError("a .txt list needs --kind keywords or --kind startstop");
 }

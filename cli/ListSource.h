@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "keywords/ListFiles.h"
 
@@ -37,15 +39,14 @@ struct ListSource {
     bool Base = false;            // the base list classes instead of the extended ones
 };
 
-// Takes "--base" and "--kind VALUE" into source; false when the scanner's argument is neither. Raises
-// UsageError for a bad kind.
-[[nodiscard]] bool TakeListSourceOption(ArgScanner& scan, ListSource& source);
-// Takes the scanner's argument as the one FILE; raises UsageError for an option nobody took and for a
-// second FILE.
-void TakeListSourceFile(const ArgScanner& scan, ListSource& source);
-// After the arguments: FILE given (raises UsageError), its form, and a kind for a plain text list (raises
-// UsageError without one).
-void FinishListSource(ListSource& source);
+// Scans a list command's arguments: "--kind" (and "--base" when allowed) into source, options of the
+// command's own through other (true when it took the current argument), and exactly one operand per name,
+// returned in order. Raises UsageError naming what is wrong or missing.
+[[nodiscard]] std::vector<std::string> ScanListArgs(const std::vector<std::string>& args, ListSource& source,
+                                                    bool allowBase, const std::vector<const char*>& operandNames,
+                                                    const std::function<bool(ArgScanner&)>& other = {});
+// A plain text line carries no hint of the list it belongs to: such a source needs a kind.
+void RequireKindForPlainText(const ListSource& source);
 
 // Reads what the source provides into lists. Raises the core's error when the file cannot be opened;
 // returns the message of a read error after that, the entries before it staying in lists.
