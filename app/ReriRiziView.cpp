@@ -3,6 +3,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -21,6 +23,7 @@
 #include "editor/Paragraph.h"
 #include "editor/ReriRizi.h"
 #include "editor/TextEdit.h"
+#include "highlight/RunExplanation.h"
 #include "keywords/KeyInfo.h"
 #include "platform/CodePage.h"
 
@@ -1166,6 +1169,32 @@ bool TReriRiziView::event(QEvent* event)
         }
     }
     return QAbstractScrollArea::event(event);
+}
+
+bool TReriRiziView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || !FModel)
+        return QAbstractScrollArea::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    if ((QGuiApplication::keyboardModifiers() & Qt::ControlModifier) == 0) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    RunHandler([&] {
+        const std::optional<std::int64_t> character = CharPosAt(help->pos());
+        if (!character) {
+            QToolTip::hideText();
+            return;
+        }
+        int par = 0;
+        int offset = 0;
+        FModel->PositionToPar(*character, par, offset);
+        const RunExplanation explanation = ExplainCharacter(*FModel, par, offset);
+        QToolTip::showText(help->globalPos(), QString::fromUtf8(ExplanationText(*FModel, explanation)).trimmed(),
+                           viewport());
+    });
+    return true;
 }
 
 void TReriRiziView::mouseReleaseEvent(QMouseEvent* event)

@@ -130,6 +130,8 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    // Ctrl held while the mouse rests over a character: why it looks as it does, as a tooltip.
+    bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;

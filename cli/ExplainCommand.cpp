@@ -71,54 +71,9 @@ std::string Utf8(std::string_view text)
     return CodePage::Active().ToUtf8(text);
 }
 
-std::string Quoted(std::string_view text)
-{
-    return CodePageText(text).dump();
-}
-
-std::string PointText(const TextPoint& point)
-{
-    return std::to_string(point.Par + 1) + ':' + std::to_string(point.Offset + 1);
-}
-
 nlohmann::ordered_json PointJson(const TextPoint& point)
 {
     return {{"line", point.Par + 1}, {"column", point.Offset + 1}};
-}
-
-// -1, 0x1FFFFFFF and values beyond 24 bits are no colour.
-std::string ColourText(TColor colour)
-{
-    if (colour < 0 || colour > 0xFFFFFF)
-        return "none";
-    char text[16];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    return std::string(text) + " (" + std::to_string(colour) + ')';
-}
-
-std::string StyleText(std::uint8_t style)
-{
-    static constexpr std::pair<std::uint8_t, const char*> Names[] = {
-        {fsBold, "bold"},        {fsItalic, "italic"},     {fsUnderline, "underline"},
-        {fsStrikeOut, "strike-out"}, {Highlight, "highlight"}, {AltFont, "alternate font"}};
-    std::string text;
-    for (const auto& [bit, name] : Names)
-        if ((style & bit) != 0)
-            text += (text.empty() ? "" : ", ") + std::string(name);
-    return text.empty() ? "none" : text;
-}
-
-std::string EntryText(const ExplainedEntry& entry)
-{
-    if (entry.Number)
-        return entry.Owner + " number";
-    if (entry.Index < 0)
-        return "an entry of no list";
-    std::string text = entry.Owner + (entry.Keyword ? " keyword entry " : " start-stop entry ") +
-                       std::to_string(entry.Index + 1) + ' ' + Quoted(entry.Text);
-    if (!entry.Keyword)
-        text += entry.StopKey.empty() ? " (no stop key)" : " to " + Quoted(entry.StopKey);
-    return text;
 }
 
 nlohmann::ordered_json EntryJson(const ExplainedEntry& entry)
@@ -136,42 +91,6 @@ nlohmann::ordered_json EntryJson(const ExplainedEntry& entry)
         }
     }
     return json;
-}
-
-std::string CharacterText(const TReriRizi& editor, const TextPoint& at)
-{
-    const std::string& text = editor.ItemPtr(at.Par)->Text();
-    return at.Offset < static_cast<int>(text.size()) ? Quoted(text.substr(static_cast<std::size_t>(at.Offset), 1))
-                                                     : "end of line";
-}
-
-void PrintText(const TReriRizi& editor, const RunExplanation& ex, std::ostream& out)
-{
-    out << PointText(ex.At) << ' ' << CharacterText(editor, ex.At) << '\n';
-    if (ex.Plain) {
-        out << "plain text\n";
-    } else {
-        const DynInfo& run = ex.Run;
-        out << "run in effect: style " << StyleText(run.Style) << ", foreground " << ColourText(run.Foreground)
-            << ", background " << ColourText(run.Background) << ", context number " << run.ContextNum
-            << ", pointer " << run.Cursor << '\n';
-    }
-    if (!ex.Nesting.empty())
-        out << "nesting, outside in:\n";
-    for (const ExplainedLevel& level : ex.Nesting) {
-        out << "  level " << level.Level << ": " << EntryText(level.Entry);
-        if (level.Entry.Keyword)
-            out << ", match " << PointText(level.Begin) << '-' << PointText({level.End.Par, level.End.Offset - 1});
-        else
-            out << ", stretch from " << PointText(level.Begin);
-        out << '\n';
-    }
-    if (!ex.Refused.empty())
-        out << "refused here:\n";
-    for (const KeywordRefusal& refusal : ex.Refused)
-        out << "  " << EntryText(refusal.Entry) << " at " << PointText(refusal.Begin) << '-'
-            << PointText({refusal.End.Par, refusal.End.Offset - 1}) << ": " << RefusalReasonName(refusal.Reason)
-            << ": " << Utf8(refusal.Detail) << '\n';
 }
 
 void PrintJson(const TReriRizi& editor, const RunExplanation& ex, std::ostream& out)
@@ -228,7 +147,7 @@ int RunExplain(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (options.Json)
         PrintJson(editor, explanation, out);
     else
-        PrintText(editor, explanation, out);
+        out << ExplanationText(editor, explanation);
     return ExitOk;
 }
 

@@ -4,6 +4,7 @@
 #include "highlight/RunExplanation.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "highlight/ExtHilit.h"
 #include "highlight/NumberHilit.h"
 #include "highlight/RegExHilit.h"
+#include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/Messages.h"
 #include "platform/RegExpr.h"
@@ -564,6 +566,101 @@ const char* RefusalReasonName(RefusalReason reason) noexcept
         break;
     }
     return "not applied";
+}
+
+namespace {
+
+// A JSON string: the text in UTF-8, quoted, with '"', '\' and control characters escaped.
+std::string Quoted(std::string_view text)
+{
+    std::string quoted = "\"";
+    for (const char ch : CodePage::Active().ToUtf8(text)) {
+        if (ch == '"' || ch == '\\') {
+            quoted += '\\';
+            quoted += ch;
+        } else if (static_cast<unsigned char>(ch) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(ch));
+            quoted += escaped;
+        } else {
+            quoted += ch;
+        }
+    }
+    return quoted + '"';
+}
+
+// -1, 0x1FFFFFFF and values beyond 24 bits are no colour.
+std::string ColourText(TColor colour)
+{
+    if (colour < 0 || colour > 0xFFFFFF)
+        return "none";
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    return std::string(text) + " (" + std::to_string(colour) + ')';
+}
+
+std::string StyleText(std::uint8_t style)
+{
+    static constexpr std::pair<std::uint8_t, const char*> Names[] = {
+        {fsBold, "bold"},        {fsItalic, "italic"},     {fsUnderline, "underline"},
+        {fsStrikeOut, "strike-out"}, {Highlight, "highlight"}, {AltFont, "alternate font"}};
+    std::string text;
+    for (const auto& [bit, name] : Names)
+        if ((style & bit) != 0)
+            text += (text.empty() ? "" : ", ") + std::string(name);
+    return text.empty() ? "none" : text;
+}
+
+std::string EntryText(const ExplainedEntry& entry)
+{
+    if (entry.Number)
+        return entry.Owner + " number";
+    if (entry.Index < 0)
+        return "an entry of no list";
+    std::string text = entry.Owner + (entry.Keyword ? " keyword entry " : " start-stop entry ") +
+                       std::to_string(entry.Index + 1) + ' ' + Quoted(entry.Text);
+    if (!entry.Keyword)
+        text += entry.StopKey.empty() ? " (no stop key)" : " to " + Quoted(entry.StopKey);
+    return text;
+}
+
+std::string CharacterText(const TReriRizi& editor, const TextPoint& at)
+{
+    const std::string& text = editor.ItemPtr(at.Par)->Text();
+    return at.Offset < static_cast<int>(text.size()) ? Quoted(text.substr(static_cast<std::size_t>(at.Offset), 1))
+                                                     : "end of line";
+}
+
+} // namespace
+
+std::string ExplanationText(const TReriRizi& editor, const RunExplanation& ex)
+{
+    std::string out = PointText(ex.At) + ' ' + CharacterText(editor, ex.At) + '\n';
+    if (ex.Plain) {
+        out += "plain text\n";
+    } else {
+        const DynInfo& run = ex.Run;
+        out += "run in effect: style " + StyleText(run.Style) + ", foreground " + ColourText(run.Foreground) +
+               ", background " + ColourText(run.Background) + ", context number " + std::to_string(run.ContextNum) +
+               ", pointer " + std::to_string(run.Cursor) + '\n';
+    }
+    if (!ex.Nesting.empty())
+        out += "nesting, outside in:\n";
+    for (const ExplainedLevel& level : ex.Nesting) {
+        out += "  level " + std::to_string(level.Level) + ": " + EntryText(level.Entry);
+        if (level.Entry.Keyword)
+            out += ", match " + PointText(level.Begin) + '-' + PointText({level.End.Par, level.End.Offset - 1});
+        else
+            out += ", stretch from " + PointText(level.Begin);
+        out += '\n';
+    }
+    if (!ex.Refused.empty())
+        out += "refused here:\n";
+    for (const KeywordRefusal& refusal : ex.Refused)
+        out += "  " + EntryText(refusal.Entry) + " at " + PointText(refusal.Begin) + '-' +
+               PointText({refusal.End.Par, refusal.End.Offset - 1}) + ": " + RefusalReasonName(refusal.Reason) +
+               ": " + CodePage::Active().ToUtf8(refusal.Detail) + '\n';
+    return out;
 }
 
 } // namespace Lexigraf

@@ -74,4 +74,8 @@ struct RunExplanation {
 // "whole word", "scope or priority", ...
 [[nodiscard]] const char* RefusalReasonName(RefusalReason reason) noexcept;
 
+// The explanation as lines of UTF-8 text, each ending in a line break: lexigraf-cli explain prints it and the
+// window shows it as a tooltip. Texts of the lists appear quoted, with '"', '\\' and control characters escaped.
+[[nodiscard]] std::string ExplanationText(const TReriRizi& editor, const RunExplanation& explanation);
+
 } // namespace Lexigraf

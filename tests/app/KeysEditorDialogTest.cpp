@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QTreeWidget>
 #include <functional>
 
@@ -208,6 +210,34 @@ TEST_F(KeysEditorDialogTest, NumberBoxRefusesLettersAndHelpAsksForItsKeyword)
               return dialog.result();
           });
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/keywords-editor.html")));
+}
+
+TEST_F(KeysEditorDialogTest, CtrlOverACharacterExplainsItsLookInATooltip)
+{
+    TReriRiziView& view = *FForm.ReriRizi1;
+    FForm.show();
+    (void)FForm.grab();
+    // The caret's rectangle before a character gives its place on screen.
+    std::int64_t position = -1;
+    for (int i = 0; i < Editor().ParCount() && position < 0; ++i) {
+        const std::size_t at = Editor().ItemPtr(i)->Text().find("setq");
+        if (at != std::string::npos)
+            position = Editor().ParStartPos(i) + static_cast<std::int64_t>(at) + 1;
+    }
+    ASSERT_GE(position, 0);
+    const QPoint point = view.PositionRect(position).center() + QPoint(3, 0);
+    QHelpEvent plain(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
+    QCoreApplication::sendEvent(view.viewport(), &plain);
+    EXPECT_FALSE(QToolTip::isVisible()) << "without Ctrl nothing shows";
+
+    QTest::keyPress(&view, Qt::Key_Control, Qt::ControlModifier);
+    QHelpEvent withCtrl(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
+    QCoreApplication::sendEvent(view.viewport(), &withCtrl);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("keyword entry"))) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("\"setq\""))) << QToolTip::text().toStdString();
+    QTest::keyRelease(&view, Qt::Key_Control);
+    QToolTip::hideText();
 }
 
 TEST_F(KeysEditorDialogTest, ScreenshotShowsTheDialogOverTheWindow)
