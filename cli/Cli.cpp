@@ -97,6 +97,14 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
 }
 
+// After a failure out may be bad; a stream that raises on badbit (lexigraf-cli's standard output, which
+// err may be tied to) would raise again while the message is written.
+void ReportFailure(std::ostream& out, std::ostream& err, std::string_view message)
+{
+    out.exceptions(std::ios::goodbit);
+    ReportError(err, message);
+}
+
 } // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -109,11 +117,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return code;
     } catch (const std::bad_alloc&) {
         // what() would say "std::bad_alloc".
-        ReportError(err, Msg::OutOfMemory);
+        ReportFailure(out, err, Msg::OutOfMemory);
         return ExitError;
     } catch (const std::exception& e) {
-        // Core errors, write errors and exhausted memory alike end the command with their message.
-        ReportError(err, e.what());
+        // Core errors and write errors alike end the command with their message.
+        ReportFailure(out, err, e.what());
         return ExitError;
     }
 }

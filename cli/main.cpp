@@ -16,7 +16,10 @@ int main(int argc, char** argv)
     std::ostream out(&buffer);
     // A failed write raises, so the command stops at the first one and reports it.
     out.exceptions(std::ios::badbit);
+    // Messages follow what was printed before them, on a terminal as in a file.
+    std::ostream* const tied = std::cerr.tie(&out);
     int code = Lexigraf::RunCli(args, out, std::cerr);
+    std::cerr.tie(tied);
     try {
         buffer.Close();
     } catch (const std::exception& e) {
