@@ -2,6 +2,7 @@
 #include "cli/Cli.h"
 
 #include <exception>
+#include <new>
 #include <ostream>
 
 #include "cli/BenchCommand.h"
@@ -112,6 +113,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (!out.flush())
             throw EWriteError(Msg::StreamWriteError);
         return code;
+    } catch (const std::bad_alloc&) {
+        // what() would say "std::bad_alloc".
+        ReportError(err, Msg::OutOfMemory);
+        return ExitError;
     } catch (const std::exception& e) {
         // Core errors, write errors and exhausted memory alike end the command with their message.
         ReportError(err, e.what());
@@ -168,6 +173,17 @@ void ArgScanner::RejectOption() const
 void ArgScanner::RejectOperand() const
 {
     throw UsageError("unexpected argument '" + Current() + "'");
+}
+
+bool TakeTextOrJsonFormat(ArgScanner& scan, bool& json)
+{
+    if (!scan.IsValueOption("--format"))
+        return false;
+    const std::string value = scan.OptionValue();
+    if (value != "text" && value != "json")
+        throw UsageError("--format takes text or json, not '" + value + "'");
+    json = value == "json";
+    return true;
 }
 
 } // namespace Lexigraf

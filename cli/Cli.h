@@ -57,4 +57,8 @@ private:
     bool FOptionsEnded = false;
 };
 
+// Takes "--format text|json" (json set for json); false for any other argument. Raises UsageError for
+// another format.
+[[nodiscard]] bool TakeTextOrJsonFormat(ArgScanner& scan, bool& json);
+
 } // namespace Lexigraf

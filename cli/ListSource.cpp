@@ -124,6 +124,37 @@ ListKind ParseKind(const std::string& value)
     throw UsageError("--kind takes keywords or startstop, not '" + value + "'");
 }
 
+std::vector<std::string> ScanListArgs(const std::vector<std::string>& args, ListSource& source, bool allowBase,
+                                      const std::vector<const char*>& operandNames,
+                                      const std::function<bool(ArgScanner&)>& other)
+{
+    std::vector<std::string> operands;
+    ArgScanner scan(args);
+    while (scan.Next()) {
+        if (allowBase && scan.IsFlag("--base"))
+            source.Base = true;
+        else if (scan.IsValueOption("--kind"))
+            source.Kind = ParseKind(scan.OptionValue());
+        else if (other && other(scan))
+            continue;
+        else if (scan.IsOption())
+            scan.RejectOption();
+        else if (operands.size() == operandNames.size())
+            scan.RejectOperand();
+        else
+            operands.push_back(scan.Current());
+    }
+    if (operands.size() < operandNames.size())
+        throw UsageError(std::string("missing ") + operandNames[operands.size()]);
+    return operands;
+}
+
+void RequireKindForPlainText(const ListSource& source)
+{
+    if (source.Form == FileForm::PlainText && !source.Kind)
+        throw UsageError("a .txt list needs --kind keywords or --kind startstop");
+}
+
 std::optional<std::string> ReadListSource(const ListSource& source, LoadedLists& lists)
 {
     switch (source.Form) {

@@ -192,6 +192,17 @@ void TPlusNavigator::InsertRun(const DynInfo& r)
     FRunIndex = index + 1;
 }
 
+void TPlusNavigator::PutRun(const DynInfo& r)
+{
+    TDynInfoArray& runs = Par().GetRuns();
+    const int first = runs.LowerBound(FParOffset);
+    const int end = runs.UpperBound(FParOffset);
+    DynInfo run = r;
+    run.Offset = FParOffset;
+    runs.Replace(first, end - first, {RunSlot{FParOffset, runs.Pool().Intern(run)}});
+    FRunIndex = first + 1;
+}
+
 void TPlusNavigator::DeleteRun()
 {
     const int index = RunIndex();

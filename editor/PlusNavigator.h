@@ -84,6 +84,9 @@ public:
     bool NextRun(std::int64_t limit);
     // Inserts r at RunIndex with Offset = ParOffset, then RunIndex + 1.
     void InsertRun(const DynInfo& r);
+    // Makes r the run in effect from ParOffset on: r takes the place of the runs standing at ParOffset,
+    // which would cover nothing behind it. RunIndex then lies past r.
+    void PutRun(const DynInfo& r);
     // Deletes the run at RunIndex; raises "Internal ReriRizi error" unless it lies at ParOffset.
     void DeleteRun();
 

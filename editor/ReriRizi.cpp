@@ -194,10 +194,11 @@ const char* TReriRizi::UpperCopy(int parIndex, int len, int off)
     return FUpperBuffer.c_str();
 }
 
-// R goes in at startNav's run index, with the collapse depth of the run in effect there; the runs
-// inside the stretch go; at stopNav the run that was in effect just before it comes back (ahead of any
-// run already at that offset), unless stopNav is the end of the text; paragraphs the stretch covers
-// after the first start in R.
+// R goes in at startNav, with the collapse depth of the run in effect there; the runs inside the
+// stretch go, those standing at startNav among them; at stopNav the run that was in effect just before it
+// comes back, unless a run already stands there or stopNav is the end of the text; paragraphs the stretch
+// covers after the first start in R. So no two runs ever share an offset: a run of no width would cost
+// memory in every paragraph and mislead whoever walks the runs.
 void TReriRizi::ApplyRun(TPlusNavigator& startNav, TPlusNavigator& stopNav, DynInfo r, bool hasAttributes,
                          bool refresh)
 {
@@ -227,15 +228,16 @@ void TReriRizi::ApplyPreparedRun(TPlusNavigator& startNav, TPlusNavigator& stopN
     const int firstPar = start->ParIndex();
     const int lastPar = stop->ParIndex();
     const int stopOff = stop->ParOffset();
-    const int at = start->RunIndex();
+    int at = start->RunIndex();
     if (firstPar == lastPar) {
-        ApplyPreparedRunWithin(firstPar, at, start->ParOffset(), stopOff, id);
+        at = ApplyPreparedRunWithin(firstPar, at, start->ParOffset(), stopOff, id);
     } else {
         TParagraph& last = *stop->Paragraph();
         TDynInfoArray& lastRuns = last.GetRuns();
         TDynInfoArray& firstRuns = start->Paragraph()->GetRuns();
         const int beforeStop = lastRuns.LowerBound(stopOff);
         const std::uint32_t restore = beforeStop > 0 ? lastRuns.IdAt(beforeStop - 1) : last.StartStateId();
+        at = firstRuns.LowerBound(start->ParOffset());
         firstRuns.DeleteRange(at, firstRuns.Count() - at);
         firstRuns.InsertId(at, start->ParOffset(), id);
         for (int p = firstPar + 1; p < lastPar; ++p) {
@@ -245,7 +247,8 @@ void TReriRizi::ApplyPreparedRun(TPlusNavigator& startNav, TPlusNavigator& stopN
         }
         lastRuns.DeleteRange(0, beforeStop);
         last.SetStartStateId(id);
-        if (!(lastPar == ParCount() - 1 && stopOff >= last.ParLength()))
+        const bool runAtStop = lastRuns.Count() > 0 && lastRuns.OffsetAt(0) == stopOff;
+        if (!runAtStop && !(lastPar == ParCount() - 1 && stopOff >= last.ParLength()))
             lastRuns.InsertId(0, stopOff, restore);
     }
     start->FRunIndex = at + 1;
@@ -254,7 +257,7 @@ void TReriRizi::ApplyPreparedRun(TPlusNavigator& startNav, TPlusNavigator& stopN
         NotifyRunsChanged(firstPar, lastPar);
 }
 
-void TReriRizi::ApplyPreparedRunWithin(int parIndex, int at, int startOff, int stopOff, std::uint32_t id)
+int TReriRizi::ApplyPreparedRunWithin(int parIndex, int at, int startOff, int stopOff, std::uint32_t id)
 {
     TParagraph& par = *FStore->At(parIndex);
     TDynInfoArray& runs = par.GetRuns();
@@ -266,10 +269,18 @@ void TReriRizi::ApplyPreparedRunWithin(int parIndex, int at, int startOff, int s
     const bool endIsBeforeStop = end > at || at == 0 || runs.OffsetAt(at - 1) < stopOff;
     const int beforeStop = endIsBeforeStop ? end : runs.LowerBound(stopOff);
     const std::uint32_t restore = beforeStop > 0 ? runs.IdAt(beforeStop - 1) : par.StartStateId();
-    if (parIndex == ParCount() - 1 && stopOff >= par.ParLength())
-        runs.Replace(at, end - at, {RunSlot{startOff, id}});
-    else
-        runs.Replace(at, end - at, {RunSlot{startOff, id}, RunSlot{stopOff, restore}});
+    // A run standing at startOff ahead of at would cover nothing once r stands there; the run operations
+    // leave at most one run per offset.
+    const int first = at > 0 && runs.OffsetAt(at - 1) == startOff ? at - 1 : at;
+    RunSlot with[2];
+    int withCount = 0;
+    if (stopOff > startOff) // else r would cover nothing: only the run back in effect at stopOff stays
+        with[withCount++] = {startOff, id};
+    const bool runAtStop = end < runs.Count() && runs.OffsetAt(end) == stopOff;
+    if (!runAtStop && !(parIndex == ParCount() - 1 && stopOff >= par.ParLength()))
+        with[withCount++] = {stopOff, restore};
+    runs.Replace(first, end - first, with, withCount);
+    return first;
 }
 
 void TReriRizi::InvalidateNavigators(std::int64_t fromPos, int toPar)
@@ -476,7 +487,8 @@ void TReriRizi::ApplyEdit(const TextEdit& edit)
     if (scanned)
         FScannedCount = lastPar < FScannedCount ? FScannedCount + added - removed : firstPar + newCount;
 
-    FollowEdit(edit.Position, edit.DeleteLength, static_cast<std::int64_t>(edit.Insert.size()));
+    // A CR LF pair is one position but two bytes: navigators move by the positions the text gained.
+    FollowEdit(edit.Position, edit.DeleteLength, TextLength() - (total - edit.DeleteLength));
     if (scanned)
         RescanAfterEdit(firstPar, firstPar + added, firstOff, endOffset);
     // Text that moved to other paragraphs, or changed where nothing was scanned yet, needs a repaint too.

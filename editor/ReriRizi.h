@@ -73,7 +73,8 @@ public:
     // The same without navigators, for a stretch inside one paragraph: inEffect is the run in effect at the
     // stretch start, at the index where the run goes (past the runs at startOff).
     [[nodiscard]] std::uint32_t PrepareRunAfter(const DynInfo& inEffect, DynInfo r, bool hasAttributes);
-    void ApplyPreparedRunWithin(int parIndex, int at, int startOff, int stopOff, std::uint32_t id);
+    // Returns the index r went to.
+    int ApplyPreparedRunWithin(int parIndex, int at, int startOff, int stopOff, std::uint32_t id);
     // Every navigator of the editor with a resolved paragraph, Position >= fromPos and ParIndex <= toPar
     // forgets its cached run index.
     void InvalidateNavigators(std::int64_t fromPos, int toPar);

@@ -162,20 +162,22 @@ void TDynInfoArray::InsertId(int index, std::int32_t offset, std::uint32_t id)
     FSlots.insert(FSlots.begin() + index, RunSlot{offset, id});
 }
 
-void TDynInfoArray::Replace(int first, int count, std::initializer_list<RunSlot> slots)
+void TDynInfoArray::Replace(int first, int count, const RunSlot* with, int withCount)
 {
     if (first < 0 || count < 0 || first + count > Count())
         throw EListError(Msg::ListIndexOutOfBounds);
     const auto oldSize = FSlots.size();
-    const auto added = static_cast<std::ptrdiff_t>(slots.size()) - count;
-    const std::size_t tail = oldSize - static_cast<std::size_t>(first + count);
-    for (std::ptrdiff_t i = 0; i < added; ++i)
-        FSlots.push_back(RunSlot{});
-    RunSlot* data = FSlots.data();
-    std::memmove(data + first + slots.size(), data + first + count, tail * sizeof(RunSlot));
-    std::copy(slots.begin(), slots.end(), data + first);
-    if (added < 0)
-        FSlots.resize(oldSize - static_cast<std::size_t>(-added));
+    const int added = withCount - count;
+    if (added != 0) {
+        const std::size_t tail = oldSize - static_cast<std::size_t>(first + count);
+        for (int i = 0; i < added; ++i)
+            FSlots.push_back(RunSlot{});
+        RunSlot* data = FSlots.data();
+        std::memmove(data + first + withCount, data + first + count, tail * sizeof(RunSlot));
+        if (added < 0)
+            FSlots.resize(oldSize - static_cast<std::size_t>(-added));
+    }
+    std::copy(with, with + withCount, FSlots.data() + first);
 }
 
 void TDynInfoArray::Delete(int index)

@@ -52,7 +52,8 @@ private:
     std::uint64_t FEpoch = 0; // the last id handed out: runs often come in equal pairs
 };
 
-// Ordered by Offset; several runs may share an offset, and the last of them is the one in effect.
+// Ordered by Offset. The editor's run operations leave one run per offset; where several share one (a bare
+// InsertRun), the last of them is the one in effect.
 // Reads and writes go through the pool, so writes change the paragraph.
 class TDynInfoArray {
 public:
@@ -72,7 +73,11 @@ public:
     [[nodiscard]] std::uint32_t IdAt(int index) const noexcept { return FSlots[index].Attr; }
     void InsertId(int index, std::int32_t offset, std::uint32_t id);
     // Replaces runs first .. first+count-1 by the given slots, in one move of the runs after them.
-    void Replace(int first, int count, std::initializer_list<RunSlot> slots);
+    void Replace(int first, int count, const RunSlot* with, int withCount);
+    void Replace(int first, int count, std::initializer_list<RunSlot> with)
+    {
+        Replace(first, count, with.begin(), static_cast<int>(with.size()));
+    }
     // First run whose Offset is not below off / is above off.
     [[nodiscard]] int LowerBound(std::int32_t off) const noexcept;
     [[nodiscard]] int UpperBound(std::int32_t off) const noexcept;

@@ -49,4 +49,17 @@ std::optional<std::string> FirstRunDifference(TReriRizi& actual, TReriRizi& expe
     return std::nullopt;
 }
 
+std::optional<std::string> FirstSharedOffset(TReriRizi& editor)
+{
+    editor.ScanAll();
+    for (int p = 0; p < editor.ParCount(); ++p) {
+        const TDynInfoArray& runs = editor.ItemPtr(p)->GetRuns();
+        for (int i = 1; i < runs.Count(); ++i)
+            if (runs.OffsetAt(i) == runs.OffsetAt(i - 1))
+                return "paragraph " + std::to_string(p) + ": runs " + std::to_string(i - 1) + " and " +
+                       std::to_string(i) + " at offset " + std::to_string(runs.OffsetAt(i));
+    }
+    return std::nullopt;
+}
+
 } // namespace Lexigraf

@@ -44,7 +44,11 @@ void CheckKeysRoundTrip(const TStartStopKeyList& list)
         const StartStopInfo& b = *list.ItemPtr(i);
         Fuzz::Check((a.StartKey == b.StartKey && a.StopKey == b.StopKey) || reader.ReplacedChars() > 0,
                     "start-stop keys after a round trip");
-        Fuzz::Check(a.StartLen == b.StartLen && a.LongestStartLen >= a.StartLen, "start-stop lengths");
+        Fuzz::Check(static_cast<std::size_t>(b.StartLen) == b.StartMatch.size() &&
+                        static_cast<std::size_t>(b.StopLen) == b.StopMatch.size(),
+                    "start-stop lengths agree with the keys");
+        Fuzz::Check(a.StartLen == b.StartLen && a.LongestStartLen >= a.StartLen,
+                    "start-stop lengths after a round trip");
     }
 }
 

@@ -289,7 +289,7 @@ void StartStopPass::TakeStart(const StartStopInfo& ent, int index, int candOff, 
     DeleteRunsAfter(candOff, keyEnd);
     PutWork(candOff);
     FWork.SkipRunsHere();
-    FWork.InsertRun(StartRun(ent, index, FWork.CurrentRun(), startLen));
+    FWork.PutRun(StartRun(ent, index, FWork.CurrentRun(), startLen));
     FToNav.SetParOffset(keyEnd);
     FToNav.SkipRunsHere();
 }
@@ -390,7 +390,7 @@ void StartStopPass::MoveToStop(int stopOff, int stopLen)
     // A stop never ends beyond its paragraph.
     const int endOff = std::min(stopOff + stopLen, FLen);
     DeleteRunsAfter(stopOff, endOff);
-    // Runs at the stop itself stay ahead of the closing run: they were in effect before it.
+    // Runs at the stop itself were in effect before it; a closing run at the same offset replaces them.
     FToNav.SetParOffset(endOff);
     FToNav.SkipRunsHere();
 }
@@ -435,10 +435,9 @@ void StartStopPass::CloseStretch(int k, const DynInfo& cur, int level, bool atPa
 {
     SetStopLenAtOrBefore(FFrom, stopLen);
     const int j = Successor(k);
-    // A nested stretch may have closed right at the paragraph end; the closing run goes after its run.
-    if (atParEnd)
-        FToNav.SkipRunsHere();
-    FToNav.InsertRun(j < 0 ? ClosingRun(level) : SuccessorRun(cur, j));
+    // A nested stretch may have closed right at the paragraph end, or at a stop of no length; the
+    // closing run takes the place of its run.
+    FToNav.PutRun(j < 0 ? ClosingRun(level) : SuccessorRun(cur, j));
     if (atParEnd)
         FToNav.SetPosition(FToNav.Position() + 1);
 }

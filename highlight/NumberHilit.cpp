@@ -73,7 +73,8 @@ bool TNumberHighlighter::IsNumberWord(std::string_view word) const noexcept
 
 // The window is startNav..stopNav widened by a character on each side and out to whole words. A word is
 // taken only when it lies inside one run in which numbers are allowed, and not when it begins right where
-// such a run begins after one that forbids them: it then continues a word the other highlighting claimed.
+// such a run begins after one that forbids them with no separator in between: it then continues a word the
+// other highlighting claimed.
 void TNumberHighlighter::ScanKeywords(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase)
 {
     TParagraph& par = *startNav.Paragraph();
@@ -118,8 +119,12 @@ void TNumberHighlighter::ScanKeywords(TPlusNavigator& startNav, TPlusNavigator& 
                         break;
                     advance();
                 }
-                while (pos < end && !isSep(pos))
-                    ++pos;
+                // The allowed run may begin inside a word the refused one claimed; a word that begins
+                // after a separator is a word of its own.
+                if (pos > 0 && pos < end && !isSep(pos - 1)) {
+                    while (pos < end && !isSep(pos))
+                        ++pos;
+                }
                 while (pos < end && isSep(pos))
                     ++pos;
             }

@@ -6,6 +6,7 @@ namespace Lexigraf::Msg {
 inline constexpr const char* ListIndexOutOfBounds = "List index out of bounds";
 inline constexpr const char* StreamReadError = "Stream read error";
 inline constexpr const char* StreamWriteError = "Stream write error";
+inline constexpr const char* OutOfMemory = "Out of memory";
 inline constexpr const char* InvalidPropertyValue = "Invalid property value";
 // Formatted with the offending text: "'abc' is not a valid integer value".
 inline constexpr const char* InvalidInteger = "'%s' is not a valid integer value";

@@ -41,3 +41,13 @@ foreach(command IN ITEMS "dump;${DATA}/lists.ini" "highlight;${DATA}/highlight-d
         message(FATAL_ERROR "lexigraf-cli ${command} > /dev/full: exit ${result}\n${err}")
     endif()
 endforeach()
+
+# Memory that runs out is said plainly: a text without end on standard input, under a 1 GB address space.
+# Skipped under AddressSanitizer, whose shadow memory needs more address space than that.
+if(NOT SANITIZED)
+    execute_process(COMMAND sh -c "ulimit -v 1000000 && exec \"$0\" highlight" ${CLI}
+                    INPUT_FILE /dev/zero RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT result EQUAL 1 OR NOT out STREQUAL "" OR NOT err STREQUAL "lexigraf-cli: Out of memory\n")
+        message(FATAL_ERROR "lexigraf-cli highlight < /dev/zero under ulimit -v: exit ${result}\n${err}")
+    endif()
+endif()

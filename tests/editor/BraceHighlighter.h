@@ -77,7 +77,7 @@ public:
             r.ContextNum = 7;
             r.StartLen = 1;
             r.StopLen = 1;
-            at.InsertRun(r);
+            at.PutRun(r);
             toNav.Assign(at);
             toNav.SetParOffset(off + 1);
             toNav.SkipRunsHere();
@@ -107,7 +107,7 @@ public:
             closing.StartLen = 0;
             toNav.SetParOffset(off + 1);
             toNav.SkipRunsHere();
-            toNav.InsertRun(closing);
+            toNav.PutRun(closing);
             return true;
         }
         return false;

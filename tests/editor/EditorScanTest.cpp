@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "editor/PlusNavigator.h"
 #include "editor/ReriRizi.h"
@@ -183,6 +185,45 @@ TEST(EditorApplyRun, ReplacesTheStretchAndRestoresTheRunAfterIt)
     editor.ApplyRun(a, b, inner, true, false);
     EXPECT_EQ(editor.ItemPtr(1)->StartState().ContextNum, 9);
     EXPECT_EQ(editor.ItemPtr(1)->GetRuns().Get(0).Offset, 1);
+}
+
+// A run standing where the stretch starts or ends would cover nothing once the new one is in: it goes, or
+// is not put back.
+TEST(EditorApplyRun, LeavesNoTwoRunsAtOneOffset)
+{
+    TReriRizi editor;
+    editor.SetText("abcdef\nghi");
+    TPlusNavigator a(&editor);
+    TPlusNavigator b(&editor);
+    DynInfo r;
+    r.Style = StyleContextBits;
+    r.Level = 0;
+    const auto apply = [&](std::int64_t from, std::int64_t to, std::int32_t context) {
+        a.SetPosition(from);
+        a.SkipRunsHere();
+        b.SetPosition(to);
+        r.ContextNum = context;
+        editor.ApplyRun(a, b, r, true, false);
+    };
+    const auto contexts = [&](int par) {
+        std::vector<std::pair<std::int32_t, std::int32_t>> offsetAndContext;
+        const TDynInfoArray& runs = editor.ItemPtr(par)->GetRuns();
+        for (int i = 0; i < runs.Count(); ++i)
+            offsetAndContext.emplace_back(runs.OffsetAt(i), RunContext(runs.AttrAt(i)));
+        return offsetAndContext;
+    };
+    using Runs = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+    apply(1, 3, 1);
+    apply(3, 5, 2); // starts on the run that brought the text back at 3
+    EXPECT_EQ(contexts(0), (Runs{{1, 1}, {3, 2}, {5, 0}}));
+    apply(1, 3, 3); // ends on the run of 2
+    EXPECT_EQ(contexts(0), (Runs{{1, 3}, {3, 2}, {5, 0}}));
+    apply(8, 9, 4);
+    apply(5, 8, 5); // across the paragraph end, up to the run of 4
+    EXPECT_EQ(contexts(0), (Runs{{1, 3}, {3, 2}, {5, 5}}));
+    EXPECT_EQ(RunContext(editor.ItemPtr(1)->StartState()), 5);
+    EXPECT_EQ(contexts(1), (Runs{{1, 4}, {2, 0}}));
 }
 
 TEST(EditorHighlighterLink, EditorsListStaysTrueBothWays)

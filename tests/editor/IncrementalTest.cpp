@@ -56,6 +56,8 @@ void CheckSeed(std::uint64_t seed, bool scanFirst)
         const auto difference = FirstRunDifference(editor, fresh);
         ASSERT_FALSE(difference) << "seed " << seed << " step " << step << " edit at " << edit.Position << " -"
                                  << edit.DeleteLength << " +\"" << edit.Insert << "\": " << *difference;
+        const auto shared = FirstSharedOffset(editor);
+        ASSERT_FALSE(shared) << "seed " << seed << " step " << step << ": " << *shared;
     }
 }
 

@@ -1,5 +1,5 @@
-// HighlightTestSupport.h - start-stop entries from short tables, and the runs of an editor as short lines,
-// for comparing scans with expected tables.
+// HighlightTestSupport.h - keyword and start-stop entries from short tables, and the runs of an editor as
+// short lines, for comparing scans with expected tables.
 #pragma once
 
 #include <string>
@@ -27,6 +27,20 @@ inline void AddKeys(TCustomExtHighlighter& h, const std::vector<Key>& keys)
     for (const Key& k : keys)
         h.StartStopKeys().AddExtKey(k.Start, k.Stop, k.Options, 0, k.ContextNum, k.Scope, k.Priority, 0, clNone, clNone,
                                     k.Flags);
+}
+
+struct Word {
+    const char* Text = "";
+    std::uint8_t Options = 0;
+    std::int16_t Scope = 0;
+    std::int16_t Priority = 0;
+    std::int16_t ContextNum = 1;
+};
+
+inline void AddWords(TCustomExtHighlighter& h, const std::vector<Word>& words)
+{
+    for (const Word& w : words)
+        h.Keywords().AddExtKeyword(w.Text, w.Options, 0, w.ContextNum, w.Scope, w.Priority, 0, clNone, clNone);
 }
 
 // "[s0 s1]" for the open contexts (sN: start-stop entry N, kN: keyword N), "+" for attributes without

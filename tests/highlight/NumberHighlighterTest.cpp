@@ -11,6 +11,7 @@
 #include "editor/ReriRizi.h"
 #include "editor/RunCompare.h"
 #include "highlight/ExtHilit.h"
+#include "highlight/MainChain.h"
 #include "highlight/NumberHilit.h"
 
 namespace Lexigraf {
@@ -202,6 +203,43 @@ TEST(NumberScan, NumbersStayInsideOneAllowedRun)
         s.Main.StartStopKeys().AddExtKey("9", "9", 0, 0, StringContext, 0, 0, 0, clNone, clNone, 0);
         s.Main.StartStopKeys().AddExtKey(";", ";", 0, 0, StringContext, 0, 0, 0, clNone, clNone, 0);
         s.Numbers.SetPriority(row.Priority);
+        s.Editor.SetText(row.Text);
+        EXPECT_EQ(Marked(s.Editor), row.Marked);
+    }
+}
+
+// A refused run that ends at a separator cuts no word: the word after it is tested like any other. Only a
+// word glued to a refused run stays unmarked.
+TEST(NumberScan, AWordAfterASeparatorIsTestedWhateverRunEndsThere)
+{
+    struct Row {
+        const char* Name;
+        const char* Text;
+        const char* Marked;
+    };
+    const Row windowRows[] = {
+        {"after a stretch that ends at a keyword", "QUVR_Port(8080) (1 2 3)", "8080 1 2 3"},
+        {"inside brackets and braces", "[7 $1F] {12}", "7 $1F 12"},
+    };
+    for (const Row& row : windowRows) {
+        SCOPED_TRACE(row.Name);
+        // The window's lists in front of the numbers, as lexigraf-cli --numbers wires them.
+        MainChain chain;
+        chain.RegExHighlighter1.SetSubHighlighter(&chain.NumberHighlighter1);
+        chain.ReriRizi1.SetText(row.Text);
+        EXPECT_EQ(Marked(chain.ReriRizi1), row.Marked);
+    }
+
+    const Row keywordRows[] = {
+        {"glued to a keyword that is not whole-word", "abc123", ""},
+        {"after the keyword and a separator", "abc 123", "123"},
+        {"after a separator keyword", "abc;123", "123"},
+    };
+    for (const Row& row : keywordRows) {
+        SCOPED_TRACE(row.Name);
+        StringsThenNumbers s;
+        s.Main.Keywords().AddExtKeyword("abc", 0, 0, 1, 0, 0, 0, clNone, clNone);
+        s.Main.Keywords().AddExtKeyword(";", 0, 0, 1, 0, 0, 0, clNone, clNone);
         s.Editor.SetText(row.Text);
         EXPECT_EQ(Marked(s.Editor), row.Marked);
     }
@@ -477,6 +515,8 @@ void CheckRandomEdits(std::uint64_t seed)
         fresh.Editor.SetText(s.Editor.Text());
         const auto difference = FirstRunDifference(s.Editor, fresh.Editor);
         ASSERT_FALSE(difference) << "seed " << seed << " step " << step << ": " << *difference;
+        const auto shared = FirstSharedOffset(s.Editor);
+        ASSERT_FALSE(shared) << "seed " << seed << " step " << step << ": " << *shared;
     }
 }
 

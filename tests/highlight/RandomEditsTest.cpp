@@ -102,6 +102,8 @@ TEST(HighlightRandomEdits, EveryEditLeavesTheRunsOfAFreshScan)
             const auto difference = FirstRunDifference(chain.Editor, fresh.Editor);
             ASSERT_FALSE(difference) << "seed " << seed << " step " << step << " edit at " << edit.Position << " -"
                                      << edit.DeleteLength << " +\"" << edit.Insert << "\": " << *difference;
+            const auto shared = FirstSharedOffset(chain.Editor);
+            ASSERT_FALSE(shared) << "seed " << seed << " step " << step << ": " << *shared;
         }
     }
 }

@@ -17,20 +17,6 @@
 namespace Lexigraf {
 namespace {
 
-struct Word {
-    const char* Text = "";
-    std::uint8_t Options = 0;
-    std::int16_t Scope = 0;
-    std::int16_t Priority = 0;
-    std::int16_t ContextNum = 1;
-};
-
-void AddWords(TCustomExtHighlighter& h, const std::vector<Word>& words)
-{
-    for (const Word& w : words)
-        h.Keywords().AddExtKeyword(w.Text, w.Options, 0, w.ContextNum, w.Scope, w.Priority, 0, clNone, clNone);
-}
-
 // A regular-expression highlighter as the editor's own highlighter.
 struct Scene {
     explicit Scene(const std::vector<Word>& words, const std::vector<Key>& keys = {}, bool regexKeys = true)
@@ -176,7 +162,7 @@ TEST(RegExKeywords, CompilesOnlyAfterAChange)
     // Deleting entries frees the surplus expressions; the rest go on matching.
     scene.Highlighter.Keywords().Delete(0);
     scene.Editor.ReapplyLists();
-    EXPECT_EQ(Dump(scene.Editor), std::vector<std::string>{"0:[k1] 1:- 6:[k0] 7:- 7:[k0]"});
+    EXPECT_EQ(Dump(scene.Editor), std::vector<std::string>{"0:[k1] 1:- 6:[k0] 7:[k0]"});
 }
 
 TEST(RegExKeywords, EngineErrorsLeaveTheScanAndComeBack)
@@ -413,6 +399,8 @@ TEST(RegExIncremental, EditsMatchAFreshScan)
             fresh.Editor.SetText(edited.Editor.Text());
             const auto difference = FirstRunDifference(edited.Editor, fresh.Editor);
             ASSERT_FALSE(difference) << "step " << step << ": " << *difference;
+            const auto shared = FirstSharedOffset(edited.Editor);
+            ASSERT_FALSE(shared) << "step " << step << ": " << *shared;
         }
     }
 }
