@@ -148,9 +148,35 @@ bool Holds(const DynInfo& run, int level, std::int16_t id) noexcept
     return RunLevel(run) >= level && run.Contexts[level] == id;
 }
 
+// Adjacent stretches of one entry, the second opening where the first one's stop key ended, leave no run
+// between them; the keys in the text tell where one ends and the next begins. Literal keys only.
+bool OpensAgainAt(TReriRizi& editor, const std::vector<ChainLink>& chain, std::int16_t id, const RunRef& ref)
+{
+    if (id >= 0 || ref.Index < 0)
+        return false;
+    for (const ChainLink& link : chain) {
+        const int index = (id & 0x7FFF) - link.StartStopBase;
+        if (index < 0 || index >= link.StartStop->Count())
+            continue;
+        const auto* regex = dynamic_cast<const TRegExHighlighter*>(link.Owner);
+        if (regex != nullptr && regex->RegExStartStop())
+            return false;
+        const StartStopInfo& entry = *link.StartStop->ItemPtr(index);
+        const TParagraph& par = *editor.ItemPtr(ref.Par);
+        const std::string text = (entry.Options & MatchCase) != 0
+                                     ? par.Text()
+                                     : std::string(editor.UpperCopy(ref.Par, par.ParLength(), 0));
+        const auto off = static_cast<std::size_t>(par.GetRuns().OffsetAt(ref.Index));
+        const auto stopLen = entry.StopMatch.size();
+        return stopLen > 0 && off >= stopLen && text.compare(off, entry.StartMatch.size(), entry.StartMatch) == 0 &&
+               text.compare(off - stopLen, stopLen, entry.StopMatch) == 0;
+    }
+    return false;
+}
+
 // Back from a run that holds the context, run by run and into earlier paragraphs, to the first of the
 // unbroken line of runs that hold it: there the match or the stretch began.
-TextPoint FindBegin(const TReriRizi& editor, RunRef ref, int level, std::int16_t id)
+TextPoint FindBegin(TReriRizi& editor, const std::vector<ChainLink>& chain, RunRef ref, int level, std::int16_t id)
 {
     for (;;) {
         RunRef prev = ref;
@@ -162,7 +188,7 @@ TextPoint FindBegin(const TReriRizi& editor, RunRef ref, int level, std::int16_t
             prev.Par = ref.Par - 1;
             prev.Index = editor.ItemPtr(prev.Par)->RunCount() - 1;
         }
-        if (!Holds(AttrOf(editor, prev), level, id))
+        if (!Holds(AttrOf(editor, prev), level, id) || OpensAgainAt(editor, chain, id, ref))
             return PointOf(editor, ref);
         // Two runs of one paragraph that look the same are two matches of one entry side by side (a stretch
         // closed by its stop key and its sibling opened right after it): nothing else puts a run where the
@@ -478,7 +504,7 @@ void AddRefusals(TReriRizi& editor, const std::vector<ChainLink>& chain, RunExpl
     }
 }
 
-void AddNesting(const TReriRizi& editor, const std::vector<ChainLink>& chain, const RunRef& inEffect,
+void AddNesting(TReriRizi& editor, const std::vector<ChainLink>& chain, const RunRef& inEffect,
                 RunExplanation& explanation)
 {
     const DynInfo& run = explanation.Run;
@@ -487,7 +513,7 @@ void AddNesting(const TReriRizi& editor, const std::vector<ChainLink>& chain, co
         explained.Level = level;
         explained.ContextId = run.Contexts[level];
         explained.Entry = Identify(chain, explained.ContextId).Entry;
-        explained.Begin = FindBegin(editor, inEffect, level, explained.ContextId);
+        explained.Begin = FindBegin(editor, chain, inEffect, level, explained.ContextId);
         explained.End = explained.Entry.Keyword ? FindEnd(editor, inEffect, level, explained.ContextId)
                                                 : explained.Begin;
         explanation.Nesting.push_back(std::move(explained));
