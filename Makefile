@@ -1,4 +1,4 @@
-# Lexigraf - the two commands of the README, and the benchmarks and fuzzing for developers.
+# Lexigraf - the two commands of the README, installing and packaging, and the benchmarks and fuzzing for developers.
 BUILD_DIR ?= build
 # The core tests and lexigraf-cli again, under AddressSanitizer and UndefinedBehaviorSanitizer.
 SAN_BUILD_DIR ?= build-asan
@@ -10,12 +10,14 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DLEXIGRAF_GUI=ON
 BENCH_CORPUS ?= $(BUILD_DIR)/bench/corpus-10mb.lsp
+# make install: where to (DESTDIR, when set, is put in front of it, as for a package's staging tree).
+PREFIX ?= /usr/local
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DLEXIGRAF_WERROR=ON
 SAN_CMAKE_FLAGS += -DLEXIGRAF_WERROR=ON
 endif
 
-.PHONY: run test bench fuzz deps build sanitize-build clean
+.PHONY: run test bench fuzz deps build sanitize-build clean install uninstall deb
 
 deps:
 	bash scripts/install-deps.sh
@@ -36,6 +38,19 @@ sanitize-build: deps
 test: build sanitize-build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(SAN_BUILD_DIR) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The programs, man pages, completion, desktop entry, file type and icons under PREFIX; the list of what went
+# where is kept for make uninstall.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt >$(BUILD_DIR)/installed-files.txt
+
+uninstall:
+	cmake -DMANIFEST=$(BUILD_DIR)/installed-files.txt -P packaging/Uninstall.cmake
+
+# The Debian package (CPack, dependencies by dpkg-shlibdeps): $(BUILD_DIR)/lexigraf_VERSION_ARCH.deb.
+deb: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # Google Benchmark timings, then lexigraf-cli bench on a generated 10 MB text; never part of make test.
 bench: build

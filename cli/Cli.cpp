@@ -55,6 +55,8 @@ void PrintUsage(std::ostream& stream, const Command* only)
         stream << lead << "lexigraf-cli " << command.Name << ' ' << command.Usage << '\n';
         lead = "       ";
     }
+    if (only == nullptr)
+        stream << lead << "lexigraf-cli --help | --version\n";
 }
 
 } // namespace
@@ -80,6 +82,10 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         PrintUsage(out, nullptr);
+        return ExitOk;
+    }
+    if (!args.empty() && args[0] == "--version") {
+        out << "lexigraf-cli " LEXIGRAF_VERSION "\n";
         return ExitOk;
     }
     const Command* command = args.empty() ? nullptr : FindCommand(args[0]);

@@ -9,6 +9,8 @@ packages=(
     nlohmann-json3-dev libpcre2-dev
     qt6-base-dev libgl1-mesa-dev
     fonts-dejavu-core
+    python3 librsvg2-bin
+    desktop-file-utils shared-mime-info man-db dpkg-dev
 )
 # make fuzz only: clang and its libFuzzer runtime.
 if [ "${1:-}" = "--fuzz" ]; then
