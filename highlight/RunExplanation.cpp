@@ -148,6 +148,14 @@ bool Holds(const DynInfo& run, int level, std::int16_t id) noexcept
     return RunLevel(run) >= level && run.Contexts[level] == id;
 }
 
+// Two runs of a paragraph in a row that both hold the context at exactly its level: the second is the key
+// found again right where the first one's match or stretch ended. A run that brings the context back after
+// a nested one follows a deeper run.
+bool FoundAgain(const DynInfo& before, const DynInfo& run, int level) noexcept
+{
+    return RunLevel(before) == level && RunLevel(run) == level;
+}
+
 // Back from a run that holds the context, run by run and into earlier paragraphs, to the first of the
 // unbroken line of runs that hold it: there the match or the stretch began.
 TextPoint FindBegin(const TReriRizi& editor, RunRef ref, int level, std::int16_t id)
@@ -162,19 +170,21 @@ TextPoint FindBegin(const TReriRizi& editor, RunRef ref, int level, std::int16_t
             prev.Par = ref.Par - 1;
             prev.Index = editor.ItemPtr(prev.Par)->RunCount() - 1;
         }
-        if (!Holds(AttrOf(editor, prev), level, id))
+        const DynInfo& before = AttrOf(editor, prev);
+        if (!Holds(before, level, id) || (ref.Index >= 0 && FoundAgain(before, AttrOf(editor, ref), level)))
             return PointOf(editor, ref);
         ref = prev;
     }
 }
 
-// On from a keyword run in its paragraph to the first run that no longer holds it.
+// On from a keyword run in its paragraph to the first run that no longer holds it, or holds a match of its
+// own.
 TextPoint FindEnd(const TReriRizi& editor, RunRef ref, int level, std::int16_t id)
 {
     const TParagraph& par = *editor.ItemPtr(ref.Par);
     const TDynInfoArray& runs = par.GetRuns();
     for (int i = ref.Index + 1; i < runs.Count(); ++i)
-        if (!Holds(runs.AttrAt(i), level, id))
+        if (!Holds(runs.AttrAt(i), level, id) || FoundAgain(AttrOf(editor, {ref.Par, i - 1}), runs.AttrAt(i), level))
             return {ref.Par, runs.OffsetAt(i)};
     return {ref.Par, par.ParLength()};
 }
