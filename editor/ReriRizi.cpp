@@ -14,7 +14,7 @@
 
 #include "editor/ParagraphStore.h"
 #include "editor/PlusNavigator.h"
-#include "highlight/PlusHighlighter.h"
+#include "editor/PlusHighlighter.h"
 #include "platform/Exceptions.h"
 #include "platform/Messages.h"
 

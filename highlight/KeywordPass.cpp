@@ -1,4 +1,4 @@
-// ExtHilitKeywords.cpp - the keyword pass of the extended highlighter.
+// KeywordPass.cpp - the keyword pass of the extended highlighter.
 #include <algorithm>
 #include <array>
 #include <cstdint>
