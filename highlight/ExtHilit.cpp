@@ -125,9 +125,9 @@ std::int16_t TCustomExtHighlighter::EnclosingPriority(const DynInfo& run, int ba
     if ((run.Style & StyleHasAttributes) == 0 || run.Level < 0)
         return 0;
     const std::int16_t id = run.Contexts[run.Level];
-    if (id >= 0)
-        return 0x7FFF;
-    const int k = (id & 0x7FFF) - base;
+    if (!IsStartStopId(id))
+        return TopPriority;
+    const int k = StartStopIndex(id, base);
     if (k >= 0 && k < FStartStopKeys->Count())
         return static_cast<std::int16_t>(FStartStopKeys->ItemPtr(k)->Priority & 0xFFFF);
     return 0;

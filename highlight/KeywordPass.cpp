@@ -11,13 +11,6 @@
 
 namespace Lexigraf {
 
-namespace {
-
-// An entry with this priority is highlighted everywhere, even inside another keyword match.
-constexpr std::int32_t TopPriority = 0x7FFF;
-
-} // namespace
-
 KeywordPass::KeywordPass(TCustomExtHighlighter& owner, TPlusNavigator& startNav, TPlusNavigator& stopNav,
                          int keywordBase)
     : FOwner(owner), FList(*owner.FKeywords), FStartNav(startNav), FStopNav(stopNav), FKeywordBase(keywordBase),
@@ -150,7 +143,7 @@ inline bool KeywordPass::NestingAllows(const TParagraph& par, int first, int end
         const DynInfo& run = runs.AttrAt(i);
         if ((run.Style & StyleContextBits) == StyleContextBits) {
             // Level < 0 cannot name an identifier; such a run cannot have been opened by a match.
-            if (run.Level < 0 || run.Level < level0 || run.Contexts[run.Level] < 0)
+            if (run.Level < 0 || run.Level < level0 || IsStartStopId(run.Contexts[run.Level]))
                 return false;
             open = true;
         } else {

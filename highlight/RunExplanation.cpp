@@ -20,9 +20,6 @@ namespace Lexigraf {
 
 namespace {
 
-// An entry with this priority is admitted everywhere, even inside another keyword match.
-constexpr std::int32_t TopPriority = 0x7FFF;
-
 // One link of the chain with the bases its identifiers count from. Owner is null for the editor's own lists.
 struct ChainLink {
     const TCustomExtHighlighter* Owner = nullptr;
@@ -72,7 +69,7 @@ struct Identified {
 Identified Identify(const std::vector<ChainLink>& chain, std::int16_t id)
 {
     Identified found;
-    if (id >= 0) {
+    if (!IsStartStopId(id)) {
         found.Entry.Keyword = true;
         for (const ChainLink& link : chain) {
             const int index = id - link.KeywordBase;
@@ -93,7 +90,7 @@ Identified Identify(const std::vector<ChainLink>& chain, std::int16_t id)
         }
         return found;
     }
-    const int position = id & 0x7FFF;
+    const int position = StartStopIndex(id, 0);
     for (const ChainLink& link : chain) {
         const int index = position - link.StartStopBase;
         if (index >= 0 && index < link.StartStop->Count()) {
@@ -216,7 +213,7 @@ std::vector<SeenRun> RunsSeenBy(const TParagraph& par, std::int16_t kid, const s
     const auto seenAs = [&](const DynInfo& run) {
         const int level = RunLevel(run);
         for (int l = 0; l <= level; ++l) {
-            if (run.Contexts[l] < 0 || run.Contexts[l] <= kid)
+            if (IsStartStopId(run.Contexts[l]) || run.Contexts[l] <= kid)
                 continue;
             DynInfo seen; // plain: the state before the outermost later keyword
             if (l > 0) {
@@ -342,7 +339,7 @@ private:
                 const int level = run.Run.Level;
                 if (level < 0 || level < level0)
                     return endOfEnclosing(at);
-                if (run.Run.Contexts[level] < 0)
+                if (IsStartStopId(run.Run.Contexts[level]))
                     return "the start of " + Describe(Identify(FChain, run.Run.Contexts[level]).Entry) + " at " +
                            PointText(at) + " lies inside it";
                 open = true;

@@ -13,8 +13,6 @@ namespace Lexigraf {
 
 namespace {
 
-// An entry with this priority opens its stretch inside any other.
-constexpr std::int32_t TopPriority = 0x7FFF;
 constexpr std::uint8_t EntryStyleBits = 0x3F;
 constexpr std::uint8_t PositionalBits = FirstWordOfPar | FirstNonBlank;
 
@@ -49,11 +47,11 @@ void PrepareSeparatorBytes(TCustomExtHighlighter& h)
 // Options of the entry behind a context identifier when it is one of h's own; 0 otherwise.
 std::uint8_t OwnEntryOptions(const TCustomExtHighlighter& h, std::int16_t id, int keywordBase, int startStopBase)
 {
-    if (id >= 0) {
-        const int k = id - keywordBase;
+    if (!IsStartStopId(id)) {
+        const int k = KeywordIndex(id, keywordBase);
         return k >= 0 && k < h.Keywords().GetCount() ? h.Keywords().Item(k).Options : 0;
     }
-    const int k = (id & 0x7FFF) - startStopBase;
+    const int k = StartStopIndex(id, startStopBase);
     return k >= 0 && k < h.StartStopKeys().Count() ? h.StartStopKeys().ItemPtr(k)->Options : 0;
 }
 
@@ -647,11 +645,11 @@ bool TCustomExtHighlighter::FindStopKey(TPlusNavigator& fromNav, TPlusNavigator&
     if (level < 0)
         return false;
     const std::int16_t id = cur.Contexts[level];
-    const int k = static_cast<std::int16_t>((id & 0x7FFF) - startStopBase);
-    if (id < 0 && k < 0)
+    const int k = StartStopIndex(id, startStopBase);
+    if (IsStartStopId(id) && k < 0)
         return false;
     const int count = FStartStopKeys->Count();
-    if (!FActive || id >= 0 || k >= count)
+    if (!FActive || !IsStartStopId(id) || k >= count)
         return FSubHighlighter != nullptr && FSubHighlighter->FindStopKey(fromNav, toNav, startStopBase + count);
     // The start search that opened the stretch prepared what the stop search needs.
     EditorLoan loan(FWorkStart, fromNav.Editor());
