@@ -289,11 +289,11 @@ void TDlgExtKeysEditor::BuildMenu()
             [this] { Handle([this] { FModel.LoadListDef(false); }); });
     connect(items_[miLoadListDefBin], &QAction::triggered, this,
             [this] { Handle([this] { FModel.LoadListDef(true); }); });
-    connect(items_[miSaveList], &QAction::triggered, this, [this] { Handle([this] { FModel.SaveListText(); }); });
+    connect(items_[miSaveList], &QAction::triggered, this, [this] { HandlePanel([this] { FModel.SaveListText(); }); });
     connect(items_[miSaveListDefText], &QAction::triggered, this,
-            [this] { Handle([this] { FModel.SaveListDef(false); }); });
+            [this] { HandlePanel([this] { FModel.SaveListDef(false); }); });
     connect(items_[miSaveListDefBin], &QAction::triggered, this,
-            [this] { Handle([this] { FModel.SaveListDef(true); }); });
+            [this] { HandlePanel([this] { FModel.SaveListDef(true); }); });
     FMenuHeight = MainMenu1->sizeHint().height();
     MainMenu1->setGeometry(0, 0, DialogWidth, FMenuHeight);
 }
@@ -453,7 +453,7 @@ void TDlgExtKeysEditor::BuildOptions()
         CheckBoxes[box.Id] = check;
         const TOptionBox id = box.Id;
         connect(check, &QCheckBox::clicked, this, [this, id, check] {
-            Handle([&] { FModel.SetCheckBox(id, check->checkState() == Qt::Checked); });
+            HandlePanel([&] { FModel.SetCheckBox(id, check->checkState() == Qt::Checked); });
         });
     }
     QFont font = CheckBoxes[obBold]->font();
@@ -517,7 +517,7 @@ void TDlgExtKeysEditor::BuildOptions()
         cbCursors->addItem(FromCodePage(name));
     LblMouse->setBuddy(cbCursors);
     connect(cbCursors, &QComboBox::activated, this,
-            [this](int index) { Handle([&] { FModel.ChooseCursor(index); }); });
+            [this](int index) { HandlePanel([&] { FModel.ChooseCursor(index); }); });
 
     const char* colorNames[][3] = {{"BtnForegnd", "ShpForegnd", "btnClearForeground"},
                                    {"BtnBackgnd", "ShpBackgnd", "btnClearBackground"}};
@@ -539,8 +539,8 @@ void TDlgExtKeysEditor::BuildOptions()
         Swatches[target] = swatch;
         ClearButtons[target] = clear;
         const auto id = static_cast<TColorTarget>(target);
-        connect(chooser, &QPushButton::clicked, this, [this, id] { Handle([&] { FModel.ColorButtonClick(id); }); });
-        connect(clear, &QPushButton::clicked, this, [this, id] { Handle([&] { FModel.ClearColorClick(id); }); });
+        connect(chooser, &QPushButton::clicked, this, [this, id] { HandlePanel([&] { FModel.ColorButtonClick(id); }); });
+        connect(clear, &QPushButton::clicked, this, [this, id] { HandlePanel([&] { FModel.ClearColorClick(id); }); });
     }
 
     rgPosInfo = new QGroupBox(QStringLiteral(" Positional dependency "), panExtended);
@@ -555,7 +555,7 @@ void TDlgExtKeysEditor::BuildOptions()
         PosButtons->addButton(radio, i);
     }
     connect(PosButtons, &QButtonGroup::idClicked, this,
-            [this](int index) { Handle([&] { FModel.ChoosePosition(index); }); });
+            [this](int index) { HandlePanel([&] { FModel.ChoosePosition(index); }); });
 }
 
 void TDlgExtKeysEditor::ApplyModes()
@@ -582,6 +582,14 @@ void TDlgExtKeysEditor::Handle(Command&& command)
 {
     RunHandler(command);
     ShowModel();
+}
+
+template <typename Command>
+void TDlgExtKeysEditor::HandlePanel(Command&& command)
+{
+    RunHandler(command);
+    ShowPanel();
+    UpdatePreview();
 }
 
 void TDlgExtKeysEditor::btnInsertClick(bool add)

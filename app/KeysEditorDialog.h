@@ -93,8 +93,11 @@ private:
     void ShowPanel();
     void FocusEnteredList(bool entered);
     void SelectionChangedByUser();
+    // A command that may change the items, and one that changes only records and the panel.
     template <typename Command>
     void Handle(Command&& command);
+    template <typename Command>
+    void HandlePanel(Command&& command);
     void btnInsertClick(bool add);
     void EdContextExit(TNumberBox box);
     void Accept();

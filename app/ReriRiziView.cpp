@@ -111,7 +111,7 @@ TReriRiziView::TReriRiziView(QWidget* parent)
     SetSeparators(DefaultSeparators);
     connect(FBlink, &QTimer::timeout, this, [this] {
         FCaretShown = !FCaretShown;
-        viewport()->update(CaretRect());
+        RunHandler([this] { viewport()->update(CaretRect()); });
     });
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setMouseTracking(true);

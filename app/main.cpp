@@ -33,11 +33,14 @@ int main(int argc, char* argv[])
     }
     if (options.Screenshot) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    } else if (!HasDisplay([](const char* name) { return std::getenv(name); })) {
-        // Qt would abort without a display; say what works instead.
+    }
+#if defined(__unix__) && !defined(__APPLE__)
+    // Qt would abort without an X11 or Wayland display; say what works instead.
+    else if (!HasDisplay([](const char* name) { return std::getenv(name); })) {
         std::fprintf(stderr, "%s\n", NoDisplayText().c_str());
         return 1;
     }
+#endif
 
     Application application(argc, argv);
     TForm1 form1;

@@ -110,10 +110,10 @@ void AppendField(std::string& json, const char* name, const char* format, double
 
 } // namespace
 
-int RunBench(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
+int RunBench(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const BenchOptions options = ParseBenchArgs(args);
-    const std::unique_ptr<MainChain> owned = options.Chain.MakeChain();
+    const std::unique_ptr<MainChain> owned = options.Chain.MakeChain(&err);
     MainChain& chain = *owned;
     const std::string text = ReadInputBytes(options.Input);
 

@@ -62,7 +62,7 @@ void ChainOptions::Check() const
         throw UsageError("--hex needs --numbers");
 }
 
-std::unique_ptr<MainChain> ChainOptions::MakeChain() const
+std::unique_ptr<MainChain> ChainOptions::MakeChain(std::ostream* warnings) const
 {
     auto chain = std::make_unique<MainChain>();
     TRegExHighlighter& regex = chain->RegExHighlighter1;
@@ -79,11 +79,15 @@ std::unique_ptr<MainChain> ChainOptions::MakeChain() const
     }
     if (Lists) {
         RequireReadable(*Lists);
-        chain->LoadLists(*Lists);
+        const int nulLine = chain->LoadLists(*Lists);
+        if (warnings != nullptr)
+            WarnNulLine(*warnings, *Lists, nulLine);
     }
     if (RegexLists) {
         RequireReadable(*RegexLists);
-        chain->LoadRegExLists(*RegexLists);
+        const int nulLine = chain->LoadRegExLists(*RegexLists);
+        if (warnings != nullptr)
+            WarnNulLine(*warnings, *RegexLists, nulLine);
     }
     return chain;
 }

@@ -1,6 +1,7 @@
 // ChainOptions.h - the options that build the main chain, shared by the highlight and bench commands.
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,8 +27,8 @@ struct ChainOptions {
     // Raises UsageError for options that only make sense together.
     void Check() const;
     // The chain with the lists loaded and the settings made; raises the core's error for a list file that
-    // cannot be read.
-    [[nodiscard]] std::unique_ptr<MainChain> MakeChain() const;
+    // cannot be read. Warnings about the list files go to warnings when it is given.
+    [[nodiscard]] std::unique_ptr<MainChain> MakeChain(std::ostream* warnings = nullptr) const;
 };
 
 } // namespace Lexigraf

@@ -2,6 +2,7 @@
 #include "cli/Cli.h"
 
 #include <exception>
+#include <new>
 #include <ostream>
 
 #include "cli/BenchCommand.h"
@@ -11,6 +12,8 @@
 #include "cli/ExplainCommand.h"
 #include "cli/HighlightCommand.h"
 #include "cli/LintCommand.h"
+#include "platform/Messages.h"
+#include "platform/MsgFormat.h"
 
 namespace Lexigraf {
 
@@ -65,7 +68,15 @@ void ReportError(std::ostream& err, std::string_view message)
     err << "lexigraf-cli: " << line << '\n';
 }
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+void WarnNulLine(std::ostream& err, const std::string& fileName, int nulLine)
+{
+    if (nulLine > 0)
+        ReportError(err, std::string("warning: ") + FormatMsg(Msg::TextEndsAtNul, {fileName, std::to_string(nulLine)}));
+}
+
+namespace {
+
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         PrintUsage(out, nullptr);
@@ -83,8 +94,25 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         ReportError(err, e.what());
         PrintUsage(err, command);
         return ExitUsage;
+    }
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    try {
+        const int code = RunCommand(args, out, err);
+        // Output that did not reach its file is a failure, whatever the command thought of its work.
+        if (!out.flush())
+            throw EWriteError(Msg::StreamWriteError);
+        return code;
+    } catch (const std::bad_alloc&) {
+        // what() would say "std::bad_alloc".
+        ReportError(err, Msg::OutOfMemory);
+        return ExitError;
     } catch (const std::exception& e) {
-        // Core errors and exhausted memory alike end the command with their message.
+        // Core errors, write errors and exhausted memory alike end the command with their message.
         ReportError(err, e.what());
         return ExitError;
     }
@@ -139,6 +167,17 @@ void ArgScanner::RejectOption() const
 void ArgScanner::RejectOperand() const
 {
     throw UsageError("unexpected argument '" + Current() + "'");
+}
+
+bool TakeTextOrJsonFormat(ArgScanner& scan, bool& json)
+{
+    if (!scan.IsValueOption("--format"))
+        return false;
+    const std::string value = scan.OptionValue();
+    if (value != "text" && value != "json")
+        throw UsageError("--format takes text or json, not '" + value + "'");
+    json = value == "json";
+    return true;
 }
 
 } // namespace Lexigraf

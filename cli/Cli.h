@@ -27,6 +27,9 @@ class UsageError : public Exception {
 // Writes "lexigraf-cli: <message>" as one line: line breaks inside the message become blanks.
 void ReportError(std::ostream& err, std::string_view message);
 
+// Warns "lexigraf-cli: warning: FILE:LINE: ..." when nulLine says a NUL byte ended the file's reading.
+void WarnNulLine(std::ostream& err, const std::string& fileName, int nulLine);
+
 // Walks a command's arguments in order. An option begins with '-' (a lone "-" is an operand);
 // "--" ends the options and is skipped.
 class ArgScanner {
@@ -53,5 +56,9 @@ private:
     bool FStarted = false;
     bool FOptionsEnded = false;
 };
+
+// Takes "--format text|json" (json set for json); false for any other argument. Raises UsageError for
+// another format.
+[[nodiscard]] bool TakeTextOrJsonFormat(ArgScanner& scan, bool& json);
 
 } // namespace Lexigraf

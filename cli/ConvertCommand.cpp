@@ -37,30 +37,14 @@ bool HasExtension(const std::string& fileName, const char* extension)
 ConvertOptions ParseConvertArgs(const std::vector<std::string>& args)
 {
     ConvertOptions options;
-    std::vector<std::string> operands;
-    ArgScanner scan(args);
-    while (scan.Next()) {
-        if (scan.IsFlag("--base"))
-            options.In.Base = true;
-        else if (scan.IsValueOption("--kind"))
-            options.In.Kind = ParseKind(scan.OptionValue());
-        else if (scan.IsOption())
-            scan.RejectOption();
-        else if (operands.size() == 2)
-            scan.RejectOperand();
-        else
-            operands.push_back(scan.Current());
-    }
-    if (operands.size() < 2)
-        throw UsageError(operands.empty() ? "missing IN" : "missing OUT");
+    const std::vector<std::string> operands = ScanListArgs(args, options.In, true, {"IN", "OUT"});
     options.In.FileName = operands[0];
     options.In.Form = FormOf(operands[0]);
     options.Out = operands[1];
     if (!HasExtension(options.Out, ".kbn") && !HasExtension(options.Out, ".ini") && !HasExtension(options.Out, ".txt"))
         throw UsageError("OUT must end in .kbn, .ini or .txt: its extension chooses the form");
     options.OutForm = FormOf(options.Out);
-    if (options.In.Form == FileForm::PlainText && !options.In.Kind)
-        throw UsageError("a .txt list needs --kind keywords or --kind startstop");
+    RequireKindForPlainText(options.In);
     // Only an INI file holds both lists; anything else takes one of them.
     if (options.In.Form == FileForm::Ini && !options.In.Kind && options.OutForm != FileForm::Ini)
         throw UsageError("an INI file holds two lists: give --kind, or convert to an .ini file");
@@ -133,6 +117,7 @@ int RunConvert(const std::vector<std::string>& args, std::ostream&, std::ostream
     if (lists.ReplacedChars > 0)
         ReportError(err, "warning: " + std::to_string(lists.ReplacedChars) +
                              " characters had no code-page byte and were read as '?'");
+    WarnNulLine(err, options.In.FileName, lists.NulLine);
 
     if (lists.Keywords && lists.StartStopKeys) {
         // Both sections go into a scratch copy first, so OUT changes once, whole, or not at all.

@@ -21,28 +21,9 @@ struct DumpOptions {
 DumpOptions ParseDumpArgs(const std::vector<std::string>& args)
 {
     DumpOptions options;
-    bool haveFile = false;
-    ArgScanner scan(args);
-    while (scan.Next()) {
-        if (scan.IsFlag("--base"))
-            options.Source.Base = true;
-        else if (scan.IsValueOption("--kind"))
-            options.Source.Kind = ParseKind(scan.OptionValue());
-        else if (scan.IsOption())
-            scan.RejectOption();
-        else if (haveFile)
-            scan.RejectOperand();
-        else {
-            options.Source.FileName = scan.Current();
-            haveFile = true;
-        }
-    }
-    if (!haveFile)
-        throw UsageError("missing FILE");
+    options.Source.FileName = ScanListArgs(args, options.Source, true, {"FILE"})[0];
     options.Source.Form = FormOf(options.Source.FileName);
-    // A plain text line carries no hint of the list it belongs to.
-    if (options.Source.Form == FileForm::PlainText && !options.Source.Kind)
-        throw UsageError("a .txt list needs --kind keywords or --kind startstop");
+    RequireKindForPlainText(options.Source);
     return options;
 }
 
@@ -64,6 +45,7 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (lists.ReplacedChars > 0)
         ReportError(err, "warning: " + std::to_string(lists.ReplacedChars) +
                              " characters had no code-page byte and were read as '?'");
+    WarnNulLine(err, options.Source.FileName, lists.NulLine);
     if (failure) {
         ReportError(err, *failure);
         return ExitError;

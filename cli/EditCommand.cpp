@@ -43,20 +43,7 @@ class ScriptError : public Exception {
 EditOptions ParseEditArgs(const std::vector<std::string>& args)
 {
     EditOptions options;
-    std::vector<std::string> operands;
-    ArgScanner scan(args);
-    while (scan.Next()) {
-        if (scan.IsValueOption("--kind"))
-            options.List.Kind = ParseKind(scan.OptionValue());
-        else if (scan.IsOption())
-            scan.RejectOption();
-        else if (operands.size() == 2)
-            scan.RejectOperand();
-        else
-            operands.push_back(scan.Current());
-    }
-    if (operands.size() < 2)
-        throw UsageError(operands.empty() ? "missing LIST" : "missing COMMANDS");
+    const std::vector<std::string> operands = ScanListArgs(args, options.List, false, {"LIST", "COMMANDS"});
     options.List.FileName = operands[0];
     options.List.Form = FormOf(operands[0]);
     options.Commands = operands[1];
@@ -410,6 +397,7 @@ int RunEdit(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return ExitError;
     }
 
+    WarnNulLine(err, options.List.FileName, lists.NulLine);
     CliPrompts prompts;
     std::optional<TKeysEditorModel> model;
     if (lists.Keywords)

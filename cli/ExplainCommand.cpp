@@ -47,14 +47,9 @@ ExplainOptions ParseExplainArgs(const std::vector<std::string>& args)
     int operands = 0;
     ArgScanner scan(args);
     while (scan.Next()) {
-        if (options.Chain.Take(scan))
+        if (options.Chain.Take(scan) || TakeTextOrJsonFormat(scan, options.Json))
             continue;
-        if (scan.IsValueOption("--format")) {
-            const std::string value = scan.OptionValue();
-            if (value != "text" && value != "json")
-                throw UsageError("--format takes text or json, not '" + value + "'");
-            options.Json = value == "json";
-        } else if (scan.IsOption())
+        if (scan.IsOption())
             scan.RejectOption();
         else if (operands == 0) {
             options.FileName = scan.Current();
@@ -220,8 +215,8 @@ int RunExplain(const std::vector<std::string>& args, std::ostream& out, std::ost
     const ExplainOptions options = ParseExplainArgs(args);
     const std::unique_ptr<MainChain> chain = options.Chain.MakeChain();
     TReriRizi& editor = chain->ReriRizi1;
+    // The explanation scans up to the line: its runs depend only on the lines before it.
     editor.SetText(ReadInputBytes(options.FileName));
-    editor.ScanAll();
     if (options.Line > editor.ParCount())
         throw Exception("line " + std::to_string(options.Line) + " lies beyond the text, which has " +
                         std::to_string(editor.ParCount()) + " lines");

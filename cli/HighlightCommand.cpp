@@ -132,10 +132,11 @@ TextEdit ParseEditLine(std::string_view line, const std::string& fileName, int l
     return edit;
 }
 
-// Every edit of the file, in order; blank lines and lines beginning with '#' carry none.
-std::vector<TextEdit> ReadEditsFile(const std::string& fileName)
+} // namespace
+
+// Blank lines and lines beginning with '#' carry no edit.
+std::vector<TextEdit> ParseEdits(std::string_view bytes, const std::string& fileName)
 {
-    const std::string bytes = ReadInputBytes(fileName);
     std::vector<TextEdit> edits;
     std::size_t at = 0;
     for (int lineNo = 1; at < bytes.size(); ++lineNo) {
@@ -152,6 +153,8 @@ std::vector<TextEdit> ReadEditsFile(const std::string& fileName)
     }
     return edits;
 }
+
+namespace {
 
 // Applies the edits in order; with a checker, compares after each edit with a fresh scan of the new text.
 // Returns the one-line report of the first difference, or nothing.
@@ -197,8 +200,9 @@ int RunHighlight(const std::vector<std::string>& args, std::ostream& out, std::o
 {
     const HighlightOptions options = ParseHighlightArgs(args);
     // Read everything first, so a bad file stops the command before any work.
-    const std::vector<TextEdit> edits = options.Edits ? ReadEditsFile(*options.Edits) : std::vector<TextEdit>();
-    const std::unique_ptr<MainChain> chain = options.Chain.MakeChain();
+    const std::vector<TextEdit> edits =
+        options.Edits ? ParseEdits(ReadInputBytes(*options.Edits), *options.Edits) : std::vector<TextEdit>();
+    const std::unique_ptr<MainChain> chain = options.Chain.MakeChain(&err);
     chain->ReriRizi1.SetText(ReadInputBytes(options.Input));
     chain->ReriRizi1.ScanAll();
 

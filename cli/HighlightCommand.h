@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/TextEdit.h"
+
 namespace Lexigraf {
 
 inline constexpr std::string_view HighlightUsage =
@@ -17,6 +19,9 @@ inline constexpr std::string_view HighlightUsage =
 // file that cannot be read, a bad list line or an edit outside the text, and Exception naming the line of
 // a malformed edits file. A difference found by --verify-incremental is reported and returns ExitError.
 [[nodiscard]] int RunHighlight(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The edits of an edits file's bytes, in order; a malformed line raises Exception "FILE:LINE: reason".
+[[nodiscard]] std::vector<TextEdit> ParseEdits(std::string_view bytes, const std::string& fileName);
 
 // Shared with the bench command.
 // The bytes of a file, or of standard input for "-"; raises the core's error when the file cannot be read.

@@ -38,37 +38,19 @@ struct LintOptions {
 LintOptions ParseLintArgs(const std::vector<std::string>& args)
 {
     LintOptions options;
-    bool haveFile = false;
-    ArgScanner scan(args);
-    while (scan.Next()) {
-        if (scan.IsFlag("--base"))
-            options.Source.Base = true;
-        else if (scan.IsFlag("--regex"))
+    options.Source.FileName = ScanListArgs(args, options.Source, true, {"FILE"}, [&options](ArgScanner& scan) {
+        if (TakeTextOrJsonFormat(scan, options.Json))
+            return true;
+        if (scan.IsFlag("--regex"))
             options.RegEx = true;
         else if (scan.IsFlag("--regex-startstop"))
             options.RegExStartStop = true;
-        else if (scan.IsValueOption("--kind"))
-            options.Source.Kind = ParseKind(scan.OptionValue());
-        else if (scan.IsValueOption("--format")) {
-            const std::string value = scan.OptionValue();
-            if (value != "text" && value != "json")
-                throw UsageError("--format takes text or json, not '" + value + "'");
-            options.Json = value == "json";
-        } else if (scan.IsOption())
-            scan.RejectOption();
-        else if (haveFile)
-            scan.RejectOperand();
-        else {
-            options.Source.FileName = scan.Current();
-            haveFile = true;
-        }
-    }
-    if (!haveFile)
-        throw UsageError("missing FILE");
+        else
+            return false;
+        return true;
+    })[0];
     options.Source.Form = FormOf(options.Source.FileName);
-    // A plain text line carries no hint of the list it belongs to.
-    if (options.Source.Form == FileForm::PlainText && !options.Source.Kind)
-        throw UsageError("a .txt list needs --kind keywords or --kind startstop");
+    RequireKindForPlainText(options.Source);
     if (options.RegExStartStop && !options.RegEx)
         throw UsageError("--regex-startstop needs --regex");
     return options;
@@ -132,6 +114,7 @@ LintedFile ReadIniFile(const ListSource& source)
     fileLines.LoadFromFile(source.FileName); // raises when the file cannot be opened
     const TMemIniFile ini(source.FileName);
     LoadedLists& lists = file.Lists;
+    lists.NulLine = ini.NulLine();
     if (!source.Kind || *source.Kind == ListKind::Keywords) {
         lists.Keywords = source.Base ? std::make_unique<TKeywordList>() : std::make_unique<TExtKeywordList>();
         ReadIniSection(ini, fileLines, KeywordsSection, *lists.Keywords, file.KeywordLines, file.ReadErrors);
@@ -240,10 +223,11 @@ void PrintJson(const std::string& fileName, const std::vector<Reported>& finding
 
 } // namespace
 
-int RunLint(const std::vector<std::string>& args, std::ostream& out, std::ostream& /*err*/)
+int RunLint(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const LintOptions options = ParseLintArgs(args);
     const LintedFile file = ReadListFile(options.Source);
+    WarnNulLine(err, options.Source.FileName, file.Lists.NulLine);
     const std::vector<Reported> findings = Lint(options, file);
     if (options.Json)
         PrintJson(options.Source.FileName, findings, out);

@@ -70,8 +70,10 @@ std::optional<std::string> ReadBinaryFile(const ListSource& source, LoadedLists&
 
 std::optional<std::string> ReadPlainTextFile(const ListSource& source, LoadedLists& lists)
 {
+    const std::string bytes = ReadTextFile(source.FileName);
+    lists.NulLine = NulLine(bytes);
     TStringList lines;
-    lines.LoadFromFile(source.FileName);
+    lines.SetText(bytes);
     return CatchReadError([&] {
         if (*source.Kind == ListKind::Keywords)
             AppendPlainTextLines(lines, BeginKeywords(lists, source.Base));
@@ -87,6 +89,7 @@ std::optional<std::string> ReadIniFile(const ListSource& source, LoadedLists& li
         const TFileStream probe(source.FileName, TFileStream::fmOpenRead);
     }
     const TMemIniFile ini(source.FileName);
+    lists.NulLine = ini.NulLine();
     return CatchReadError([&] {
         TStringList lines;
         if (Wants(source, ListKind::Keywords)) {
@@ -119,6 +122,37 @@ ListKind ParseKind(const std::string& value)
     if (value == "startstop")
         return ListKind::StartStop;
     throw UsageError("--kind takes keywords or startstop, not '" + value + "'");
+}
+
+std::vector<std::string> ScanListArgs(const std::vector<std::string>& args, ListSource& source, bool allowBase,
+                                      const std::vector<const char*>& operandNames,
+                                      const std::function<bool(ArgScanner&)>& other)
+{
+    std::vector<std::string> operands;
+    ArgScanner scan(args);
+    while (scan.Next()) {
+        if (allowBase && scan.IsFlag("--base"))
+            source.Base = true;
+        else if (scan.IsValueOption("--kind"))
+            source.Kind = ParseKind(scan.OptionValue());
+        else if (other && other(scan))
+            continue;
+        else if (scan.IsOption())
+            scan.RejectOption();
+        else if (operands.size() == operandNames.size())
+            scan.RejectOperand();
+        else
+            operands.push_back(scan.Current());
+    }
+    if (operands.size() < operandNames.size())
+        throw UsageError(std::string("missing ") + operandNames[operands.size()]);
+    return operands;
+}
+
+void RequireKindForPlainText(const ListSource& source)
+{
+    if (source.Form == FileForm::PlainText && !source.Kind)
+        throw UsageError("a .txt list needs --kind keywords or --kind startstop");
 }
 
 std::optional<std::string> ReadListSource(const ListSource& source, LoadedLists& lists)

@@ -2,14 +2,17 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "keywords/ListFiles.h"
 
 namespace Lexigraf {
 
+class ArgScanner;
 class TKeywordList;
 class TStartStopKeyList;
 
@@ -26,6 +29,7 @@ struct LoadedLists {
     std::unique_ptr<TKeywordList> Keywords;
     std::unique_ptr<TStartStopKeyList> StartStopKeys;
     std::size_t ReplacedChars = 0;
+    int NulLine = 0; // where a NUL byte ended a text file's reading
 };
 
 struct ListSource {
@@ -34,6 +38,15 @@ struct ListSource {
     std::optional<ListKind> Kind; // required for plain text; for INI only that section is read
     bool Base = false;            // the base list classes instead of the extended ones
 };
+
+// Scans a list command's arguments: "--kind" (and "--base" when allowed) into source, options of the
+// command's own through other (true when it took the current argument), and exactly one operand per name,
+// returned in order. Raises UsageError naming what is wrong or missing.
+[[nodiscard]] std::vector<std::string> ScanListArgs(const std::vector<std::string>& args, ListSource& source,
+                                                    bool allowBase, const std::vector<const char*>& operandNames,
+                                                    const std::function<bool(ArgScanner&)>& other = {});
+// A plain text line carries no hint of the list it belongs to: such a source needs a kind.
+void RequireKindForPlainText(const ListSource& source);
 
 // Reads what the source provides into lists. Raises the core's error when the file cannot be opened;
 // returns the message of a read error after that, the entries before it staying in lists.

@@ -441,7 +441,8 @@ void TReriRizi::ApplyKeywordPass(int index, std::int64_t parStart)
 void TReriRizi::ApplyEdit(const TextEdit& edit)
 {
     const std::int64_t total = TextLength();
-    if (edit.Position < 0 || edit.DeleteLength < 0 || edit.Position + edit.DeleteLength > total)
+    // Compared without adding, so huge values cannot overflow into a range that looks valid.
+    if (edit.Position < 0 || edit.DeleteLength < 0 || edit.Position > total || edit.DeleteLength > total - edit.Position)
         throw EListError(Msg::ListIndexOutOfBounds);
     if (edit.DeleteLength == 0 && edit.Insert.empty())
         return;
@@ -487,7 +488,8 @@ void TReriRizi::ApplyEdit(const TextEdit& edit)
     if (scanned)
         FScannedCount = lastPar < FScannedCount ? FScannedCount + added - removed : firstPar + newCount;
 
-    FollowEdit(edit.Position, edit.DeleteLength, static_cast<std::int64_t>(edit.Insert.size()));
+    // A CR LF pair is one position but two bytes: navigators move by the positions the text gained.
+    FollowEdit(edit.Position, edit.DeleteLength, TextLength() - (total - edit.DeleteLength));
     if (scanned)
         RescanAfterEdit(firstPar, firstPar + added, firstOff, endOffset);
     // Text that moved to other paragraphs, or changed where nothing was scanned yet, needs a repaint too.

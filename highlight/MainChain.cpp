@@ -22,16 +22,18 @@ MainChain::MainChain()
     ReriRizi1.SetHighlighter(&ExtHighlighter1);
 }
 
-void MainChain::LoadLists(const std::string& iniFile)
+int MainChain::LoadLists(const std::string& iniFile)
 {
-    LoadListsFromIni(iniFile, ExtHighlighter1.Keywords(), ExtHighlighter1.StartStopKeys());
+    const int nulLine = LoadListsFromIni(iniFile, ExtHighlighter1.Keywords(), ExtHighlighter1.StartStopKeys());
     ReriRizi1.ReapplyLists();
+    return nulLine;
 }
 
-void MainChain::LoadRegExLists(const std::string& iniFile)
+int MainChain::LoadRegExLists(const std::string& iniFile)
 {
-    LoadListsFromIni(iniFile, RegExHighlighter1.Keywords(), RegExHighlighter1.StartStopKeys());
+    const int nulLine = LoadListsFromIni(iniFile, RegExHighlighter1.Keywords(), RegExHighlighter1.StartStopKeys());
     ReriRizi1.ReapplyLists();
+    return nulLine;
 }
 
 } // namespace Lexigraf

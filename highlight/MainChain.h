@@ -27,10 +27,11 @@ struct MainChain {
 
     // "Load zynReriRizi INI" once a file is chosen: both lists from the file's sections, then ReapplyLists.
     // A missing file or section empties that list. On a bad line raises EConvertError with the lists as
-    // LoadListsFromIni leaves them, and the editor is not re-applied.
-    void LoadLists(const std::string& iniFile);
+    // LoadListsFromIni leaves them, and the editor is not re-applied. Returns the line where a NUL byte
+    // ended the file's reading, or 0.
+    int LoadLists(const std::string& iniFile);
     // The same for RegExHighlighter1's lists.
-    void LoadRegExLists(const std::string& iniFile);
+    int LoadRegExLists(const std::string& iniFile);
 
     TExtHighlighter ExtHighlighter1;
     TRegExHighlighter RegExHighlighter1;

@@ -170,6 +170,14 @@ TextPoint FindBegin(const TReriRizi& editor, RunRef ref, int level, std::int16_t
         const DynInfo& before = AttrOf(editor, prev);
         if (!Holds(before, level, id) || (ref.Index >= 0 && FoundAgain(before, AttrOf(editor, ref), level)))
             return PointOf(editor, ref);
+        // Two runs of one paragraph that look the same are two matches of one entry side by side (a stretch
+        // closed by its stop key and its sibling opened right after it): nothing else puts a run where the
+        // look does not change.
+        if (ref.Index > 0) {
+            const TDynInfoArray& runs = editor.ItemPtr(ref.Par)->GetRuns();
+            if (runs.IdAt(ref.Index) == runs.IdAt(prev.Index))
+                return PointOf(editor, ref);
+        }
         ref = prev;
     }
 }

@@ -10,7 +10,7 @@
 
 namespace Lexigraf {
 
-void LoadListsFromIni(const std::string& fileName, TKeywordList& keywords, TStartStopKeyList& startStopKeys)
+int LoadListsFromIni(const std::string& fileName, TKeywordList& keywords, TStartStopKeyList& startStopKeys)
 {
     const TMemIniFile ini(fileName);
     TStringList lines;
@@ -18,6 +18,7 @@ void LoadListsFromIni(const std::string& fileName, TKeywordList& keywords, TStar
     keywords.ReadFromStrings(lines);
     ini.ReadSectionValues(SectionsSection, lines);
     startStopKeys.ReadFromStrings(&lines);
+    return ini.NulLine();
 }
 
 ListKind ReadListFileKind(TReader& reader)

@@ -26,7 +26,8 @@ enum class ListKind { Keywords, StartStop };
 // Fills both lists from the INI file's "Keywords" and "Sections" sections with their ReadFromStrings.
 // A missing file or section empties that list. A bad line raises EConvertError: the list being read keeps
 // the entries before it, and a keyword error leaves the start-stop list untouched.
-void LoadListsFromIni(const std::string& fileName, TKeywordList& keywords, TStartStopKeyList& startStopKeys);
+// Returns the line where a NUL byte ended the file's reading (the lines after it are lost), or 0.
+int LoadListsFromIni(const std::string& fileName, TKeywordList& keywords, TStartStopKeyList& startStopKeys);
 
 // Binary list file: a signature string value, then the list's stream form. The signature may be any string
 // type of the stream; a different text raises Exception with the kind's message.

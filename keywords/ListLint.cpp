@@ -7,6 +7,7 @@
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "keywords/KeywordList.h"
 #include "keywords/StartStopKeyList.h"
@@ -244,8 +245,8 @@ private:
             if (FSettings.RegExStartStop) {
                 const bool matchCase = (entry.Options & MatchCase) != 0;
                 CheckExpression(entry.StartKey, matchCase, ListKind::StartStop, i, "start ", true);
-                // A stop that ends at a delimiter never runs its expression.
-                if (!entry.StopKey.empty() || (entry.Flags & EndAtDelimiter) == 0)
+                // A stretch that ends at a delimiter never runs its stop expression.
+                if ((entry.Flags & EndAtDelimiter) == 0)
                     CheckExpression(entry.StopKey, matchCase, ListKind::StartStop, i, "stop ", true);
             } else {
                 CheckStartStopEnds(entry, i);
@@ -427,16 +428,17 @@ private:
     {
         if (FKeywords == nullptr || FStartStop == nullptr || scope == 0 || priority == TopPriority)
             return;
-        for (const auto& entry : FKeywords->KeyList())
-            if (static_cast<std::int16_t>(entry->ContextNum) == scope)
-                return;
-        for (int i = 0; i < FStartStop->Count(); ++i)
-            if (static_cast<std::int16_t>(FStartStop->ItemPtr(i)->ContextNum) == scope)
-                return;
-        Add(LintSeverity::Error, kind, index, "unreachable-scope",
-            "unreachable scope: scope " + std::to_string(scope) +
-                " is the ContextNum of no entry of either list, and the priority is below 32767, so it applies "
-                "nowhere");
+        if (FContextNums.empty()) {
+            for (const auto& entry : FKeywords->KeyList())
+                FContextNums.insert(static_cast<std::int16_t>(entry->ContextNum));
+            for (int i = 0; i < FStartStop->Count(); ++i)
+                FContextNums.insert(static_cast<std::int16_t>(FStartStop->ItemPtr(i)->ContextNum));
+        }
+        if (FContextNums.count(scope) == 0)
+            Add(LintSeverity::Error, kind, index, "unreachable-scope",
+                "unreachable scope: scope " + std::to_string(scope) +
+                    " is the ContextNum of no entry of either list, and the priority is below 32767, so it applies "
+                    "nowhere");
     }
 
     void CheckColours(ListKind kind, int index, const KeyInfo& info)
@@ -565,7 +567,7 @@ private:
         read.SetText(written.ToText());
         TStringList back;
         read.ReadSectionValues(section, back);
-        std::unique_ptr<List> copy = EmptyCopy(list);
+        const auto copy = list.NewEmpty(); // the list's own class reads the line
         std::string outcome;
         try {
             ReadLines(*copy, back);
@@ -581,20 +583,6 @@ private:
 
     static void ReadLines(TKeywordList& list, const TStrings& lines) { list.ReadFromStrings(lines); }
     static void ReadLines(TStartStopKeyList& list, const TStrings& lines) { list.ReadFromStrings(&lines); }
-
-    template <typename List>
-    static std::unique_ptr<List> EmptyCopy(const List& list)
-    {
-        if constexpr (std::is_base_of_v<TKeywordList, List>) {
-            if (dynamic_cast<const TExtKeywordList*>(&list) != nullptr)
-                return std::make_unique<TExtKeywordList>();
-            return std::make_unique<TKeywordList>();
-        } else {
-            if (dynamic_cast<const TExtStartStopList*>(&list) != nullptr)
-                return std::make_unique<TExtStartStopList>();
-            return std::make_unique<TStartStopKeyList>();
-        }
-    }
 
     // The reason in front of the outcome, when one of the known ones applies.
     static std::string CauseOf(const TKeywordList&, int, const std::string& name)
@@ -651,6 +639,8 @@ private:
     const TStartStopKeyList* FStartStop;
     const LintSettings& FSettings;
     std::vector<LintFinding> FFindings;
+    // The context numbers of both lists as runs carry them (16 bits), gathered on first use.
+    std::unordered_set<std::int32_t> FContextNums;
 };
 
 bool IsIniBlank(char ch) noexcept

@@ -3,12 +3,18 @@
 
 #include <string_view>
 
+#include "platform/Exceptions.h"
+#include "platform/MsgFormat.h"
+
 namespace Lexigraf {
 
 int TStartStopKeyList::AddKey(const std::string& startKey, const std::string& stopKey, std::uint8_t options,
                               std::uint8_t style, std::int32_t contextNum, std::int16_t cursor, TColor background,
                               TColor foreground, bool parEnd)
 {
+    // The lengths live in 16-bit fields, and the scanners trust them.
+    CheckKeyLength("Start", startKey);
+    CheckKeyLength("Stop", stopKey);
     const auto startLen = static_cast<std::int16_t>(startKey.size());
     const auto stopLen = static_cast<std::int16_t>(stopKey.size());
     if (startLen > FMaxStartLen)
@@ -29,7 +35,6 @@ int TStartStopKeyList::AddKey(const std::string& startKey, const std::string& st
     rec.StopMatch = stopKey;
     rec.StartLen = startLen;
     rec.StopLen = stopLen;
-    rec.LongestStartLen = startLen;
     rec.Flags = parEnd ? ParEnd : 0;
 
     FSummary |= options & (FirstWordOfPar | FirstNonBlank);
@@ -41,27 +46,44 @@ int TStartStopKeyList::AddKey(const std::string& startKey, const std::string& st
     }
 
     // Only earlier entries count: a list is always rebuilt by adding its entries in order.
-    rec.FirstSameStart = -1;
-    const std::string_view start(rec.StartMatch);
-    for (int i = 0; i < Count(); ++i) {
-        const StartStopInfo& other = *ItemPtr(i);
-        if (rec.FirstSameStart < 0 && other.Options == options && other.StartMatch == start)
-            rec.FirstSameStart = static_cast<std::int16_t>(i);
-        if (other.StartLen > rec.LongestStartLen && std::string_view(other.StartMatch).starts_with(start))
-            rec.LongestStartLen = other.StartLen;
-    }
+    SyncStartKeyTree();
+    const StartKeyTree::Links links = FStartKeys.Add(rec.StartMatch, options, Count());
+    rec.FirstSameStart = links.FirstSameStart;
+    rec.LongestStartLen = links.LongestStartLen;
 
     rec.StartKey = startKey;
     rec.StopKey = stopKey;
     const int index = Add(rec);
+    ++FIndexedCount;
     FPrepared = false;
     ++FGeneration;
     return index;
 }
 
+void TStartStopKeyList::CheckKeyLength(const char* which, const std::string& key)
+{
+    if (key.size() > static_cast<std::size_t>(MaxKeyLength))
+        throw EListError(FormatMsg(Msg::KeyTooLong, {which, std::to_string(key.size()), std::to_string(MaxKeyLength)}));
+}
+
+void TStartStopKeyList::SyncStartKeyTree()
+{
+    // The index follows the entries' match forms; a case mode change rewrote them.
+    if (FIndexedCount == Count())
+        return;
+    FStartKeys.Clear();
+    for (int i = 0; i < Count(); ++i) {
+        const StartStopInfo& rec = *ItemPtr(i);
+        (void)FStartKeys.Add(rec.StartMatch, rec.Options, i);
+    }
+    FIndexedCount = Count();
+}
+
 void TStartStopKeyList::Clear()
 {
     ResetStorage();
+    FStartKeys.Clear();
+    FIndexedCount = 0;
     FSummary = MatchCase;
     ++FGeneration;
 }
@@ -73,6 +95,7 @@ void TStartStopKeyList::SetCaseMode(TpmUpperCase mode)
     const TUpperFunc upper = GetUpperFunc(mode);
     FCaseMode = mode;
     ++FGeneration;
+    FIndexedCount = -1;
     for (int i = 0; i < Count(); ++i) {
         StartStopInfo& rec = *ItemPtr(i);
         rec.StartMatch = rec.StartKey;

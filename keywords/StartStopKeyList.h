@@ -6,10 +6,19 @@
 #include <string>
 
 #include "keywords/KeyInfo.h"
+#include "keywords/StartKeyTree.h"
 #include "platform/DynArray2.h"
 #include "platform/UpperCase.h"
 
 namespace Lexigraf {
+
+namespace Msg {
+// Formatted with "Start" or "Stop", the key's length and the limit.
+inline constexpr const char* KeyTooLong = "%s key of %s characters is too long; a key may have at most %s";
+} // namespace Msg
+
+// Key lengths are kept in 16-bit fields.
+inline constexpr int MaxKeyLength = 32767;
 
 class TFiler;
 class TReader;
@@ -30,7 +39,8 @@ struct StartStopInfo : KeyInfo {
     std::int32_t Priority = 0;
     std::int32_t Reserved = 0; // carried by the stream form only
     // Index of the first earlier entry with equal Options and identical StartMatch; -1 when none.
-    std::int16_t FirstSameStart = 0;
+    // 32 bits, so lists of more than 32767 entries keep their links.
+    std::int32_t FirstSameStart = 0;
     std::uint8_t Flags = 0; // ParEnd, EndAtDelimiter, Collapsible
     // Filled by the highlighter from its separators (see Prepared): 1 when a separator must follow or
     // precede the key.
@@ -52,7 +62,8 @@ public:
         return std::make_unique<TStartStopKeyList>();
     }
 
-    // Appends one entry with its derived data; checks nothing. Returns its index.
+    // Appends one entry with its derived data and returns its index. A key longer than MaxKeyLength
+    // raises EListError (KeyTooLong) and adds nothing; nothing else is checked.
     int AddKey(const std::string& startKey, const std::string& stopKey, std::uint8_t options, std::uint8_t style,
                std::int32_t contextNum, std::int16_t cursor, TColor background, TColor foreground, bool parEnd);
     // Drops every entry; Summary becomes 1; CaseMode, MaxStartLen, MaxStopLen and Prepared stay.
@@ -84,6 +95,12 @@ public:
     void WriteKeys(TWriter& writer) const;
 
 private:
+    static void CheckKeyLength(const char* which, const std::string& key);
+    void SyncStartKeyTree();
+
+    StartKeyTree FStartKeys;
+    // How many entries FStartKeys holds; -1 after the match forms changed.
+    int FIndexedCount = 0;
     TpmUpperCase FCaseMode = pmuAscii;
     std::uint8_t FSummary = 0;
     std::int16_t FMaxStartLen = 0;

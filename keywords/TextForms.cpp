@@ -51,6 +51,25 @@ LineFields ReadFields(const char* cursor, int baseCount, bool extended)
     return fields;
 }
 
+// Whether count fields follow the cursor in the shape the conversion takes: an optional sign and digits,
+// each ended by ',' or, the last one, by the line end.
+bool HasFieldShape(const char* cursor, int count) noexcept
+{
+    for (int i = 0; i < count; ++i) {
+        if (*cursor == '+' || *cursor == '-')
+            ++cursor;
+        if (*cursor < '0' || *cursor > '9')
+            return false;
+        while (*cursor >= '0' && *cursor <= '9')
+            ++cursor;
+        if (*cursor == ',')
+            ++cursor;
+        else if (*cursor != '\0' || i + 1 < count)
+            return false;
+    }
+    return true;
+}
+
 // Splits at the first '=' from the second character on. When the fields after it do not convert, each
 // later '=' is tried in turn, so a name holding '=' ("<=") reads back; lines the first split reads keep
 // reading the same way, and when no split converts, the first split's error is raised.
@@ -61,14 +80,18 @@ bool SplitLine(const std::string& line, int baseCount, bool extended, std::strin
     if (p == std::string::npos)
         return false;
     std::exception_ptr firstError;
-    for (;;) {
-        try {
-            fields = ReadFields(line.c_str() + p + 1, baseCount, extended);
-            name = line.substr(0, p);
-            return true;
-        } catch (const EConvertError&) {
-            if (!firstError)
-                firstError = std::current_exception();
+    for (bool first = true;; first = false) {
+        // A later split is tried only where numbers follow it. A shape check stops at the next '=', so a
+        // line with many '=' costs its length once instead of once per '='.
+        if (first || HasFieldShape(line.c_str() + p + 1, baseCount)) {
+            try {
+                fields = ReadFields(line.c_str() + p + 1, baseCount, extended);
+                name = line.substr(0, p);
+                return true;
+            } catch (const EConvertError&) {
+                if (!firstError)
+                    firstError = std::current_exception();
+            }
         }
         p = line.find('=', p + 1);
         if (p == std::string::npos)

@@ -52,9 +52,9 @@ TMemIniFile::TMemIniFile(std::string fileName) : FFileName(std::move(fileName))
     std::error_code error;
     if (std::filesystem::status(FFileName, error).type() == std::filesystem::file_type::not_found)
         return;
-    TStringList lines;
-    lines.LoadFromFile(FFileName);
-    SetText(lines.Text());
+    const std::string bytes = ReadTextFile(FFileName);
+    FNulLine = Lexigraf::NulLine(bytes);
+    SetText(bytes);
 }
 
 const TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) const

@@ -25,6 +25,8 @@ public:
     TMemIniFile& operator=(const TMemIniFile&) = delete;
 
     [[nodiscard]] const std::string& FileName() const noexcept { return FFileName; }
+    // The line of the file where a NUL byte ended its reading; 0 when none did.
+    [[nodiscard]] int NulLine() const noexcept { return FNulLine; }
 
     // Replaces lines with the section's lines in file order; none for a missing section.
     void ReadSectionValues(std::string_view section, TStrings& lines) const;
@@ -56,6 +58,7 @@ private:
 
     std::string FFileName;
     std::vector<Section> FSections;
+    int FNulLine = 0;
 };
 
 using TIniFile = TMemIniFile;

@@ -6,6 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Exceptions.h"
 #include "platform/Messages.h"
@@ -33,7 +38,76 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
     throw EFileError(FormatMsg(format, {fileName, std::strerror(error)}));
 }
 
+// Closes a descriptor on every exit.
+class FdCloser {
+public:
+    explicit FdCloser(int fd) noexcept : FFd(fd) {}
+    ~FdCloser() { ::close(FFd); }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+
+private:
+    int FFd;
+};
+
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
 } // namespace
+
+std::string ReadTextFile(const std::string& fileName)
+{
+    // Without O_NONBLOCK, opening a pipe would wait for a writer before it could be refused.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        ThrowFileError(Msg::CannotOpenFile, fileName, errno);
+    const FdCloser closer(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        ThrowFileError(Msg::CannotOpenFile, fileName, errno);
+    if (S_ISDIR(info.st_mode))
+        ThrowFileError(Msg::CannotOpenFile, fileName, EISDIR);
+    if (!S_ISREG(info.st_mode))
+        throw EFileError(FormatMsg(Msg::CannotOpenFile, {fileName, Msg::NotRegularFile}));
+    const auto tooLarge = [&] {
+        throw EFileError(FormatMsg(Msg::CannotOpenFile,
+                                   {fileName, FormatMsg(Msg::FileTooLarge, {std::to_string(MaxTextFileBytes >> 20)})}));
+    };
+    if (static_cast<std::uint64_t>(info.st_size) > MaxTextFileBytes)
+        tooLarge();
+
+    // The size is only a hint: the file may grow while it is read, and the limit holds all the same.
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            ThrowFileError(Msg::CannotOpenFile, fileName, errno);
+        if (got == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        if (bytes.size() > MaxTextFileBytes)
+            tooLarge();
+    }
+    if (std::string_view(bytes).starts_with(Utf8ByteOrderMark))
+        bytes.erase(0, Utf8ByteOrderMark.size());
+    return bytes;
+}
+
+int NulLine(std::string_view text) noexcept
+{
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos)
+        return 0;
+    int line = 1;
+    for (std::size_t i = 0; i < nul; ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= nul || text[i + 1] != '\n')))
+            ++line;
+    }
+    return line;
+}
 
 void TStrings::Put(int index, const std::string& s)
 {
@@ -172,18 +246,7 @@ void TStrings::SetText(std::string_view text)
 
 void TStrings::LoadFromFile(const std::string& fileName)
 {
-    const FilePtr file(std::fopen(fileName.c_str(), "rb"));
-    if (!file)
-        ThrowFileError(Msg::CannotOpenFile, fileName, errno);
-    std::string bytes;
-    char buffer[16384];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        bytes.append(buffer, got);
-    // A directory opens but fails here (EISDIR).
-    if (std::ferror(file.get()))
-        ThrowFileError(Msg::CannotOpenFile, fileName, errno);
-    SetText(bytes);
+    SetText(ReadTextFile(fileName));
 }
 
 void TStrings::SaveToFile(const std::string& fileName) const

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# install-deps.sh - installs the Debian packages Lexigraf needs to build, run and test; only what is missing.
+# install-deps.sh [--fuzz] - installs the Debian packages Lexigraf needs to build, run and test (with --fuzz:
+# and to fuzz); only what is missing.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,10 @@ packages=(
     qt6-base-dev libgl1-mesa-dev
     fonts-dejavu-core
 )
+# make fuzz only: clang and its libFuzzer runtime.
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for pkg in "${packages[@]}"; do

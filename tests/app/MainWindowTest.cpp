@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <regex>
@@ -18,6 +19,7 @@
 #include "app/ReriRiziView.h"
 #include "app/SampleText.h"
 #include "editor/ReriRizi.h"
+#include "editor/RunCompare.h"
 #include "keywords/DefaultLists.h"
 #include "keywords/ListFiles.h"
 #include "platform/Exceptions.h"
@@ -370,6 +372,34 @@ TEST_F(MainWindowTest, LoadErrorIsShownAndTheWindowGoesOn)
     FForm.Button1->click();
     EXPECT_EQ(FDialogs.Messages.size(), 1);
     EXPECT_EQ(KeywordNames(FForm.Keywords()), "let");
+}
+
+TEST_F(MainWindowTest, UndoAfterLoadingListsColoursWithTheLoadedLists)
+{
+    const char* ini = "[Keywords]\nsetq=2,0,1,0,-1,65280,0,0,\n[Sections]\nTest1|Test2=0,0,1,0,-1,8388863,0,0,0,\n";
+    FForm.show();
+    (void)FForm.grab();
+    FForm.ReriRizi1->SetCaretPos(Editor().ParStartPos(Find(Editor(), "(setq QUVR_Host").Par));
+    QTest::keyClicks(FForm.ReriRizi1, QStringLiteral("Test1 "));
+    FDialogs.FileNames = {IniFile("Loaded.ini", ini)};
+    FForm.Button1Click();
+    (void)FForm.grab();
+
+    MainChain loaded;
+    loaded.LoadLists(IniFile("Loaded.ini", ini).toStdString());
+    QTest::keyClick(FForm.ReriRizi1, Qt::Key_Z, Qt::ControlModifier);
+    (void)FForm.grab();
+    loaded.ReriRizi1.SetText(SampleText());
+    EXPECT_EQ(Editor().Text(), loaded.ReriRizi1.Text());
+    Editor().ScanAll();
+    std::optional<std::string> difference = FirstRunDifference(Editor(), loaded.ReriRizi1);
+    EXPECT_FALSE(difference) << difference.value_or("");
+    EXPECT_EQ(RunAt(Editor(), Find(Editor(), "(setq QUVR_Host", 1)).Foreground, 65280);
+
+    QTest::keyClick(FForm.ReriRizi1, Qt::Key_Y, Qt::ControlModifier);
+    loaded.ReriRizi1.SetText(Editor().Text());
+    difference = FirstRunDifference(Editor(), loaded.ReriRizi1);
+    EXPECT_FALSE(difference) << difference.value_or("");
 }
 
 } // namespace

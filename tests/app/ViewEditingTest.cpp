@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "app/PlusGutter.h"
 #include "app/PointerShapes.h"
 #include "editor/Paragraph.h"
+#include "keyeditor/CursorNames.h"
 #include "tests/app/ViewFixture.h"
 
 namespace Lexigraf {
@@ -259,6 +261,31 @@ TEST_F(ReriRiziViewTest, BookmarksToggleJumpAndMoveWithTheirLines)
     EXPECT_EQ(FView.Marks().Par(0), -1);
 }
 
+TEST_F(ReriRiziViewTest, CaretBlinksAtTheCursorFlashTime)
+{
+    const int flashTime = QApplication::cursorFlashTime();
+    QTimer* blink = FView.findChild<QTimer*>();
+    ASSERT_NE(blink, nullptr);
+    Load("ab|c");
+    FView.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&FView));
+    FView.setFocus();
+    ASSERT_TRUE(FView.hasFocus());
+
+    QApplication::setCursorFlashTime(800);
+    Send(Press(Qt::Key_Left));
+    EXPECT_TRUE(blink->isActive());
+    EXPECT_EQ(blink->interval(), 400) << "on for half the flash time, off for the other half";
+
+    QApplication::setCursorFlashTime(0);
+    Send(Press(Qt::Key_Left));
+    EXPECT_FALSE(blink->isActive()) << "a flash time of 0 keeps the caret on";
+
+    QApplication::setCursorFlashTime(flashTime);
+    FView.clearFocus();
+    EXPECT_FALSE(blink->isActive());
+}
+
 // Bookmarks on paragraphs 0-4, one edit, then where each went.
 struct FollowRow {
     const char* name;
@@ -364,6 +391,15 @@ TEST(PointerShape, StandardPointersMapToTheNearestQtShape)
     };
     for (const PointerRow& row : rows)
         EXPECT_EQ(PointerShape(row.id), row.shape) << row.id;
+}
+
+TEST(PointerShape, EveryPointerThePointerBoxOffersHasAShape)
+{
+    for (const TCursorName& cursor : StandardCursors()) {
+        if (cursor.Id == 0 || cursor.Name == "crIBeam")
+            continue;
+        EXPECT_NE(PointerShape(cursor.Id), Qt::IBeamCursor) << cursor.Name;
+    }
 }
 
 } // namespace

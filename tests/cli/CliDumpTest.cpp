@@ -146,6 +146,21 @@ const FileRow FileRows[] = {
      std::nullopt,
      ExitError,
      "lexigraf-cli: File does not contain valid start-stop list\n"},
+    {"byte-order mark in front", {}, "byte-order-mark.ini", 1, 1, ExitOk, ""},
+    {"NUL byte ends an INI file with a warning",
+     {},
+     "nul-line-3.ini",
+     2,
+     0,
+     ExitOk,
+     "lexigraf-cli: warning: {file}:3: a NUL byte ends the text here; the rest of the file was not read\n"},
+    {"NUL byte ends a plain text list with a warning",
+     {"--kind", "keywords"},
+     "nul-line-2.txt",
+     2,
+     std::nullopt,
+     ExitOk,
+     "lexigraf-cli: warning: {file}:2: a NUL byte ends the text here; the rest of the file was not read\n"},
 };
 
 TEST(CliDump, MembersAndErrorsPerFile)
@@ -157,7 +172,10 @@ TEST(CliDump, MembersAndErrorsPerFile)
         args.push_back(Data(row.file));
         const CliRun run = RunCommand(args);
         EXPECT_EQ(run.Exit, row.exit);
-        EXPECT_EQ(run.Err, row.err);
+        std::string err = row.err;
+        if (const std::size_t at = err.find("{file}"); at != std::string::npos)
+            err.replace(at, 6, Data(row.file));
+        EXPECT_EQ(run.Err, err);
         const ordered_json json = ParseOutput(run);
         EXPECT_EQ(json.size(), std::size_t{row.keywords.has_value()} + std::size_t{row.startStop.has_value()});
         if (row.keywords) {
@@ -331,6 +349,64 @@ TEST(CliDump, FileThatCannotBeOpenedPrintsNoJson)
         EXPECT_EQ(run.Out, "");
         EXPECT_EQ(run.Err.rfind("lexigraf-cli: Cannot open file", 0), 0u) << run.Err;
         EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+    }
+}
+
+TEST(CliDump, ListFilesThatCannotBeReadWhole)
+{
+    const TempDir dir;
+    const std::string longKey = dir.File("long-key.ini");
+    WriteBytes(longKey,
+               "[Sections]\r\n(|)=0,0,1,0,-1,255,0,\r\n" + std::string(40000, 'k') + "|=0,0,1,0,-1,255,0,\r\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string out, err;
+    } rows[] = {
+        {{"dump", "/dev/zero"}, "", "Cannot open file \"/dev/zero\". Not a regular file"},
+        {{"dump", "--kind", "keywords", "/dev/zero"}, "", "Cannot open file \"/dev/zero\". Not a regular file"},
+        {{"highlight", "--lists", "/dev/zero", Data("highlight-default.in")},
+         "",
+         "Cannot open file \"/dev/zero\". Not a regular file"},
+        {{"dump", "--kind", "startstop", longKey},
+         "startstop",
+         "Start key of 40000 characters is too long; a key may have at most 32767"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args.back());
+        const CliRun run = RunCommand(row.args);
+        EXPECT_EQ(run.Exit, ExitError);
+        EXPECT_EQ(run.Err, "lexigraf-cli: " + row.err + "\n");
+        if (row.out.empty())
+            EXPECT_EQ(run.Out, "");
+        else
+            EXPECT_EQ(ParseOutput(run).at(row.out).at("Count"), 1) << "the entries before the long key";
+    }
+}
+
+// A standard output on a full disk: every write is refused.
+class RefusingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(CliOutput, WriteThatFailsEndsEveryCommandWithAnError)
+{
+    const std::string input = Data("highlight-edits.in");
+    const std::vector<std::vector<std::string>> commands = {
+        {"--help"},
+        {"dump", Data("lists.ini")},
+        {"highlight", input},
+        {"highlight", "--format", "html", input},
+        {"bench", "--edits", "2", input},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0] + " " + args.back());
+        RefusingBuffer refusing;
+        std::ostream out(&refusing);
+        std::ostringstream err;
+        EXPECT_EQ(RunCli(args, out, err), ExitError);
+        EXPECT_EQ(err.str(), "lexigraf-cli: Stream write error\n");
     }
 }
 

@@ -329,6 +329,10 @@ const ErrorRow ErrorRows[] = {
      "Regular expression \"(ab\": missing closing parenthesis at position 4\n"},
     {"regex lists file missing", {"--regex-lists", "no-such.ini"}, nullptr, Sample, "Cannot open file"},
     {"delete past the text end", {}, "delete 10 100000", Sample, "List index out of bounds\n"},
+    // Position + length would overflow into a small or negative end.
+    {"delete at the largest position", {}, "delete 9223372036854775807 1", Sample, "List index out of bounds\n"},
+    {"delete of the largest length", {}, "delete 5 9223372036854775803", Sample, "List index out of bounds\n"},
+    {"insert at the largest position", {}, "insert 9223372036854775807 \"a\"", Sample, "List index out of bounds\n"},
 };
 
 TEST(CliHighlight, ErrorsExitOneWithOneLine)

@@ -99,6 +99,12 @@ TEST(CliLint, ExitCodes)
         else
             EXPECT_EQ(run.Out.rfind(file + ':' + row.out, 0), 0u) << run.Out;
     }
+    // A NUL byte ends the reading as for the other commands: the lines after it are not linted.
+    WriteBytes(file, std::string("[Keywords]\nab=0,0,1,0,-1,255,0,0,\nc\0d\nzero=0,0,0,0,-1,255,0,0,\n", 63));
+    const CliRun nul = RunCommand({"lint", file});
+    EXPECT_EQ(nul.Exit, ExitOk);
+    EXPECT_EQ(nul.Out, "");
+    EXPECT_NE(nul.Err.find(file + ":3: a NUL byte ends the text here"), std::string::npos) << nul.Err;
     EXPECT_EQ(RunCommand({"lint", dir.File("missing.ini")}).Exit, ExitError);
     EXPECT_EQ(RunCommand({"lint"}).Exit, ExitUsage);
     EXPECT_EQ(RunCommand({"lint", "--regex-startstop", file}).Exit, ExitUsage);

@@ -32,3 +32,22 @@ foreach(input IN ITEMS "" "-")
         message(FATAL_ERROR "lexigraf-cli highlight '${input}' on standard input: exit ${result}\n${out}")
     endif()
 endforeach()
+
+# Standard output on a full disk: the system's reason, exit 1, for every command that prints.
+foreach(command IN ITEMS "dump;${DATA}/lists.ini" "highlight;${DATA}/highlight-default.in"
+                         "bench;--edits;2;${DATA}/highlight-default.in")
+    execute_process(COMMAND ${CLI} ${command} OUTPUT_FILE /dev/full RESULT_VARIABLE result ERROR_VARIABLE err)
+    if(NOT result EQUAL 1 OR NOT err STREQUAL "lexigraf-cli: Cannot write standard output. No space left on device\n")
+        message(FATAL_ERROR "lexigraf-cli ${command} > /dev/full: exit ${result}\n${err}")
+    endif()
+endforeach()
+
+# Memory that runs out is said plainly: a text without end on standard input, under a 1 GB address space.
+# Skipped under AddressSanitizer, whose shadow memory needs more address space than that.
+if(NOT SANITIZED)
+    execute_process(COMMAND sh -c "ulimit -v 1000000 && exec \"$0\" highlight" ${CLI}
+                    INPUT_FILE /dev/zero RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT result EQUAL 1 OR NOT out STREQUAL "" OR NOT err STREQUAL "lexigraf-cli: Out of memory\n")
+        message(FATAL_ERROR "lexigraf-cli highlight < /dev/zero under ulimit -v: exit ${result}\n${err}")
+    endif()
+endif()

@@ -129,6 +129,11 @@ TEST_F(NavigatorTest, RegisteredNavigatorsFollowEditsAndInvalidation)
     EXPECT_EQ(before.Position(), 4);
     EXPECT_EQ(before.ParIndex(), 1);
     EXPECT_EQ(Editor.Navigators().size(), 3u);
+    // A CR LF pair is one paragraph end: the navigator stays on its character.
+    Editor.InsertText(0, "ab\r\n");
+    EXPECT_EQ(before.Position(), 7);
+    EXPECT_EQ(before.ParIndex(), 2);
+    EXPECT_EQ(before.ParOffset(), 1);
 }
 
 } // namespace

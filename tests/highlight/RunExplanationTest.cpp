@@ -2,6 +2,7 @@
 // keyword occurring there was refused, read back from real scans of the main chain.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -100,6 +101,39 @@ TEST(RunExplanation, RefusedKeywordsAndWhy)
         EXPECT_EQ(found, row.expected);
         for (const KeywordRefusal& r : ex.Refused)
             EXPECT_FALSE(r.Detail.empty());
+    }
+}
+
+// Whenever the scan did not apply a keyword occurrence, the explanation finds the rule that refused it:
+// the rules it judges by are never more lenient than the keyword pass. Seeded random texts over the
+// characters the lists are made of.
+TEST(RunExplanation, EveryUnappliedOccurrenceHasItsRule)
+{
+    const char* ini = "[Keywords]\n"
+                      "ab=2,0,1,0,-1,255,0,0,\n"       // whole word
+                      "b=0,0,2,0,-1,255,1,0,\n"        // only where context number 1 is in effect
+                      "bx=0,0,1,0,-1,255,0,32767,\n"   // everywhere
+                      "a=16,0,1,0,-1,255,0,0,\n"       // at the start of a paragraph
+                      "(a=0,0,1,0,-1,255,0,0,\n"       // across a stretch's start
+                      "xab=0,0,3,0,-1,255,0,0,\n"      // may enclose ab
+                      "[Sections]\n"
+                      "#|=0,0,1,0,-1,255,1,0,0,\n"
+                      "(|)=0,0,1,0,-1,255,0,0,5,\n";
+    const std::string alphabet = "ab #()x\n";
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::mt19937 random(seed);
+        std::string text;
+        for (int i = 0; i < 40; ++i)
+            text += alphabet[random() % alphabet.size()];
+        MainChain chain;
+        LoadIni(chain.ExtHighlighter1, ini);
+        chain.ReriRizi1.SetText(text);
+        for (int par = 0; par < chain.ReriRizi1.ParCount(); ++par)
+            for (int off = 0; off < chain.ReriRizi1.ItemPtr(par)->ParLength(); ++off)
+                for (const KeywordRefusal& r : ExplainCharacter(chain.ReriRizi1, par, off).Refused)
+                    ASSERT_NE(r.Reason, RefusalReason::NotApplied)
+                        << "seed " << seed << ", text \"" << text << "\", " << par << ':' << off << ", entry "
+                        << r.Entry.Index;
     }
 }
 

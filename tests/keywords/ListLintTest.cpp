@@ -138,7 +138,7 @@ const RuleRow RuleRows[] = {
     {"start expression that can match the empty string is never taken",
      "[Sections]\n#*|x=0,0,1,0,-1,255,1,0,0,\n", true, true, {{'s', 0, "E expression"}}},
     {"empty stop expression fails unless the stretch ends at a delimiter",
-     "[Sections]\n#|=0,0,1,0,-1,255,1,0,0,\n@|=0,0,1,0,-1,255,3,0,0,\n", true, true, {{'s', 0, "E expression"}}},
+     "[Sections]\n#|=0,0,1,0,-1,255,1,0,0,\n@|(=0,0,1,0,-1,255,3,0,0,\n", true, true, {{'s', 0, "E expression"}}},
     {"literal start-stop keys of the expression highlighter", "[Sections]\n(|=0,0,1,0,-1,255,0,0,0,\n", true, false,
      {{'s', 0, "W never-ends"}}},
 };
@@ -256,6 +256,22 @@ TEST(IniSectionLineNumbers, FollowTheReaderRules)
     EXPECT_EQ(IniSectionLineNumbers(lines, "Keywords"), (std::vector<int>{5, 9, 10}));
     EXPECT_EQ(IniSectionLineNumbers(lines, "Other"), (std::vector<int>{7}));
     EXPECT_TRUE(IniSectionLineNumbers(lines, "Sections").empty());
+
+    // Each numbered line, as the component keeps it, is the line the component gives in that place.
+    TMemIniFile ini;
+    ini.SetText(lines.Text());
+    TStringList kept;
+    ini.ReadSectionValues("Keywords", kept);
+    const std::vector<int> numbers = IniSectionLineNumbers(lines, "Keywords");
+    ASSERT_EQ(static_cast<int>(numbers.size()), kept.GetCount());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        TMemIniFile one;
+        one.SetText("[Keywords]\n" + lines.Get(numbers[i] - 1));
+        TStringList alone;
+        one.ReadSectionValues("Keywords", alone);
+        ASSERT_EQ(alone.GetCount(), 1);
+        EXPECT_EQ(alone.Get(0), kept.Get(static_cast<int>(i)));
+    }
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // StartStopKeyListTest.cpp - start-stop entries, their links and the record store.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "keywords/DefaultLists.h"
 #include "keywords/StartStopKeyList.h"
 #include "platform/Exceptions.h"
@@ -129,6 +132,85 @@ TEST(StartStopKeyList, RecordsStayPutAndIndexesAreChecked)
         EXPECT_STREQ(e.what(), "List index out of bounds");
     }
     EXPECT_THROW((void)list.ItemPtr(-1), EListError);
+}
+
+// The links of a key about to be added, by a walk over every earlier entry.
+StartKeyTree::Links WalkLinks(const TStartStopKeyList& list, const std::string& match, std::uint8_t options)
+{
+    StartKeyTree::Links links;
+    links.LongestStartLen = static_cast<std::int16_t>(match.size());
+    for (int i = 0; i < list.Count(); ++i) {
+        const StartStopInfo& other = *list.ItemPtr(i);
+        if (links.FirstSameStart < 0 && other.Options == options && other.StartMatch == match)
+            links.FirstSameStart = i;
+        if (other.StartLen > links.LongestStartLen && other.StartMatch.starts_with(match))
+            links.LongestStartLen = other.StartLen;
+    }
+    return links;
+}
+
+TEST(StartStopKeyList, LinksAgreeWithAWalkOverEveryEarlierEntry)
+{
+    // Short keys over few letters share beginnings often; e-acute and E-acute fold only under pmuAnsi, so
+    // the case mode change halfway rewrites match forms that later keys are linked to.
+    const std::string letters = "aA\xE9\xC9";
+    const std::uint8_t optionValues[] = {0, MatchCase, WholeWords};
+    std::mt19937 random(15);
+    TStartStopKeyList list;
+    for (int i = 0; i < 3000; ++i) {
+        if (i == 1500)
+            list.SetCaseMode(pmuAnsi);
+        std::string key;
+        for (auto n = random() % 5; n > 0; --n)
+            key += letters[random() % letters.size()];
+        const std::uint8_t options = optionValues[random() % 3];
+        std::string match = key;
+        if ((options & MatchCase) == 0)
+            GetUpperFunc(list.CaseMode())(match.data(), match.size());
+        const StartKeyTree::Links expected = WalkLinks(list, match, options);
+        const StartStopInfo& added = *list.ItemPtr(Add(list, key, options));
+        ASSERT_EQ(added.FirstSameStart, expected.FirstSameStart) << i << " '" << key << "'";
+        ASSERT_EQ(added.LongestStartLen, expected.LongestStartLen) << i << " '" << key << "'";
+    }
+}
+
+TEST(StartStopKeyList, LinksReachPastThe16BitIndexes)
+{
+    TStartStopKeyList list;
+    for (int i = 0; i < 40000; ++i)
+        Add(list, "(");
+    Add(list, "[");
+    Add(list, "[");
+    EXPECT_EQ(list.ItemPtr(39999)->FirstSameStart, 0);
+    EXPECT_EQ(list.ItemPtr(40001)->FirstSameStart, 40000);
+}
+
+TEST(StartStopKeyList, KeysLongerThanTheLengthFieldsAreRefused)
+{
+    TStartStopKeyList list;
+    const std::string longest(MaxKeyLength, 'k');
+    Add(list, longest, 0, longest);
+    EXPECT_EQ(list.MaxStartLen(), MaxKeyLength);
+    EXPECT_EQ(list.ItemPtr(0)->LongestStartLen, MaxKeyLength);
+
+    const std::string tooLong(40000, 'k');
+    const struct {
+        std::string start, stop, message;
+    } rows[] = {
+        {tooLong, "", "Start key of 40000 characters is too long; a key may have at most 32767"},
+        {"(", tooLong, "Stop key of 40000 characters is too long; a key may have at most 32767"},
+    };
+    for (const auto& row : rows) {
+        try {
+            Add(list, row.start, 0, row.stop);
+            ADD_FAILURE() << "no error";
+        } catch (const EListError& e) {
+            EXPECT_EQ(e.what(), row.message);
+        }
+    }
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.MaxStartLen(), MaxKeyLength);
+    EXPECT_EQ(list.MaxStopLen(), MaxKeyLength);
 }
 
 TEST(ExtStartStopList, AddExtKeyKeepsWholeFlagsByte)

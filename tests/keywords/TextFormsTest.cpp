@@ -105,6 +105,11 @@ constexpr KeywordLineRow KeywordLineRows[] = {
     {"name starting with =", "==0,0,1,0,-1,255,", true, "=", 0, 1, 0, 0, 0},
     {"name holding =", "<==0,0,1,0,-1,255,0,0,", true, "<=", 0, 1, 0, 0, 0},
     {"value holding = after a good split", "a=b=0,0,1,0,-1,255,", false, "a=b", 0, 1, 0, 0, 0},
+    {"later split that looks numeric but overflows is passed over", "a=b=9999999999,0,1,0,-1,255,=0,0,1,0,-1,255,",
+     false, "a=b=9999999999,0,1,0,-1,255,", 0, 1, 0, 0, 0},
+    {"later split whose extra fields fail is passed over", "a=b=0,0,1,0,-1,255,x=7,0,1,0,-1,255,", true,
+     "a=b=0,0,1,0,-1,255,x", 7, 1, 0, 0, 0},
+    {"later split with its last field at the line end", "a=b=0,0,1,0,-1,255", false, "a=b", 0, 1, 0, 0, 0},
     {"no =", "just text", true, nullptr, 0, 0, 0, 0, 0},
     {"only a leading =", "=0,0,1,0,-1,255,", true, nullptr, 0, 0, 0, 0, 0},
 };
@@ -163,6 +168,42 @@ TEST(KeywordListText, BadLineKeepsEarlierEntriesAndClosesBracket)
         EXPECT_FALSE(list.Updating());
         EXPECT_EQ(list.Item(0).MatchKey, "A");
     }
+}
+
+TEST(ListText, LineOfAMillionEqualsSignsFailsWithTheFirstSplitsError)
+{
+    // Every '=' is a split to try; each must not cost the rest of the line again.
+    const std::string line = "k" + std::string(1'000'000, '=');
+    const std::string message = "'" + line.substr(2) + "' is not a valid integer value";
+    for (const bool extended : {false, true}) {
+        SCOPED_TRACE(extended);
+        TStringList lines;
+        lines.Add(line);
+        try {
+            NewKeywordList(extended)->ReadFromStrings(lines);
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.what(), message);
+        }
+        EXPECT_THROW(NewStartStopList(extended)->ReadFromStrings(&lines), EConvertError);
+    }
+}
+
+TEST(StartStopListText, KeyTooLongForItsLengthFieldStopsTheReading)
+{
+    TExtStartStopList list;
+    TStringList lines;
+    lines.Add("a|=0,0,1,0,-1,255,1,");
+    lines.Add(std::string(40000, 'k') + "|=0,0,1,0,-1,255,1,");
+    lines.Add("c|=0,0,1,0,-1,255,1,");
+    try {
+        list.ReadFromStrings(&lines);
+        ADD_FAILURE() << "no error";
+    } catch (const EListError& e) {
+        EXPECT_STREQ(e.what(), "Start key of 40000 characters is too long; a key may have at most 32767");
+    }
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.MaxStartLen(), 1);
 }
 
 TEST(KeywordListText, WriterLineForm)

@@ -126,6 +126,29 @@ TEST(TMemIniFile, MissingFileIsEmpty)
     EXPECT_THROW(TMemIniFile{dir.Path()}, EFileError) << "a directory exists but cannot be read";
 }
 
+TEST(TMemIniFile, ByteOrderMarkDoesNotHideTheFirstHeader)
+{
+    const TempDir dir;
+    const std::string file = dir.File("lists.ini");
+    WriteBytes(file, "\xEF\xBB\xBF[Keywords]\r\nk=1\r\n");
+    const TMemIniFile ini(file);
+    EXPECT_EQ(SectionLines(ini, "Keywords"), Lines{"k=1"});
+}
+
+TEST(TMemIniFile, NulByteEndsTheReadingAndTellsWhere)
+{
+    const TempDir dir;
+    const std::string file = dir.File("lists.ini");
+    WriteBytes(file, std::string_view("[Keywords]\r\nk=1\r\nl=2\0m=3\r\n[Sections]\r\ns=4\r\n", 43));
+    const TMemIniFile ini(file);
+    EXPECT_EQ(ini.NulLine(), 3);
+    EXPECT_EQ(SectionLines(ini, "Keywords"), (Lines{"k=1", "l=2"}));
+    EXPECT_EQ(SectionNames(ini), Lines{"Keywords"});
+
+    WriteBytes(file, "[Keywords]\r\nk=1\r\n");
+    EXPECT_EQ(TMemIniFile(file).NulLine(), 0);
+}
+
 TEST(TMemIniFile, UpdateFileRoundTrip)
 {
     const TempDir dir;

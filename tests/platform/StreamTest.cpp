@@ -25,7 +25,8 @@ std::atomic<std::size_t> AllocationLimit{0};
 std::atomic<bool> AllocationRefused{false};
 } // namespace
 
-void* operator new(std::size_t size)
+namespace {
+void* WatchedAlloc(std::size_t size)
 {
     const std::size_t limit = AllocationLimit.load(std::memory_order_relaxed);
     if (limit != 0 && size > limit) {
@@ -36,12 +37,53 @@ void* operator new(std::size_t size)
         return block;
     throw std::bad_alloc();
 }
+} // namespace
+
+// Every form that pairs with the replaced delete is replaced too: a library may allocate through the
+// nothrow or array forms (std::stable_sort takes its buffer with nothrow new), and an allocator left to
+// the runtime would meet free() here.
+void* operator new(std::size_t size)
+{
+    return WatchedAlloc(size);
+}
+void* operator new[](std::size_t size)
+{
+    return WatchedAlloc(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return WatchedAlloc(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
 // Kept out of line: inlined, g++ would see free() meet a pointer from new and warn.
 [[gnu::noinline]] void operator delete(void* block) noexcept
 {
     std::free(block);
 }
 [[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+[[gnu::noinline]] void operator delete[](void* block) noexcept
+{
+    std::free(block);
+}
+[[gnu::noinline]] void operator delete[](void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+[[gnu::noinline]] void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+[[gnu::noinline]] void operator delete[](void* block, const std::nothrow_t&) noexcept
 {
     std::free(block);
 }

@@ -5,10 +5,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/Exceptions.h"
 #include "tests/support/TempDir.h"
@@ -281,6 +284,60 @@ TEST(TStrings, FileErrorsNameTheFileAndReason)
         ADD_FAILURE() << "no error";
     } catch (const EFileError& e) {
         EXPECT_EQ(e.what(), "Cannot create file \"" + noFolder + "\". " + std::strerror(ENOENT));
+    }
+}
+
+TEST(ReadTextFile, RefusesWhatIsNotARegularFileOfListSize)
+{
+    const TempDir dir;
+    const std::string pipe = dir.File("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string huge = dir.File("huge.ini");
+    WriteBytes(huge, "[Keywords]\r\n");
+    // Sparse: the size is there without the bytes.
+    std::filesystem::resize_file(huge, MaxTextFileBytes + 1);
+    const struct {
+        std::string file, reason;
+    } rows[] = {
+        {"/dev/zero", "Not a regular file"},
+        {pipe, "Not a regular file"},
+        {huge, "The file is larger than 64 MB, the limit for a list file"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        try {
+            (void)ReadTextFile(row.file);
+            ADD_FAILURE() << "no error";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.what(), "Cannot open file \"" + row.file + "\". " + row.reason);
+        }
+    }
+}
+
+TEST(ReadTextFile, DropsAUtf8ByteOrderMarkInFrontOnly)
+{
+    const TempDir dir;
+    const std::string file = dir.File("list.txt");
+    WriteBytes(file, "\xEF\xBB\xBFone\r\n\xEF\xBB\xBFtwo");
+    EXPECT_EQ(ReadTextFile(file), "one\r\n\xEF\xBB\xBFtwo");
+    TStringList list;
+    list.LoadFromFile(file);
+    EXPECT_EQ(list.Lines(), (Lines{"one", "\xEF\xBB\xBFtwo"}));
+}
+
+TEST(NulLine, CountsLinesAsSetTextSplitsThem)
+{
+    using namespace std::string_view_literals;
+    const struct {
+        std::string_view text;
+        int line;
+    } rows[] = {
+        {"abc"sv, 0},       {"\0"sv, 1},       {"a\0b"sv, 1},     {"a\r\nb\0"sv, 2},
+        {"a\rb\nc\0"sv, 3}, {"a\r\0\nb"sv, 2}, {"\n\n\0\n"sv, 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::string(row.text)));
+        EXPECT_EQ(NulLine(row.text), row.line);
     }
 }
 
