@@ -22,6 +22,7 @@
 #include "editor/DynInfo.h"
 #include "editor/Paragraph.h"
 #include "editor/ReriRizi.h"
+#include "editor/RunLook.h"
 #include "editor/TextEdit.h"
 #include "highlight/RunExplanation.h"
 #include "keywords/KeyInfo.h"
@@ -269,17 +270,15 @@ qreal TReriRiziView::TabEnd(qreal x) const noexcept
 
 TReriRiziView::TextLook TReriRiziView::LookOf(const DynInfo& run) const
 {
+    const RunLook shown = LookOfRun(run);
     TextLook look;
-    if ((run.Style & StyleHasAttributes) == 0)
-        return look;
-    look.Font = (run.Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut)) |
-                ((run.Style & Lexigraf::AltFont) ? AltFontSlot : 0);
-    if (run.Style & Highlight) {
+    look.Font = shown.FontStyle | (shown.AltFont ? AltFontSlot : 0);
+    if (shown.Highlight) {
         look.Foreground = palette().color(QPalette::HighlightedText);
         look.Background = palette().color(QPalette::Highlight);
-    } else if (run.Foreground != 0 || run.Background != 0) {
-        look.Foreground = ColourOf(run.Foreground);
-        look.Background = ColourOf(run.Background);
+    } else {
+        look.Foreground = ColourOf(shown.Foreground);
+        look.Background = ColourOf(shown.Background);
     }
     return look;
 }

@@ -14,6 +14,7 @@
 #include "editor/DynInfo.h"
 #include "editor/Paragraph.h"
 #include "editor/ReriRizi.h"
+#include "editor/RunLook.h"
 #include "platform/CodePage.h"
 
 namespace Lexigraf {
@@ -26,7 +27,6 @@ constexpr std::size_t FlushSize = 1 << 20;
 // The editor's highlight colours, as platform colours (red in the lowest byte): white on #0078d7.
 constexpr TColor HighlightText = 0xFFFFFF;
 constexpr TColor HighlightBackground = 0xD77800;
-constexpr TColor NoColour = -1;
 
 class OutputBuffer {
 public:
@@ -248,25 +248,13 @@ struct Look {
     TColor Background = NoColour;
 };
 
-bool IsShownColour(TColor colour) noexcept
-{
-    // -1, clNone and the system colours leave the editor's own colour.
-    return colour >= 0 && colour <= 0xFFFFFF;
-}
-
 Look LookOf(const DynInfo& r) noexcept
 {
+    const RunLook run = LookOfRun(r);
     Look look;
-    if ((r.Style & StyleHasAttributes) == 0)
-        return look;
-    look.Style = r.Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut | Highlight | AltFont);
-    if ((look.Style & Highlight) != 0) {
-        look.Foreground = HighlightText;
-        look.Background = HighlightBackground;
-    } else if (r.Foreground != 0 || r.Background != 0) { // two 0 colours mean none
-        look.Foreground = IsShownColour(r.Foreground) ? r.Foreground : NoColour;
-        look.Background = IsShownColour(r.Background) ? r.Background : NoColour;
-    }
+    look.Style = static_cast<std::uint8_t>(run.FontStyle | (run.Highlight ? Highlight : 0) | (run.AltFont ? AltFont : 0));
+    look.Foreground = run.Highlight ? HighlightText : run.Foreground;
+    look.Background = run.Highlight ? HighlightBackground : run.Background;
     return look;
 }
 

@@ -31,6 +31,24 @@ inline constexpr std::uint8_t CollapseOpens = 1;
     return static_cast<std::int16_t>(static_cast<std::uint16_t>((base + index - 0x8000) & 0xFFFF));
 }
 
+// The decoders: whether an identifier names a start-stop stretch, and the entry it names counted from base.
+[[nodiscard]] constexpr bool IsStartStopId(std::int16_t id) noexcept
+{
+    return id < 0;
+}
+[[nodiscard]] constexpr int StartStopIndex(std::int16_t id, int base) noexcept
+{
+    return (id & 0x7FFF) - base;
+}
+[[nodiscard]] constexpr int KeywordIndex(std::int16_t id, int base) noexcept
+{
+    return id - base;
+}
+
+// An entry with this priority applies in any context: a keyword even inside another match, a start key
+// inside any stretch.
+inline constexpr std::int32_t TopPriority = 0x7FFF;
+
 struct DynInfo {
     std::int32_t Offset = 0; // offset in the paragraph where the run begins; set when the run is inserted
     std::uint8_t Style = 0;  // entry style bits 0-5, StyleContextRun, StyleHasAttributes

@@ -14,7 +14,7 @@
 
 #include "editor/ParagraphStore.h"
 #include "editor/PlusNavigator.h"
-#include "highlight/PlusHighlighter.h"
+#include "editor/PlusHighlighter.h"
 #include "platform/Exceptions.h"
 #include "platform/Messages.h"
 
@@ -404,7 +404,8 @@ void TReriRizi::StartStopScan(int index, std::int64_t parStart)
         bool found = false;
         const DynInfo& cur = nav.CurrentAttr();
         const int level = RunLevel(cur);
-        const bool ownStretch = level >= 0 && cur.Contexts[level] <= 0 && (cur.Contexts[level] & 0x7FFF) < StartStopBase();
+        const bool ownStretch =
+            level >= 0 && IsStartStopId(cur.Contexts[level]) && StartStopIndex(cur.Contexts[level], 0) < StartStopBase();
         if (level >= 0 && !ownStretch && FHighlighter->FindStopKey(nav, to, StartStopBase())) {
             found = true;
             if (to.Position() > parEndPos)

@@ -49,8 +49,6 @@ public:
     // The editor's own lists: they number their entries before any highlighter's.
     [[nodiscard]] TKeywordList& Keywords() noexcept { return FKeywords; }
     [[nodiscard]] TStartStopKeyList& StartStopKeys() noexcept { return FStartStopKeys; }
-    [[nodiscard]] bool ApplyKeyWords() const noexcept { return FApplyKeyWords; }
-    void SetApplyKeyWords(bool value) noexcept { FApplyKeyWords = value; }
 
     [[nodiscard]] TPlusHighlighter* Highlighter() const noexcept { return FHighlighter; }
     // Leaves the old highlighter's FEditors, joins the new one's; re-applies at design time only.
@@ -124,7 +122,6 @@ private:
     int FScannedCount = 0;
     TKeywordList FKeywords;
     TStartStopKeyList FStartStopKeys;
-    bool FApplyKeyWords = true;
     TPlusHighlighter* FHighlighter = nullptr;
     TpmUpperCase FUpperCaseType = pmuAscii;
     std::vector<TPlusNavigator*> FNavigators;

@@ -84,49 +84,34 @@ void TCustomExtHighlighter::SetActive(bool value)
         ReapplyEditors();
 }
 
-namespace {
-
-// The attribute setters share one rule: store a changed value, re-apply only at design time.
-template <typename T>
-void SetAttribute(TCustomExtHighlighter& h, T& field, T value)
-{
-    if (field == value)
-        return;
-    field = value;
-    if (h.Designing() && !h.Loading())
-        h.ReapplyEditors();
-}
-
-} // namespace
-
 void TCustomExtHighlighter::SetAltFont(bool value)
 {
-    SetAttribute(*this, FAltFont, value);
+    StoreAndReapply(FAltFont, value);
 }
 
 void TCustomExtHighlighter::SetBackground(TColor value)
 {
-    SetAttribute(*this, FBackground, value);
+    StoreAndReapply(FBackground, value);
 }
 
 void TCustomExtHighlighter::SetForeground(TColor value)
 {
-    SetAttribute(*this, FForeground, value);
+    StoreAndReapply(FForeground, value);
 }
 
 void TCustomExtHighlighter::SetStyle(std::uint8_t value)
 {
-    SetAttribute(*this, FStyle, value);
+    StoreAndReapply(FStyle, value);
 }
 
 void TCustomExtHighlighter::SetPriority(std::int32_t value)
 {
-    SetAttribute(*this, FPriority, value);
+    StoreAndReapply(FPriority, value);
 }
 
 void TCustomExtHighlighter::SetScope(std::int32_t value)
 {
-    SetAttribute(*this, FScope, value);
+    StoreAndReapply(FScope, value);
 }
 
 void TCustomExtHighlighter::ReapplyEditors()
@@ -140,9 +125,9 @@ std::int16_t TCustomExtHighlighter::EnclosingPriority(const DynInfo& run, int ba
     if ((run.Style & StyleHasAttributes) == 0 || run.Level < 0)
         return 0;
     const std::int16_t id = run.Contexts[run.Level];
-    if (id >= 0)
-        return 0x7FFF;
-    const int k = (id & 0x7FFF) - base;
+    if (!IsStartStopId(id))
+        return TopPriority;
+    const int k = StartStopIndex(id, base);
     if (k >= 0 && k < FStartStopKeys->Count())
         return static_cast<std::int16_t>(FStartStopKeys->ItemPtr(k)->Priority & 0xFFFF);
     return 0;

@@ -11,7 +11,7 @@
 
 #include "editor/DynInfo.h"
 #include "editor/PlusNavigator.h"
-#include "highlight/PlusHighlighter.h"
+#include "editor/PlusHighlighter.h"
 #include "keywords/KeywordList.h"
 #include "keywords/StartStopKeyList.h"
 #include "platform/UpperCase.h"
@@ -27,6 +27,12 @@ using TKeywordEvent =
 using TQueryHilitEvent = std::function<void(TComponent* sender, std::int16_t scope, bool& doHilit)>;
 
 using SeparatorSet = std::array<bool, 256>;
+
+// Where a start key found by a search ahead of time begins in its paragraph (-1: nowhere), and its length.
+struct StartKeyMatch {
+    int Offset = -1;
+    int Length = 0;
+};
 
 // The bytes, as typed, that a start key can begin with under an editor's upper-case conversion (its
 // first byte alone for one-byte keys, else its first two), and the longest start key; rebuilt when the
@@ -104,10 +110,24 @@ public:
 protected:
     void Notification(TComponent* component, TOperation operation) override;
 
-    // Who answers a stop search at fromNav (moved past the runs standing there): nobody (no stretch, or one
-    // of a list ahead of this highlighter's), the sub-highlighter, or this highlighter for its entry k.
-    enum class StopOwner { None, Sub, Own };
-    StopOwner StopOwnerAt(TPlusNavigator& fromNav, int startStopBase, DynInfo& cur, int& level, int& k) const;
+    // This highlighter's own start or stop search, with FWorkStart lent the editor. FindStartKey and
+    // FindStopKey keep the level guard and the hand-off to the sub-highlighter; a highlighter that finds
+    // its keys another way overrides only these. cur: the run in effect at fromNav, of this highlighter's
+    // entry k at nesting level.
+    virtual bool FindOwnStart(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase);
+    virtual bool FindOwnStop(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase, int k,
+                             const DynInfo& cur, int level);
+
+    // The property setters' rule: store a changed value; re-apply only while designing, not while loading.
+    template <typename T>
+    void StoreAndReapply(T& field, T value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        if (Designing() && !Loading())
+            ReapplyEditors();
+    }
 
     std::unique_ptr<TExtKeywordList> FKeywords;
     std::unique_ptr<TExtStartStopList> FStartStopKeys;

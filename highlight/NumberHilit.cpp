@@ -41,11 +41,7 @@ TNumberHighlighter::TNumberHighlighter()
 
 void TNumberHighlighter::SetCTypeHex(bool value)
 {
-    if (value == FCTypeHex)
-        return;
-    FCTypeHex = value;
-    if (Designing() && !Loading())
-        ReapplyEditors();
+    StoreAndReapply(FCTypeHex, value);
 }
 
 bool TNumberHighlighter::HilitAllowed(const DynInfo& run)

@@ -1,5 +1,5 @@
-// RegExHilit.cpp - the regular-expression highlighter: keyword expressions over whole paragraphs and the
-// regular-expression start and stop searches.
+// RegExHilit.cpp - the regular-expression highlighter: keyword expressions over whole paragraphs, and the
+// first matches of the start expressions that its start search takes.
 #include "highlight/RegExHilit.h"
 
 #include <algorithm>
@@ -35,112 +35,6 @@ bool Meet(const ByteSet& a, const ByteSet& b) noexcept
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------------------
-// Start and stop searches by expression
-
-bool StartStopPass::FindRegexStart(const std::vector<FirstMatch>& firstMatches)
-{
-    // Only the offsets where some entry's first match begins can open a stretch; they are visited in
-    // order, and at each the entries in list order. A key beyond toNav is left to a later step of the
-    // scan: taking it now would pass over keys that highlighters ahead in the chain have there.
-    const int last = FToNav.ParOffset();
-    int p = -1;
-    for (;;) {
-        int next = -1;
-        for (const FirstMatch& m : firstMatches)
-            if (m.Offset > p && (next < 0 || m.Offset < next))
-                next = m.Offset;
-        if (next < 0 || next > last)
-            return false;
-        p = next;
-
-        const TDynInfoArray& runs = FPar.GetRuns();
-        const int after = runs.UpperBound(p);
-        const DynInfo cur = after > 0 ? runs.Get(after - 1) : FPar.StartState();
-        const int encl = FOwner.EnclosingPriority(cur, FBase);
-        const std::int32_t ctx = RunContext(cur);
-        for (int index = 0; index < static_cast<int>(firstMatches.size()); ++index) {
-            const FirstMatch& m = firstMatches[index];
-            if (m.Offset != p || !RegexStartAt(p, index, m, cur, encl, ctx))
-                continue;
-            PutWork(p);
-            FWork.SkipRunsHere();
-            if (FOwner.OnStart) {
-                bool accept = true;
-                FOwner.OnStart(&FOwner, &FWork, nullptr, index, accept);
-                if (!accept)
-                    continue;
-                PutWork(p); // the handler may have moved it
-                FWork.SkipRunsHere();
-            }
-            const DynInfo inEffect = FWork.CurrentRun();
-            const StartStopInfo& ent = *FList.ItemPtr(index);
-            // Equal match forms have equal lengths: the literal rule serves as it is.
-            if (ClosesOwnStretch(ent, index, inEffect))
-                break;
-            TakeStart(ent, index, p, m.Length, static_cast<std::int16_t>(m.Length), inEffect);
-            return true;
-        }
-    }
-}
-
-bool StartStopPass::RegexStartAt(int pos, int index, const FirstMatch& match, const DynInfo& cur, int encl,
-                                 std::int32_t ctx)
-{
-    const StartStopInfo& ent = *FList.ItemPtr(index);
-    // A key of no length would open a stretch without moving the scan on.
-    if (match.Length == 0)
-        return false;
-    return InScope(ent, cur, encl, ctx) && FOwner.PositionAllowed(ent.Options, FText, pos);
-}
-
-bool StartStopPass::FindRegexStop(int k, const DynInfo& cur, int level, TRegExpr& stopExpr)
-{
-    const StartStopInfo& ent = *FList.ItemPtr(k);
-    // The search begins after the start key when the key that opened cur reaches beyond fromNav.
-    int c = FFrom;
-    if (FFromNav.RunIndex() > 0 && cur.Offset + cur.StartLen > c)
-        c = std::min(cur.Offset + cur.StartLen, FLen);
-    const int toOff = FToNav.ParOffset();
-    const bool byDelimiter = (ent.Flags & EndAtDelimiter) != 0;
-    if (!byDelimiter)
-        stopExpr.SetInputView(FText);
-    for (;;) {
-        int stop = -1;
-        int stopLen = 0;
-        if (byDelimiter) {
-            while (c < FLen && !IsSeparator(FText[c]))
-                ++c;
-            if (c < FLen)
-                stop = c;
-        } else {
-            // A stop of no length is not taken: the search goes on one character later.
-            while (c <= FLen && stopExpr.ExecPos(c + 1)) {
-                if (stopExpr.MatchLen() > 0) {
-                    stop = stopExpr.MatchPos() - 1;
-                    stopLen = stopExpr.MatchLen();
-                    break;
-                }
-                c = stopExpr.MatchPos();
-            }
-        }
-        const bool atParEnd = stop < 0;
-        if (atParEnd && ((ent.Flags & ParEnd) == 0 || toOff != FLen))
-            return false;
-        if (!atParEnd)
-            MoveToStop(stop, stopLen);
-        if (AcceptStop(k)) {
-            CloseStretch(k, cur, level, atParEnd, static_cast<std::int16_t>(stopLen));
-            return true;
-        }
-        // A rejected paragraph end leaves nothing to search; the runs deleted for a rejected stop stay so.
-        if (atParEnd)
-            return false;
-        FToNav.SetParOffset(toOff);
-        c = stop + 1;
-    }
-}
 
 // ---------------------------------------------------------------------------------------------------
 // The highlighter
@@ -311,57 +205,35 @@ void TRegExHighlighter::ScanParagraph(KeywordPass& pass, const TParagraph& par, 
     pass.Flush(parIndex);
 }
 
-bool TRegExHighlighter::FindStartKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase)
+bool TRegExHighlighter::FindOwnStart(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase)
 {
     if (!FRegExStartStop)
-        return TExtHighlighter::FindStartKey(fromNav, toNav, startStopBase);
-    fromNav.SkipRunsHere();
-    if (RunLevel(fromNav.CurrentRun()) >= MaxLevel)
-        return false;
+        return TExtHighlighter::FindOwnStart(fromNav, toNav, startStopBase);
+    EnsureStartStopCompiled();
     const int count = FStartStopKeys->Count();
-    bool result = false;
-    if (FActive && count > 0) {
-        EnsureStartStopCompiled();
-        const TParagraph& par = *fromNav.Paragraph();
-        const int from = fromNav.ParOffset();
-        const std::string_view rest = std::string_view(par.Text()).substr(static_cast<std::size_t>(from));
-        const ByteSet present = BytesOf(rest);
-        FFirstMatches.resize(static_cast<std::size_t>(count));
-        for (int k = 0; k < count; ++k) {
-            TRegExpr& expr = *FKeyPairs[static_cast<std::size_t>(k)].StartExpr;
-            StartStopPass::FirstMatch& m = FFirstMatches[static_cast<std::size_t>(k)];
-            m = {};
-            if (Meet(present, expr.StartBytes()) && expr.Exec(rest)) {
-                m.Offset = from + expr.MatchPos() - 1;
-                m.Length = expr.MatchLen();
-            }
+    const TParagraph& par = *fromNav.Paragraph();
+    const int from = fromNav.ParOffset();
+    const std::string_view rest = std::string_view(par.Text()).substr(static_cast<std::size_t>(from));
+    const ByteSet present = BytesOf(rest);
+    FFirstMatches.resize(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        TRegExpr& expr = *FKeyPairs[static_cast<std::size_t>(k)].StartExpr;
+        StartKeyMatch& m = FFirstMatches[static_cast<std::size_t>(k)];
+        m = {};
+        if (Meet(present, expr.StartBytes()) && expr.Exec(rest)) {
+            m.Offset = from + expr.MatchPos() - 1;
+            m.Length = expr.MatchLen();
         }
-        EditorLoan loan(FWorkStart, fromNav.Editor());
-        result = StartStopPass(*this, fromNav, toNav, startStopBase).FindRegexStart(FFirstMatches);
     }
-    if (!result && FSubHighlighter != nullptr)
-        result = FSubHighlighter->FindStartKey(fromNav, toNav, startStopBase + count);
-    return result;
+    return StartStopPass(*this, fromNav, toNav, startStopBase).FindRegexStart(FFirstMatches);
 }
 
-bool TRegExHighlighter::FindStopKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase)
+bool TRegExHighlighter::FindOwnStop(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase, int k,
+                                    const DynInfo& cur, int level)
 {
     if (!FRegExStartStop)
-        return TExtHighlighter::FindStopKey(fromNav, toNav, startStopBase);
-    DynInfo cur;
-    int level = 0;
-    int k = 0;
-    const int count = FStartStopKeys->Count();
-    switch (StopOwnerAt(fromNav, startStopBase, cur, level, k)) {
-    case StopOwner::None:
-        return false;
-    case StopOwner::Sub:
-        return FSubHighlighter != nullptr && FSubHighlighter->FindStopKey(fromNav, toNav, startStopBase + count);
-    case StopOwner::Own:
-        break;
-    }
+        return TExtHighlighter::FindOwnStop(fromNav, toNav, startStopBase, k, cur, level);
     EnsureStartStopCompiled();
-    EditorLoan loan(FWorkStart, fromNav.Editor());
     return StartStopPass(*this, fromNav, toNav, startStopBase)
         .FindRegexStop(k, cur, level, *FKeyPairs[static_cast<std::size_t>(k)].StopExpr);
 }

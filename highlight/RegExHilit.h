@@ -15,12 +15,6 @@ namespace Lexigraf {
 class KeywordPass;
 class TParagraph;
 
-// Where the first match of a start expression begins in its paragraph (-1: none), and its length.
-struct RegExFirstMatch {
-    int Offset = -1;
-    int Length = 0;
-};
-
 struct TRegExKeyPair {
     std::unique_ptr<TRegExpr> StartExpr;
     std::unique_ptr<TRegExpr> StopExpr;
@@ -35,8 +29,6 @@ public:
 
     // Every accepted match of every expression in the whole paragraphs of the stretch.
     void ScanKeywords(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase) override;
-    bool FindStartKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase) override;
-    bool FindStopKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase) override;
     // Widens the re-scan to whole paragraphs.
     bool AdjustRange(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase, int startStopBase) override;
 
@@ -51,6 +43,12 @@ public:
 
     // Compiles done by the engine objects now held; a scan without a change of list or modifier adds none.
     [[nodiscard]] std::uint64_t CompileCount() const noexcept;
+
+protected:
+    // With RegExStartStop the keys are expressions; otherwise the literal searches.
+    bool FindOwnStart(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase) override;
+    bool FindOwnStop(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase, int k, const DynInfo& cur,
+                     int level) override;
 
 private:
     void CompileKeywords();
@@ -70,7 +68,7 @@ private:
     bool FGreedyStyle = true;
     bool FRussianAlphaChars = false;
     bool FRegExStartStop = false;
-    std::vector<RegExFirstMatch> FFirstMatches; // kept to spare an allocation per start search
+    std::vector<StartKeyMatch> FFirstMatches; // kept to spare an allocation per start search
     // The bytes each keyword expression can begin with, taken after every compile and code page change.
     std::vector<std::array<std::uint64_t, 4>> FStartBytes;
     std::uint32_t FStartBytesSerial = 0;

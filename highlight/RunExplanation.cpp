@@ -22,9 +22,6 @@ namespace Lexigraf {
 
 namespace {
 
-// An entry with this priority is admitted everywhere, even inside another keyword match.
-constexpr std::int32_t TopPriority = 0x7FFF;
-
 // One link of the chain with the bases its identifiers count from. Owner is null for the editor's own lists.
 struct ChainLink {
     const TCustomExtHighlighter* Owner = nullptr;
@@ -74,7 +71,7 @@ struct Identified {
 Identified Identify(const std::vector<ChainLink>& chain, std::int16_t id)
 {
     Identified found;
-    if (id >= 0) {
+    if (!IsStartStopId(id)) {
         found.Entry.Keyword = true;
         for (const ChainLink& link : chain) {
             const int index = id - link.KeywordBase;
@@ -95,7 +92,7 @@ Identified Identify(const std::vector<ChainLink>& chain, std::int16_t id)
         }
         return found;
     }
-    const int position = id & 0x7FFF;
+    const int position = StartStopIndex(id, 0);
     for (const ChainLink& link : chain) {
         const int index = position - link.StartStopBase;
         if (index >= 0 && index < link.StartStop->Count()) {
@@ -150,35 +147,17 @@ bool Holds(const DynInfo& run, int level, std::int16_t id) noexcept
     return RunLevel(run) >= level && run.Contexts[level] == id;
 }
 
-// Adjacent stretches of one entry, the second opening where the first one's stop key ended, leave no run
-// between them; the keys in the text tell where one ends and the next begins. Literal keys only.
-bool OpensAgainAt(TReriRizi& editor, const std::vector<ChainLink>& chain, std::int16_t id, const RunRef& ref)
+// Two runs of a paragraph in a row that both hold the context at exactly its level: the second is the key
+// found again right where the first one's match or stretch ended. A run that brings the context back after
+// a nested one follows a deeper run.
+bool FoundAgain(const DynInfo& before, const DynInfo& run, int level) noexcept
 {
-    if (id >= 0 || ref.Index < 0)
-        return false;
-    for (const ChainLink& link : chain) {
-        const int index = (id & 0x7FFF) - link.StartStopBase;
-        if (index < 0 || index >= link.StartStop->Count())
-            continue;
-        const auto* regex = dynamic_cast<const TRegExHighlighter*>(link.Owner);
-        if (regex != nullptr && regex->RegExStartStop())
-            return false;
-        const StartStopInfo& entry = *link.StartStop->ItemPtr(index);
-        const TParagraph& par = *editor.ItemPtr(ref.Par);
-        const std::string text = (entry.Options & MatchCase) != 0
-                                     ? par.Text()
-                                     : std::string(editor.UpperCopy(ref.Par, par.ParLength(), 0));
-        const auto off = static_cast<std::size_t>(par.GetRuns().OffsetAt(ref.Index));
-        const auto stopLen = entry.StopMatch.size();
-        return stopLen > 0 && off >= stopLen && text.compare(off, entry.StartMatch.size(), entry.StartMatch) == 0 &&
-               text.compare(off - stopLen, stopLen, entry.StopMatch) == 0;
-    }
-    return false;
+    return RunLevel(before) == level && RunLevel(run) == level;
 }
 
 // Back from a run that holds the context, run by run and into earlier paragraphs, to the first of the
 // unbroken line of runs that hold it: there the match or the stretch began.
-TextPoint FindBegin(TReriRizi& editor, const std::vector<ChainLink>& chain, RunRef ref, int level, std::int16_t id)
+TextPoint FindBegin(const TReriRizi& editor, RunRef ref, int level, std::int16_t id)
 {
     for (;;) {
         RunRef prev = ref;
@@ -190,27 +169,21 @@ TextPoint FindBegin(TReriRizi& editor, const std::vector<ChainLink>& chain, RunR
             prev.Par = ref.Par - 1;
             prev.Index = editor.ItemPtr(prev.Par)->RunCount() - 1;
         }
-        if (!Holds(AttrOf(editor, prev), level, id) || OpensAgainAt(editor, chain, id, ref))
+        const DynInfo& before = AttrOf(editor, prev);
+        if (!Holds(before, level, id) || (ref.Index >= 0 && FoundAgain(before, AttrOf(editor, ref), level)))
             return PointOf(editor, ref);
-        // Two runs of one paragraph that look the same are two matches of one entry side by side (a stretch
-        // closed by its stop key and its sibling opened right after it): nothing else puts a run where the
-        // look does not change.
-        if (ref.Index > 0) {
-            const TDynInfoArray& runs = editor.ItemPtr(ref.Par)->GetRuns();
-            if (runs.IdAt(ref.Index) == runs.IdAt(prev.Index))
-                return PointOf(editor, ref);
-        }
         ref = prev;
     }
 }
 
-// On from a keyword run in its paragraph to the first run that no longer holds it.
+// On from a keyword run in its paragraph to the first run that no longer holds it, or holds a match of its
+// own.
 TextPoint FindEnd(const TReriRizi& editor, RunRef ref, int level, std::int16_t id)
 {
     const TParagraph& par = *editor.ItemPtr(ref.Par);
     const TDynInfoArray& runs = par.GetRuns();
     for (int i = ref.Index + 1; i < runs.Count(); ++i)
-        if (!Holds(runs.AttrAt(i), level, id))
+        if (!Holds(runs.AttrAt(i), level, id) || FoundAgain(AttrOf(editor, {ref.Par, i - 1}), runs.AttrAt(i), level))
             return {ref.Par, runs.OffsetAt(i)};
     return {ref.Par, par.ParLength()};
 }
@@ -242,7 +215,7 @@ std::vector<SeenRun> RunsSeenBy(const TParagraph& par, std::int16_t kid, const s
     const auto seenAs = [&](const DynInfo& run) {
         const int level = RunLevel(run);
         for (int l = 0; l <= level; ++l) {
-            if (run.Contexts[l] < 0 || run.Contexts[l] <= kid)
+            if (IsStartStopId(run.Contexts[l]) || run.Contexts[l] <= kid)
                 continue;
             DynInfo seen; // plain: the state before the outermost later keyword
             if (l > 0) {
@@ -368,7 +341,7 @@ private:
                 const int level = run.Run.Level;
                 if (level < 0 || level < level0)
                     return endOfEnclosing(at);
-                if (run.Run.Contexts[level] < 0)
+                if (IsStartStopId(run.Run.Contexts[level]))
                     return "the start of " + Describe(Identify(FChain, run.Run.Contexts[level]).Entry) + " at " +
                            PointText(at) + " lies inside it";
                 open = true;
@@ -515,7 +488,7 @@ void AddNesting(TReriRizi& editor, const std::vector<ChainLink>& chain, const Ru
         explained.Level = level;
         explained.ContextId = run.Contexts[level];
         explained.Entry = Identify(chain, explained.ContextId).Entry;
-        explained.Begin = FindBegin(editor, chain, inEffect, level, explained.ContextId);
+        explained.Begin = FindBegin(editor, inEffect, level, explained.ContextId);
         explained.End = explained.Entry.Keyword ? FindEnd(editor, inEffect, level, explained.ContextId)
                                                 : explained.Begin;
         explanation.Nesting.push_back(std::move(explained));

@@ -11,7 +11,6 @@
 #include "editor/PlusNavigator.h"
 #include "editor/ReriRizi.h"
 #include "highlight/ExtHilit.h"
-#include "highlight/RegExHilit.h"
 #include "platform/RegExpr.h"
 
 namespace Lexigraf {
@@ -33,8 +32,7 @@ public:
 
     // The regular-expression searches. A start key is where the first match of its entry's start
     // expression, run on the rest of the paragraph from fromNav, begins (Offset -1: no match).
-    using FirstMatch = RegExFirstMatch;
-    bool FindRegexStart(const std::vector<FirstMatch>& firstMatches);
+    bool FindRegexStart(const std::vector<StartKeyMatch>& firstMatches);
     bool FindRegexStop(int k, const DynInfo& cur, int level, TRegExpr& stopExpr);
 
 private:
@@ -50,7 +48,7 @@ private:
                    const DynInfo& cur);
     [[nodiscard]] DynInfo StartRun(const StartStopInfo& ent, int index, const DynInfo& inEffect,
                                    std::int16_t startLen) const;
-    [[nodiscard]] bool RegexStartAt(int pos, int index, const FirstMatch& match, const DynInfo& cur, int encl,
+    [[nodiscard]] bool RegexStartAt(int pos, int index, const StartKeyMatch& match, const DynInfo& cur, int encl,
                                     std::int32_t ctx);
 
     // --- stop search ---

@@ -6,7 +6,7 @@
 #include "editor/Paragraph.h"
 #include "editor/PlusNavigator.h"
 #include "editor/ReriRizi.h"
-#include "highlight/PlusHighlighter.h"
+#include "editor/PlusHighlighter.h"
 
 namespace Lexigraf::TestSupport {
 

@@ -54,8 +54,9 @@ inline std::string DescribeContexts(const DynInfo& r)
     for (int i = 0; i <= level; ++i) {
         if (i > 0)
             s += ' ';
-        s += r.Contexts[i] < 0 ? 's' : 'k';
-        s += std::to_string(r.Contexts[i] & 0x7FFF);
+        const std::int16_t id = r.Contexts[i];
+        s += IsStartStopId(id) ? 's' : 'k';
+        s += std::to_string(IsStartStopId(id) ? StartStopIndex(id, 0) : KeywordIndex(id, 0));
     }
     return s + "]";
 }

@@ -1,4 +1,4 @@
-// ExtHilitKeywords.cpp - the keyword pass of the extended highlighter.
+// KeywordPass.cpp - the keyword pass of the extended highlighter.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -10,13 +10,6 @@
 #include "highlight/KeywordPass.h"
 
 namespace Lexigraf {
-
-namespace {
-
-// An entry with this priority is highlighted everywhere, even inside another keyword match.
-constexpr std::int32_t TopPriority = 0x7FFF;
-
-} // namespace
 
 KeywordPass::KeywordPass(TCustomExtHighlighter& owner, TPlusNavigator& startNav, TPlusNavigator& stopNav,
                          int keywordBase)
@@ -150,7 +143,7 @@ inline bool KeywordPass::NestingAllows(const TParagraph& par, int first, int end
         const DynInfo& run = runs.AttrAt(i);
         if ((run.Style & StyleContextBits) == StyleContextBits) {
             // Level < 0 cannot name an identifier; such a run cannot have been opened by a match.
-            if (run.Level < 0 || run.Level < level0 || run.Contexts[run.Level] < 0)
+            if (run.Level < 0 || run.Level < level0 || IsStartStopId(run.Contexts[run.Level]))
                 return false;
             open = true;
         } else {

@@ -1,5 +1,5 @@
 // PlusHighlighter.cpp - the do-nothing base of the highlighters.
-#include "highlight/PlusHighlighter.h"
+#include "editor/PlusHighlighter.h"
 
 #include "editor/PlusNavigator.h"
 #include "editor/ReriRizi.h"

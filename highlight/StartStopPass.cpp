@@ -1,4 +1,4 @@
-// ExtHilitStartStop.cpp - start and stop key searches of the extended highlighter.
+// StartStopPass.cpp - start and stop key searches of the extended highlighters, literal and by expression.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -13,8 +13,6 @@ namespace Lexigraf {
 
 namespace {
 
-// An entry with this priority opens its stretch inside any other.
-constexpr std::int32_t TopPriority = 0x7FFF;
 constexpr std::uint8_t EntryStyleBits = 0x3F;
 constexpr std::uint8_t PositionalBits = FirstWordOfPar | FirstNonBlank;
 
@@ -49,11 +47,11 @@ void PrepareSeparatorBytes(TCustomExtHighlighter& h)
 // Options of the entry behind a context identifier when it is one of h's own; 0 otherwise.
 std::uint8_t OwnEntryOptions(const TCustomExtHighlighter& h, std::int16_t id, int keywordBase, int startStopBase)
 {
-    if (id >= 0) {
-        const int k = id - keywordBase;
+    if (!IsStartStopId(id)) {
+        const int k = KeywordIndex(id, keywordBase);
         return k >= 0 && k < h.Keywords().GetCount() ? h.Keywords().Item(k).Options : 0;
     }
-    const int k = (id & 0x7FFF) - startStopBase;
+    const int k = StartStopIndex(id, startStopBase);
     return k >= 0 && k < h.StartStopKeys().Count() ? h.StartStopKeys().ItemPtr(k)->Options : 0;
 }
 
@@ -501,6 +499,112 @@ DynInfo StartStopPass::SuccessorRun(const DynInfo& cur, int j) const
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Start and stop searches by expression
+
+bool StartStopPass::FindRegexStart(const std::vector<StartKeyMatch>& firstMatches)
+{
+    // Only the offsets where some entry's first match begins can open a stretch; they are visited in
+    // order, and at each the entries in list order. A key beyond toNav is left to a later step of the
+    // scan: taking it now would pass over keys that highlighters ahead in the chain have there.
+    const int last = FToNav.ParOffset();
+    int p = -1;
+    for (;;) {
+        int next = -1;
+        for (const StartKeyMatch& m : firstMatches)
+            if (m.Offset > p && (next < 0 || m.Offset < next))
+                next = m.Offset;
+        if (next < 0 || next > last)
+            return false;
+        p = next;
+
+        const TDynInfoArray& runs = FPar.GetRuns();
+        const int after = runs.UpperBound(p);
+        const DynInfo cur = after > 0 ? runs.Get(after - 1) : FPar.StartState();
+        const int encl = FOwner.EnclosingPriority(cur, FBase);
+        const std::int32_t ctx = RunContext(cur);
+        for (int index = 0; index < static_cast<int>(firstMatches.size()); ++index) {
+            const StartKeyMatch& m = firstMatches[index];
+            if (m.Offset != p || !RegexStartAt(p, index, m, cur, encl, ctx))
+                continue;
+            PutWork(p);
+            FWork.SkipRunsHere();
+            if (FOwner.OnStart) {
+                bool accept = true;
+                FOwner.OnStart(&FOwner, &FWork, nullptr, index, accept);
+                if (!accept)
+                    continue;
+                PutWork(p); // the handler may have moved it
+                FWork.SkipRunsHere();
+            }
+            const DynInfo inEffect = FWork.CurrentRun();
+            const StartStopInfo& ent = *FList.ItemPtr(index);
+            // Equal match forms have equal lengths: the literal rule serves as it is.
+            if (ClosesOwnStretch(ent, index, inEffect))
+                break;
+            TakeStart(ent, index, p, m.Length, static_cast<std::int16_t>(m.Length), inEffect);
+            return true;
+        }
+    }
+}
+
+bool StartStopPass::RegexStartAt(int pos, int index, const StartKeyMatch& match, const DynInfo& cur, int encl,
+                                 std::int32_t ctx)
+{
+    const StartStopInfo& ent = *FList.ItemPtr(index);
+    // A key of no length would open a stretch without moving the scan on.
+    if (match.Length == 0)
+        return false;
+    return InScope(ent, cur, encl, ctx) && FOwner.PositionAllowed(ent.Options, FText, pos);
+}
+
+bool StartStopPass::FindRegexStop(int k, const DynInfo& cur, int level, TRegExpr& stopExpr)
+{
+    const StartStopInfo& ent = *FList.ItemPtr(k);
+    // The search begins after the start key when the key that opened cur reaches beyond fromNav.
+    int c = FFrom;
+    if (FFromNav.RunIndex() > 0 && cur.Offset + cur.StartLen > c)
+        c = std::min(cur.Offset + cur.StartLen, FLen);
+    const int toOff = FToNav.ParOffset();
+    const bool byDelimiter = (ent.Flags & EndAtDelimiter) != 0;
+    if (!byDelimiter)
+        stopExpr.SetInputView(FText);
+    for (;;) {
+        int stop = -1;
+        int stopLen = 0;
+        if (byDelimiter) {
+            while (c < FLen && !IsSeparator(FText[c]))
+                ++c;
+            if (c < FLen)
+                stop = c;
+        } else {
+            // A stop of no length is not taken: the search goes on one character later.
+            while (c <= FLen && stopExpr.ExecPos(c + 1)) {
+                if (stopExpr.MatchLen() > 0) {
+                    stop = stopExpr.MatchPos() - 1;
+                    stopLen = stopExpr.MatchLen();
+                    break;
+                }
+                c = stopExpr.MatchPos();
+            }
+        }
+        const bool atParEnd = stop < 0;
+        if (atParEnd && ((ent.Flags & ParEnd) == 0 || toOff != FLen))
+            return false;
+        if (!atParEnd)
+            MoveToStop(stop, stopLen);
+        if (AcceptStop(k)) {
+            CloseStretch(k, cur, level, atParEnd, static_cast<std::int16_t>(stopLen));
+            return true;
+        }
+        // A rejected paragraph end leaves nothing to search; the runs deleted for a rejected stop stay so.
+        if (atParEnd)
+            return false;
+        FToNav.SetParOffset(toOff);
+        c = stop + 1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
 // The overrides
 
 bool TCustomExtHighlighter::FindStartKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase)
@@ -516,50 +620,45 @@ bool TCustomExtHighlighter::FindStartKey(TPlusNavigator& fromNav, TPlusNavigator
     bool result = false;
     if (FActive && count > 0) {
         EditorLoan loan(FWorkStart, fromNav.Editor());
-        if (!FStartStopKeys->Prepared())
-            PrepareSeparatorBytes(*this);
-        UpdateStartKeyIndex(FStartIndex, *FStartStopKeys, GetUpperFunc(fromNav.Editor()->UpperCaseType()));
-        result = StartStopPass(*this, fromNav, toNav, startStopBase).FindStart();
+        result = FindOwnStart(fromNav, toNav, startStopBase);
     }
     if (!result && FSubHighlighter != nullptr)
         result = FSubHighlighter->FindStartKey(fromNav, toNav, startStopBase + count);
     return result;
 }
 
-TCustomExtHighlighter::StopOwner TCustomExtHighlighter::StopOwnerAt(TPlusNavigator& fromNav, int startStopBase,
-                                                                    DynInfo& cur, int& level, int& k) const
+bool TCustomExtHighlighter::FindOwnStart(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase)
 {
-    fromNav.SkipRunsHere();
-    cur = fromNav.CurrentRun();
-    level = RunLevel(cur);
-    if (level < 0)
-        return StopOwner::None;
-    const std::int16_t id = cur.Contexts[level];
-    k = static_cast<std::int16_t>((id & 0x7FFF) - startStopBase);
-    // A stretch of a list ahead of this highlighter's is none of the chain's business.
-    if (id < 0 && k < 0)
-        return StopOwner::None;
-    if (!FActive || id >= 0 || k >= FStartStopKeys->Count())
-        return StopOwner::Sub;
-    return StopOwner::Own;
+    if (!FStartStopKeys->Prepared())
+        PrepareSeparatorBytes(*this);
+    UpdateStartKeyIndex(FStartIndex, *FStartStopKeys, GetUpperFunc(fromNav.Editor()->UpperCaseType()));
+    return StartStopPass(*this, fromNav, toNav, startStopBase).FindStart();
 }
 
+// Who answers a stop search at fromNav: nobody (no stretch, or one of a list ahead of this highlighter's),
+// the sub-highlighter, or this highlighter for its entry k.
 bool TCustomExtHighlighter::FindStopKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase)
 {
-    DynInfo cur;
-    int level = 0;
-    int k = 0;
-    switch (StopOwnerAt(fromNav, startStopBase, cur, level, k)) {
-    case StopOwner::None:
+    fromNav.SkipRunsHere();
+    const DynInfo cur = fromNav.CurrentRun();
+    const int level = RunLevel(cur);
+    if (level < 0)
         return false;
-    case StopOwner::Sub:
-        return FSubHighlighter != nullptr &&
-               FSubHighlighter->FindStopKey(fromNav, toNav, startStopBase + FStartStopKeys->Count());
-    case StopOwner::Own:
-        break;
-    }
-    // The start search that opened the stretch prepared the separator bytes.
+    const std::int16_t id = cur.Contexts[level];
+    const int k = StartStopIndex(id, startStopBase);
+    if (IsStartStopId(id) && k < 0)
+        return false;
+    const int count = FStartStopKeys->Count();
+    if (!FActive || !IsStartStopId(id) || k >= count)
+        return FSubHighlighter != nullptr && FSubHighlighter->FindStopKey(fromNav, toNav, startStopBase + count);
+    // The start search that opened the stretch prepared what the stop search needs.
     EditorLoan loan(FWorkStart, fromNav.Editor());
+    return FindOwnStop(fromNav, toNav, startStopBase, k, cur, level);
+}
+
+bool TCustomExtHighlighter::FindOwnStop(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase, int k,
+                                        const DynInfo& cur, int level)
+{
     return StartStopPass(*this, fromNav, toNav, startStopBase).FindStop(k, cur, level);
 }
 
