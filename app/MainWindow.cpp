@@ -9,6 +9,8 @@
 #include "app/PlusGutter.h"
 #include "app/ReriRiziView.h"
 #include "app/SampleText.h"
+#include "keywords/ListFiles.h"
+#include "platform/Stream.h"
 #include "platform/Stream.h"
 
 namespace Lexigraf {
@@ -110,6 +112,28 @@ void TForm1::OpenTextFile(const std::string& fileName)
     stream.ReadBuffer(bytes.data(), bytes.size());
     FChain.ReriRizi1.SetText(bytes);
     ReriRizi1->SetModel(&FChain.ReriRizi1);
+}
+
+void TForm1::OpenListFile(const std::string& fileName)
+{
+    TFileStream file(fileName, TFileStream::fmOpenRead);
+    std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
+    file.ReadBuffer(bytes.data(), bytes.size());
+    const auto read = [&bytes](TKeywordList* keywords, TStartStopKeyList* keys) {
+        TMemoryStream stream(bytes);
+        TReader reader(stream);
+        if (ReadListFileKind(reader) == ListKind::Keywords) {
+            if (keywords != nullptr)
+                keywords->ReadStrings(reader);
+        } else if (keys != nullptr) {
+            keys->ReadKeys(reader);
+        }
+    };
+    TExtKeywordList checkKeywords;
+    TExtStartStopList checkKeys;
+    read(&checkKeywords, &checkKeys);
+    read(&Keywords(), &StartStopKeys());
+    FChain.ReriRizi1.ReapplyLists();
 }
 
 void TForm1::Button2Click()

@@ -39,6 +39,9 @@ public:
     // The editor shows the file's bytes (Windows-1252 text) in place of its text, with a new undo history.
     // Raises EFileError when the file cannot be read; the editor keeps its text.
     void OpenTextFile(const std::string& fileName);
+    // A binary ".kbn" list file replaces the list of its kind, and the text is coloured again. The file is read
+    // whole first: a damaged one raises its reader's error and leaves the lists as they were.
+    void OpenListFile(const std::string& fileName);
 
     [[nodiscard]] MainChain& Chain() noexcept { return FChain; }
     [[nodiscard]] TExtHighlighter& ExtHighlighter1() noexcept { return FChain.ExtHighlighter1; }

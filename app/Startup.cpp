@@ -12,6 +12,7 @@
 #include "app/MainWindow.h"
 #include "platform/Exceptions.h"
 #include "platform/Stream.h"
+#include "platform/Strings.h"
 
 namespace Lexigraf {
 
@@ -37,7 +38,12 @@ bool OpenStartFiles(TForm1& form, const StartOptions& options,
     bool opened = true;
     if (options.Lists)
         opened = Attempt([&] { form.Chain().LoadLists(*options.Lists); }, report);
-    if (options.File)
+    // A list file previews its list on the sample; anything else is the text to show.
+    const bool listFile = options.File && options.File->size() >= 4 &&
+                          SameTextAscii(std::string_view(*options.File).substr(options.File->size() - 4), ".kbn");
+    if (listFile)
+        opened = Attempt([&] { form.OpenListFile(*options.File); }, report) && opened;
+    else if (options.File)
         opened = Attempt([&] { form.OpenTextFile(*options.File); }, report) && opened;
     return opened;
 }

@@ -24,6 +24,9 @@
 #include "app/StartOptions.h"
 #include "app/Startup.h"
 #include "editor/ReriRizi.h"
+#include "keywords/KeywordList.h"
+#include "keywords/ListFiles.h"
+#include "platform/Stream.h"
 #include "tests/app/CannedDialogs.h"
 
 namespace Lexigraf {
@@ -238,6 +241,41 @@ TEST_F(KeysEditorDialogTest, CtrlOverACharacterExplainsItsLookInATooltip)
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("\"setq\""))) << QToolTip::text().toStdString();
     QTest::keyRelease(&view, Qt::Key_Control);
     QToolTip::hideText();
+}
+
+TEST_F(KeysEditorDialogTest, ListFileOnTheCommandLinePreviewsItsList)
+{
+    QTemporaryDir dir;
+    const std::string good = QFile::encodeName(dir.filePath(QStringLiteral("mine.KBN"))).toStdString();
+    TExtKeywordList mine;
+    mine.AddExtKeyword("setq", 0, fsItalic, 1, 0, 0, 0, -1, 0x00FF00);
+    {
+        TFileStream file(good, TFileStream::fmCreate);
+        WriteKeywordListFile(file, mine);
+    }
+    const std::string text = Editor().Text();
+    StartOptions options;
+    options.File = good;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(OpenStartFiles(FForm, options, [&](const std::exception& e) { errors.emplace_back(e.what()); }));
+    EXPECT_EQ(FForm.Keywords().GetCount(), 1);
+    EXPECT_EQ(Editor().Text(), text) << "the sample stays";
+    EXPECT_EQ(RunAtText(Editor(), "setq").Foreground, 0x00FF00);
+    EXPECT_EQ(FForm.StartStopKeys().Count(), 6) << "the other list stays";
+
+    // A damaged file leaves the lists as they were.
+    const std::string cut = QFile::encodeName(dir.filePath(QStringLiteral("cut.kbn"))).toStdString();
+    {
+        TMemoryStream whole;
+        WriteKeywordListFile(whole, mine);
+        TFileStream file(cut, TFileStream::fmCreate);
+        file.WriteBuffer(whole.Bytes().data(), whole.Bytes().size() - 3);
+    }
+    options.File = cut;
+    EXPECT_FALSE(OpenStartFiles(FForm, options, [&](const std::exception& e) { errors.emplace_back(e.what()); }));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Stream read error");
+    EXPECT_EQ(FForm.Keywords().GetCount(), 1);
 }
 
 TEST_F(KeysEditorDialogTest, ScreenshotShowsTheDialogOverTheWindow)
