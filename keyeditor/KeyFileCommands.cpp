@@ -1,12 +1,12 @@
 // KeyFileCommands.cpp - the editor's File menu: plain text lists, "list and attributes" INI sections and
 // binary list files, loaded by appending and saved whole or not at all.
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "keyeditor/KeysEditor.h"
 #include "keywords/KeywordList.h"
 #include "keywords/ListFiles.h"
+#include "keywords/ListLint.h"
 #include "keywords/StartStopKeyList.h"
 #include "platform/IniFile.h"
 #include "platform/SafeSave.h"
@@ -41,50 +41,14 @@ std::string Quoted(const std::string& text)
     return "\"" + text + "\"";
 }
 
-// What a line reads back as, through the INI reading rules and a fresh list of the edited class.
-template <typename List>
-std::unique_ptr<List> ReadBackLine(const List& prototype, const std::string& line)
-{
-    TMemIniFile probe;
-    std::string text = "[Probe]\r\n";
-    text += line;
-    text += "\r\n";
-    probe.SetText(text);
-    TStringList lines;
-    probe.ReadSectionValues("Probe", lines);
-    auto list = prototype.NewEmpty();
-    try {
-        if constexpr (std::is_same_v<List, TKeywordList>)
-            list->ReadFromStrings(lines);
-        else
-            list->ReadFromStrings(&lines);
-    } catch (const Exception&) {
-        return nullptr;
-    }
-    return list;
-}
-
 bool ReadsBack(const TKeywordList& list, int entry, const std::string& line)
 {
-    const auto back = ReadBackLine(list, line);
-    if (!back || back->GetCount() != 1)
-        return false;
-    const TKeyInfoLen& a = *list.KeyList()[static_cast<std::size_t>(entry)];
-    const TKeyInfoLen& b = *back->KeyList()[0];
-    return a.Keyword == b.Keyword && static_cast<const KeyInfo&>(a) == static_cast<const KeyInfo&>(b) &&
-           a.Scope == b.Scope && a.Priority == b.Priority;
+    return IniReadBackOutcome(list, entry, line).empty();
 }
 
 bool ReadsBack(const TStartStopKeyList& list, int entry, const std::string& line)
 {
-    const auto back = ReadBackLine(list, line);
-    if (!back || back->Count() != 1)
-        return false;
-    const StartStopInfo& a = *list.ItemPtr(entry);
-    const StartStopInfo& b = *back->ItemPtr(0);
-    return a.StartKey == b.StartKey && a.StopKey == b.StopKey &&
-           static_cast<const KeyInfo&>(a) == static_cast<const KeyInfo&>(b) && a.Flags == b.Flags &&
-           a.Scope == b.Scope && a.Priority == b.Priority;
+    return IniReadBackOutcome(list, entry, line).empty();
 }
 
 std::string NameOf(const TKeywordList& list, int entry)

@@ -36,6 +36,56 @@ std::string Quoted(std::string_view text)
     return quoted;
 }
 
+void ReadLines(TKeywordList& list, const TStrings& lines) { list.ReadFromStrings(lines); }
+void ReadLines(TStartStopKeyList& list, const TStrings& lines) { list.ReadFromStrings(&lines); }
+
+// Empty when the copy holds exactly the entry; else what came back.
+std::string Outcome(const TKeywordList& list, int index, const TKeywordList& copy)
+{
+    if (copy.GetCount() == 0)
+        return "its line is dropped";
+    const TKeyInfoLen& a = *list.KeyList()[index];
+    const TKeyInfoLen& b = *copy.KeyList()[0];
+    if (a.Keyword != b.Keyword)
+        return "it reads back as " + Quoted(b.Keyword);
+    if (static_cast<const KeyInfo&>(a) != b || a.Scope != b.Scope || a.Priority != b.Priority)
+        return "it reads back with other values";
+    return "";
+}
+std::string Outcome(const TStartStopKeyList& list, int index, const TStartStopKeyList& copy)
+{
+    if (copy.Count() == 0)
+        return "its line is dropped";
+    const StartStopInfo& a = *list.ItemPtr(index);
+    const StartStopInfo& b = *copy.ItemPtr(0);
+    if (a.StartKey != b.StartKey || a.StopKey != b.StopKey)
+        return "it reads back as start key " + Quoted(b.StartKey) + " and stop key " + Quoted(b.StopKey);
+    if (static_cast<const KeyInfo&>(a) != b || a.Flags != b.Flags || a.Scope != b.Scope ||
+        a.Priority != b.Priority)
+        return "it reads back with other values";
+    return "";
+}
+
+// Through the INI component's writer and reader and back through a fresh list of the list's own class.
+template <typename List>
+std::string ReadBackOutcome(const List& list, int index, const std::string& line)
+{
+    TMemIniFile written;
+    written.AppendLine(KeywordsSection, line);
+    TMemIniFile read;
+    read.SetText(written.ToText());
+    TStringList back;
+    read.ReadSectionValues(KeywordsSection, back);
+    const auto copy = list.NewEmpty();
+    try {
+        ReadLines(*copy, back);
+    } catch (const Exception& e) {
+        return std::string("its line no longer reads: ") + e.what();
+    }
+    return Outcome(list, index, *copy);
+}
+
+
 // The name of an entry as the text form writes it: the keyword, or the start key, "|" and the stop key.
 std::string EntryText(const TKeywordList& list, int index)
 {
@@ -554,35 +604,18 @@ private:
     {
         constexpr bool keywords = std::is_base_of_v<TKeywordList, List>;
         constexpr ListKind kind = keywords ? ListKind::Keywords : ListKind::StartStop;
-        const char* section = keywords ? KeywordsSection : SectionsSection;
         // Expressions begin with a character class all the time, and this program reads such lines back.
         if (!FSettings.RegEx && !name.empty() && name.front() == '[')
             Add(LintSeverity::Warning, kind, index, "will-not-read-back",
                 "will not read back: its line begins with \"[\", which INI readers of other programs take for a "
                 "section header");
 
-        TMemIniFile written;
-        written.AppendLine(section, line);
-        TMemIniFile read;
-        read.SetText(written.ToText());
-        TStringList back;
-        read.ReadSectionValues(section, back);
-        const auto copy = list.NewEmpty(); // the list's own class reads the line
-        std::string outcome;
-        try {
-            ReadLines(*copy, back);
-            outcome = Outcome(list, index, *copy);
-        } catch (const EConvertError& e) {
-            outcome = std::string("its line no longer reads: ") + e.what();
-        }
+        const std::string outcome = IniReadBackOutcome(list, index, line);
         if (outcome.empty())
             return;
         Add(LintSeverity::Error, kind, index, "will-not-read-back",
             "will not read back: " + CauseOf(list, index, name) + outcome);
     }
-
-    static void ReadLines(TKeywordList& list, const TStrings& lines) { list.ReadFromStrings(lines); }
-    static void ReadLines(TStartStopKeyList& list, const TStrings& lines) { list.ReadFromStrings(&lines); }
 
     // The reason in front of the outcome, when one of the known ones applies.
     static std::string CauseOf(const TKeywordList&, int, const std::string& name)
@@ -605,33 +638,6 @@ private:
             return "the INI reader trims blanks at the ends of its name, ";
         if (name.find('=') != std::string::npos)
             return "the \"=\" in its name splits its line, ";
-        return "";
-    }
-
-    // Empty when the copy holds exactly the entry; else what came back.
-    static std::string Outcome(const TKeywordList& list, int index, const TKeywordList& copy)
-    {
-        if (copy.GetCount() == 0)
-            return "its line is dropped";
-        const TKeyInfoLen& a = *list.KeyList()[index];
-        const TKeyInfoLen& b = *copy.KeyList()[0];
-        if (a.Keyword != b.Keyword)
-            return "it reads back as " + Quoted(b.Keyword);
-        if (static_cast<const KeyInfo&>(a) != b || a.Scope != b.Scope || a.Priority != b.Priority)
-            return "it reads back with other values";
-        return "";
-    }
-    static std::string Outcome(const TStartStopKeyList& list, int index, const TStartStopKeyList& copy)
-    {
-        if (copy.Count() == 0)
-            return "its line is dropped";
-        const StartStopInfo& a = *list.ItemPtr(index);
-        const StartStopInfo& b = *copy.ItemPtr(0);
-        if (a.StartKey != b.StartKey || a.StopKey != b.StopKey)
-            return "it reads back as start key " + Quoted(b.StartKey) + " and stop key " + Quoted(b.StopKey);
-        if (static_cast<const KeyInfo&>(a) != b || a.Flags != b.Flags || a.Scope != b.Scope ||
-            a.Priority != b.Priority)
-            return "it reads back with other values";
         return "";
     }
 
@@ -697,6 +703,16 @@ std::vector<int> IniSectionLineNumbers(const TStrings& fileLines, std::string_vi
         if (SameTextAscii(sections[s], section))
             return numbers[s];
     return {};
+}
+
+std::string IniReadBackOutcome(const TKeywordList& list, int index, const std::string& line)
+{
+    return ReadBackOutcome(list, index, line);
+}
+
+std::string IniReadBackOutcome(const TStartStopKeyList& list, int index, const std::string& line)
+{
+    return ReadBackOutcome(list, index, line);
 }
 
 } // namespace Lexigraf

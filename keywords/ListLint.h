@@ -44,6 +44,12 @@ struct LintSettings {
 
 // The line numbers (from 1) within fileLines of the lines the INI component keeps for section, in the
 // order ReadSectionValues gives them.
+// What an INI save and load do to entry index of list written as line (its name=value form): empty when the
+// entry comes back whole through the INI reader and a fresh list of the list's class, else what came back
+// ("its line is dropped", "it reads back as ...", "its line no longer reads: ...").
+[[nodiscard]] std::string IniReadBackOutcome(const TKeywordList& list, int index, const std::string& line);
+[[nodiscard]] std::string IniReadBackOutcome(const TStartStopKeyList& list, int index, const std::string& line);
+
 [[nodiscard]] std::vector<int> IniSectionLineNumbers(const TStrings& fileLines, std::string_view section);
 
 } // namespace Lexigraf
