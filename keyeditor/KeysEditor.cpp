@@ -182,7 +182,7 @@ bool TKeysEditorModel::OptionBoxVisible(TOptionBox box) const noexcept
 void TKeysEditorModel::SetFocused(int index)
 {
     FFocused = index >= 0 && index < Count() ? index : -1;
-    InvalidatePanel();
+    FPanelValid = false; // the working copy is the same: no new revision
 }
 
 void TKeysEditorModel::SetSelected(int index, bool selected)
@@ -190,7 +190,7 @@ void TKeysEditorModel::SetSelected(int index, bool selected)
     if (index < 0 || index >= Count())
         throw EListError("List index out of bounds (" + std::to_string(index) + ")");
     FItems[static_cast<std::size_t>(index)].Selected = selected;
-    InvalidatePanel();
+    FPanelValid = false; // the working copy is the same: no new revision
 }
 
 void TKeysEditorModel::SelectOnly(int index)
@@ -204,7 +204,7 @@ void TKeysEditorModel::SetAllSelected(bool selected)
 {
     for (TListItem& item : FItems)
         item.Selected = selected;
-    InvalidatePanel();
+    FPanelValid = false; // the working copy is the same: no new revision
 }
 
 int TKeysEditorModel::SelectedCount() const noexcept
