@@ -350,7 +350,7 @@ bool TCustomExtHighlighter::KeywordsTakeFastPath(TpmUpperCase caseType)
     // A handler must be asked in the general path's order.
     if (!FFastPaths || OnKeyword)
         return false;
-    FWordKeywords->Update(*FKeywords, FSeparators, FSeparatorsVersion, caseType);
+    FWordKeywords->Update(*FKeywords, FSeparators, FSeparatorSerial, caseType);
     return FWordKeywords->Usable();
 }
 
