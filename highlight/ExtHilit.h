@@ -56,6 +56,10 @@ struct StartKeyIndex {
     std::bitset<65536> FirstPairs;
     int Longest = 0;
     std::vector<std::uint8_t> Edges; // SeparatorEdge bits by entry
+    // The entries a typed byte can begin, in list order: EntriesByFirstByte[FirstByteBegin[c] ..
+    // FirstByteBegin[c + 1]); a start search tries only these.
+    std::vector<std::int32_t> EntriesByFirstByte;
+    std::array<std::uint32_t, 257> FirstByteBegin{};
     std::uint64_t Generation = ~std::uint64_t{0};
     std::uint64_t SeparatorSerial = 0;
     TUpperFunc Upper = nullptr;
@@ -192,7 +196,7 @@ protected:
         std::int32_t Length = 0;
         std::uint32_t RunId = 0;
     };
-    std::array<PreparedKeywordRun, 64> FPreparedRuns{};
+    std::array<PreparedKeywordRun, 1024> FPreparedRuns{};
     std::uint64_t FPreparedEpoch = 0;
     std::uint64_t FPreparedGeneration = 0;
     int FPreparedBase = -1;

@@ -301,7 +301,8 @@ inline std::uint32_t KeywordPass::PreparedRun(const TKeyInfoLen& entry, const Ke
         FOwner.FPreparedBase = FKeywordBase;
     }
     // Literal entries have one length each; the length only tells an expression's matches apart.
-    auto& slot = FOwner.FPreparedRuns[(curId * 7 + static_cast<std::uint32_t>(hit.Index)) %
+    // Within one run in effect, entries never share a slot (up to the table's size).
+    auto& slot = FOwner.FPreparedRuns[((curId * 0x9E3779B1u) ^ static_cast<std::uint32_t>(hit.Index)) %
                                       FOwner.FPreparedRuns.size()];
     if (slot.Index == hit.Index && slot.CurId == curId && slot.Length == hit.Length)
         return slot.RunId;

@@ -1,8 +1,11 @@
 // StartStopPass.cpp - start and stop key searches of the extended highlighters, literal and by expression.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/Paragraph.h"
 #include "editor/ReriRizi.h"
@@ -98,6 +101,7 @@ void UpdateStartKeyIndex(TCustomExtHighlighter& h, StartKeyIndex& index, TExtSta
     for (int c = 0; c < 256; ++c)
         upperOf[c] = static_cast<char>(c);
     upper(upperOf, sizeof upperOf);
+    std::vector<std::pair<int, int>> begins; // (typed first byte, entry), entries ascending
     for (int i = 0; i < list.Count(); ++i) {
         const StartStopInfo& ent = *list.ItemPtr(i);
         const int len = KeyLength(ent.StartMatch);
@@ -110,6 +114,8 @@ void UpdateStartKeyIndex(TCustomExtHighlighter& h, StartKeyIndex& index, TExtSta
             if (!fits(c0, ent.StartMatch[0]))
                 continue;
             index.FirstBytes[c0] = true;
+            ++index.FirstByteBegin[c0 + 1];
+            begins.push_back({c0, i});
             if (len == 1) {
                 index.SingleBytes[c0] = true;
                 continue;
@@ -119,6 +125,12 @@ void UpdateStartKeyIndex(TCustomExtHighlighter& h, StartKeyIndex& index, TExtSta
                     index.FirstPairs.set(static_cast<std::size_t>(c0 << 8 | c1));
         }
     }
+    for (int c = 0; c < 256; ++c)
+        index.FirstByteBegin[c + 1] += index.FirstByteBegin[c];
+    index.EntriesByFirstByte.resize(begins.size());
+    std::array<std::uint32_t, 256> fill{};
+    for (const auto& [c0, entry] : begins)
+        index.EntriesByFirstByte[index.FirstByteBegin[c0] + fill[c0]++] = entry;
 }
 
 } // namespace
@@ -205,7 +217,14 @@ bool StartStopPass::FindStart()
             encl = FOwner.EnclosingPriority(cur, FBase);
             ctx = RunContext(cur);
         }
-        for (int index = 0; index < FList.Count(); ++index) {
+        // Only the entries whose key can begin with this byte, in list order; all of them when a handler
+        // is asked, as it may change the list.
+        const bool byByte = !FOwner.OnStart;
+        const std::uint32_t first = byByte ? FIndex.FirstByteBegin[text[off]] : 0;
+        const std::uint32_t last =
+            byByte ? FIndex.FirstByteBegin[text[off] + 1] : static_cast<std::uint32_t>(FList.Count());
+        for (std::uint32_t e = first; e < last && (byByte || e < static_cast<std::uint32_t>(FList.Count())); ++e) {
+            const int index = byByte ? FIndex.EntriesByFirstByte[e] : static_cast<int>(e);
             const StartStopInfo& ent = *FList.ItemPtr(index);
             if (!IsStartCandidate(ent, index, pos, cur, encl, ctx) || !AcceptStart(index, off))
                 continue;
@@ -365,17 +384,19 @@ int StartStopPass::NextStop(const StartStopInfo& ent, int from)
     // An empty window may start beyond the paragraph end (after a start key that needs a separator).
     if (FWidth == 0)
         return -1;
+    const bool byDelimiter = (ent.Flags & EndAtDelimiter) != 0;
+    const int stopLen = KeyLength(ent.StopMatch);
+    // An empty stop key never matches as text: its stretch ends at a delimiter, its paragraph end or not at
+    // all. Without a delimiter there is nothing to look at, not even an upper-cased window.
+    if (stopLen == 0 && !byDelimiter)
+        return -1;
     const char* win = WindowBytes((ent.Options & MatchCase) != 0);
-    if ((ent.Flags & EndAtDelimiter) != 0) {
+    if (byDelimiter) {
         for (int p = from; p < FWidth; ++p)
             if (IsSeparator(win[p]))
                 return p;
         return -1;
     }
-    const int stopLen = KeyLength(ent.StopMatch);
-    // An empty stop key never matches as text: its stretch ends at a delimiter, its paragraph end or not at all.
-    if (stopLen == 0)
-        return -1;
     // Inside the paragraph the last window byte only serves the separator test after the key.
     const int limit = FWidth - (FAfter && !FEndsAtParEnd ? 1 : 0);
     for (int p = from; p + stopLen <= limit; ++p) {
