@@ -110,29 +110,37 @@ void KeywordPass::MergeWords(int parIndex, TParagraph& par, std::int64_t parStar
     // The text's last character ends the last paragraph: no run goes back into effect after it.
     const bool lastPar = parIndex == FEditor->ParCount() - 1;
     const int len = par.ParLength();
+    // Each match adds at most two runs.
     std::vector<RunSlot>& merged = FOwner.FWordRuns;
-    merged.clear();
+    if (merged.size() < static_cast<std::size_t>(count) + 2 * accepted.size())
+        merged.resize(static_cast<std::size_t>(count) + 2 * accepted.size());
+    RunSlot* out = merged.data();
+    int n = 0;
     const RunSlotVector& slots = runs.Slots();
     int r = 0;
+    ForgetStalePreparedRuns();
     for (const TCustomExtHighlighter::AcceptedWord& word : accepted) {
         const KeywordHit& hit = word.Hit;
+        const auto& slot = PreparedSlot(word.CurId, hit);
         const std::uint32_t id =
-            PreparedRun(*FList.KeyList()[hit.Index], hit, pool.At(word.CurId), word.CurId, word.Level0);
+            slot.Index == hit.Index && slot.CurId == word.CurId && slot.Length == hit.Length
+                ? slot.RunId
+                : PreparedRun(*FList.KeyList()[hit.Index], hit, pool.At(word.CurId), word.CurId, word.Level0);
         while (r < count && slots[r].Offset < hit.Offset)
-            merged.push_back(slots[r++]);
+            out[n++] = slots[r++];
         if (r < count && slots[r].Offset == hit.Offset)
             ++r;
-        if (!merged.empty() && merged.back().Offset == hit.Offset)
-            merged.back().Attr = id; // the run an earlier match put back at its end
+        if (n > 0 && out[n - 1].Offset == hit.Offset)
+            out[n - 1].Attr = id; // the run an earlier match put back at its end
         else
-            merged.push_back({hit.Offset, id});
+            out[n++] = {hit.Offset, id};
         const int end = hit.Offset + hit.Length;
         if (!(r < count && slots[r].Offset == end) && !(lastPar && end >= len))
-            merged.push_back({end, word.CurId});
+            out[n++] = {end, word.CurId};
     }
     while (r < count)
-        merged.push_back(slots[r++]);
-    runs.Replace(0, count, merged.data(), static_cast<int>(merged.size()));
+        out[n++] = slots[r++];
+    runs.Replace(0, count, out, n);
 }
 
 // Bit k: ScopeAllows lets the entries of scope kind k in under cur. All bits when the list has too many
@@ -288,9 +296,8 @@ inline bool KeywordPass::KeywordEventAccepts(int index)
     return accept;
 }
 
-// The run a match applies depends only on the run in effect and the entry.
-inline std::uint32_t KeywordPass::PreparedRun(const TKeyInfoLen& entry, const KeywordHit& hit, const DynInfo& cur,
-                                        std::uint32_t curId, int level0)
+// The prepared runs hold for one pool epoch, list generation and keyword base.
+inline void KeywordPass::ForgetStalePreparedRuns()
 {
     const RunPool& pool = FEditor->Pool();
     if (FOwner.FPreparedEpoch != pool.Epoch() || FOwner.FPreparedGeneration != FList.Generation() ||
@@ -300,10 +307,23 @@ inline std::uint32_t KeywordPass::PreparedRun(const TKeyInfoLen& entry, const Ke
         FOwner.FPreparedGeneration = FList.Generation();
         FOwner.FPreparedBase = FKeywordBase;
     }
-    // Literal entries have one length each; the length only tells an expression's matches apart.
-    // Within one run in effect, entries never share a slot (up to the table's size).
-    auto& slot = FOwner.FPreparedRuns[((curId * 0x9E3779B1u) ^ static_cast<std::uint32_t>(hit.Index)) %
-                                      FOwner.FPreparedRuns.size()];
+}
+
+// Literal entries have one length each; the length only tells an expression's matches apart. Within one
+// run in effect, entries never share a slot (up to the table's size).
+inline TCustomExtHighlighter::PreparedKeywordRun& KeywordPass::PreparedSlot(std::uint32_t curId,
+                                                                            const KeywordHit& hit) const
+{
+    return FOwner.FPreparedRuns[((curId * 0x9E3779B1u) ^ static_cast<std::uint32_t>(hit.Index)) %
+                                FOwner.FPreparedRuns.size()];
+}
+
+// The run a match applies depends only on the run in effect and the entry.
+inline std::uint32_t KeywordPass::PreparedRun(const TKeyInfoLen& entry, const KeywordHit& hit, const DynInfo& cur,
+                                        std::uint32_t curId, int level0)
+{
+    ForgetStalePreparedRuns();
+    auto& slot = PreparedSlot(curId, hit);
     if (slot.Index == hit.Index && slot.CurId == curId && slot.Length == hit.Length)
         return slot.RunId;
     DynInfo r = cur;

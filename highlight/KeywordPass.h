@@ -52,6 +52,9 @@ private:
     [[nodiscard]] bool ScopeAllows(const TKeyInfoLen& entry, const DynInfo& cur, int level0);
     [[nodiscard]] static bool NestingAllows(const TParagraph& par, int first, int end, int level0);
     [[nodiscard]] bool KeywordEventAccepts(int index);
+    void ForgetStalePreparedRuns();
+    [[nodiscard]] TCustomExtHighlighter::PreparedKeywordRun& PreparedSlot(std::uint32_t curId,
+                                                                          const KeywordHit& hit) const;
     [[nodiscard]] std::uint32_t PreparedRun(const TKeyInfoLen& entry, const KeywordHit& hit, const DynInfo& cur,
                                             std::uint32_t curId, int level0);
     [[nodiscard]] int StartStopBase();

@@ -101,7 +101,8 @@ bool WordKeywords::Derive(const TKeywordList& list)
             }
             continue;
         }
-        if (!wholeWords)
+        // Longer words are rare enough for the general path.
+        if (!wholeWords || entry.KeyLen > MaxFoldedWord)
             return false;
         // A whole-word key whose every byte only word bytes can match.
         for (char k : entry.MatchKey) {
@@ -124,7 +125,7 @@ bool WordKeywords::Derive(const TKeywordList& list)
             c = static_cast<char>(FUpper[static_cast<unsigned char>(c)]);
             hash = HashByte(hash, static_cast<unsigned char>(c));
         }
-        if (Lookup(FFolded, folded.data(), static_cast<int>(folded.size()), hash, false) >= 0)
+        if (Lookup(FFolded, folded.data(), static_cast<int>(folded.size()), hash) >= 0)
             return false;
     }
     return true;
@@ -171,7 +172,7 @@ bool WordKeywords::AddWord(Table& table, const std::string& key, int entry)
     for (char c : key)
         hash = HashByte(hash, static_cast<unsigned char>(c));
     const int len = static_cast<int>(key.size());
-    if (Lookup(table, key.data(), len, hash, false) >= 0)
+    if (Lookup(table, key.data(), len, hash) >= 0)
         return false;
     std::uint32_t at = hash & table.Mask;
     while (table.Slots[at].Entry >= 0)
@@ -181,19 +182,14 @@ bool WordKeywords::AddWord(Table& table, const std::string& key, int entry)
     return true;
 }
 
-int WordKeywords::Lookup(const Table& table, const char* word, int len, std::uint32_t hash, bool folded) const
+int WordKeywords::Lookup(const Table& table, const char* word, int len, std::uint32_t hash) const
 {
     for (std::uint32_t at = hash & table.Mask;; at = (at + 1) & table.Mask) {
         const Slot& slot = table.Slots[at];
         if (slot.Entry < 0)
             return -1;
-        if (slot.Hash != hash || slot.KeyLen != static_cast<std::uint32_t>(len))
-            continue;
-        const char* key = FKeyBytes.data() + slot.KeyAt;
-        bool same = true;
-        for (int k = 0; k < len && same; ++k)
-            same = (folded ? static_cast<char>(FUpper[static_cast<unsigned char>(word[k])]) : word[k]) == key[k];
-        if (same)
+        if (slot.Hash == hash && slot.KeyLen == static_cast<std::uint32_t>(len) &&
+            std::memcmp(word, FKeyBytes.data() + slot.KeyAt, static_cast<std::size_t>(len)) == 0)
             return slot.Entry;
     }
 }
@@ -228,18 +224,23 @@ int WordKeywords::FindIn(const char* text, int len, int from, int to, std::vecto
             continue;
         std::uint32_t exactHash = 0;
         std::uint32_t foldedHash = 0;
-        for (int k = start; k < i; ++k) {
+        // The upper-cased word, for the keys without MatchCase; no longer than the longest key.
+        char folded[MaxFoldedWord];
+        for (int k = 0; k < wordLen; ++k) {
+            const unsigned char b = bytes[start + k];
             if constexpr (Exact)
-                exactHash = HashByte(exactHash, bytes[k]);
-            if constexpr (Folded)
-                foldedHash = HashByte(foldedHash, FUpper[bytes[k]]);
+                exactHash = HashByte(exactHash, b);
+            if constexpr (Folded) {
+                folded[k] = static_cast<char>(FUpper[b]);
+                foldedHash = HashByte(foldedHash, FUpper[b]);
+            }
         }
         int entry = -1;
         if constexpr (Exact)
-            entry = Lookup(FExact, text + start, wordLen, exactHash, false);
+            entry = Lookup(FExact, text + start, wordLen, exactHash);
         if constexpr (Folded)
             if (entry < 0)
-                entry = Lookup(FFolded, text + start, wordLen, foldedHash, true);
+                entry = Lookup(FFolded, folded, wordLen, foldedHash);
         if (entry >= 0)
             hits.push_back({entry, start, wordLen});
     }

@@ -52,6 +52,7 @@ public:
     }
 
 private:
+    static constexpr int MaxFoldedWord = 64;
     static constexpr std::uint8_t WordByte = 0;
     static constexpr std::uint8_t PlainSeparator = 1;
     static constexpr std::uint8_t KeySeparator = 2;
@@ -80,7 +81,7 @@ private:
     {
         return (h + b) * 0x9E3779B1u;
     }
-    [[nodiscard]] int Lookup(const Table& table, const char* word, int len, std::uint32_t hash, bool folded) const;
+    [[nodiscard]] int Lookup(const Table& table, const char* word, int len, std::uint32_t hash) const;
 
     // What the tables were derived from.
     const TKeywordList* FList = nullptr;

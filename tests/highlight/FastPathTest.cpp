@@ -96,6 +96,10 @@ const std::vector<NearMiss>& NearMisses()
              h.Keywords().AddExtKeyword("Bb", WholeWords | MatchCase, 0, 3, 0, 0, 0, clNone, 9);
              h.Keywords().AddExtKeyword("bb", WholeWords, 0, 1, 0, 2, 0, clNone, 7);
          }},
+        {"a very long word",
+         [](TCustomExtHighlighter& h, TReriRizi&) {
+             h.Keywords().AddExtKeyword(std::string(200, 'a'), WholeWords, 0, 1, 0, 0, 0, clNone, 9);
+         }},
         {"a one-byte key a word byte matches",
          [](TCustomExtHighlighter& h, TReriRizi&) { h.Keywords().AddExtKeyword("b", 0, 0, 1, 0, 0, 0, clNone, 9); }},
         {"top priority",
