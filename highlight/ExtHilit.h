@@ -63,6 +63,10 @@ struct StartKeyIndex {
     std::uint64_t Generation = ~std::uint64_t{0};
     std::uint64_t SeparatorSerial = 0;
     TUpperFunc Upper = nullptr;
+    std::uint32_t CodePageSerial = 0;
+    // The conversion as a table, and whether the text may be compared through it byte by byte.
+    std::array<unsigned char, 256> UpperOf{};
+    bool ByteWise = false;
 };
 
 class TCustomExtHighlighter : public TPlusHighlighter {

@@ -11,6 +11,7 @@
 #include "editor/ReriRizi.h"
 #include "highlight/ExtHilit.h"
 #include "highlight/StartStopPass.h"
+#include "platform/CodePage.h"
 
 namespace Lexigraf {
 
@@ -78,13 +79,15 @@ int FirstWordOffset(const TCustomExtHighlighter& h, const std::string& text, boo
 // changed. The entries' separator bytes and Prepared are written along, for whoever reads them.
 void UpdateStartKeyIndex(TCustomExtHighlighter& h, StartKeyIndex& index, TExtStartStopList& list, TUpperFunc upper)
 {
+    const std::uint32_t codePage = CodePage::ActiveSerial();
     if (index.Generation == list.Generation() && index.Upper == upper &&
-        index.SeparatorSerial == h.SeparatorSerial())
+        index.SeparatorSerial == h.SeparatorSerial() && index.CodePageSerial == codePage)
         return;
     index = {};
     index.Generation = list.Generation();
     index.SeparatorSerial = h.SeparatorSerial();
     index.Upper = upper;
+    index.CodePageSerial = codePage;
     index.Edges.resize(static_cast<std::size_t>(list.Count()));
     for (int i = 0; i < list.Count(); ++i) {
         StartStopInfo& ent = *list.ItemPtr(i);
@@ -101,6 +104,9 @@ void UpdateStartKeyIndex(TCustomExtHighlighter& h, StartKeyIndex& index, TExtSta
     for (int c = 0; c < 256; ++c)
         upperOf[c] = static_cast<char>(c);
     upper(upperOf, sizeof upperOf);
+    std::memcpy(index.UpperOf.data(), upperOf, sizeof upperOf);
+    // The built-in conversions map each byte on its own; a user routine need not.
+    index.ByteWise = upper == GetUpperFunc(pmuAscii) || upper == GetUpperFunc(pmuAnsi);
     std::vector<std::pair<int, int>> begins; // (typed first byte, entry), entries ascending
     for (int i = 0; i < list.Count(); ++i) {
         const StartStopInfo& ent = *list.ItemPtr(i);
@@ -260,8 +266,15 @@ bool StartStopPass::IsStartCandidate(const StartStopInfo& ent, int index, int po
     if (pos + keyLen + (sepAfter ? 1 : 0) <= FBack || pos + keyLen > FWidth)
         return false;
     const bool matchCase = (ent.Options & MatchCase) != 0;
-    if (std::memcmp(WindowBytes(matchCase) + pos, ent.StartMatch.data(), static_cast<std::size_t>(keyLen)) != 0)
+    if (!matchCase && FIndex.ByteWise) {
+        // Byte by byte through the conversion's table: no upper-cased copy of the window.
+        const auto* typed = reinterpret_cast<const unsigned char*>(FText.data()) + FStart + pos;
+        for (int k = 0; k < keyLen; ++k)
+            if (FIndex.UpperOf[typed[k]] != static_cast<unsigned char>(ent.StartMatch[static_cast<std::size_t>(k)]))
+                return false;
+    } else if (std::memcmp(WindowBytes(matchCase) + pos, ent.StartMatch.data(), static_cast<std::size_t>(keyLen)) != 0) {
         return false;
+    }
     const int off = FStart + pos;
     if (HasEdge(index, SepStartBegin) && pos > 0 && !IsSeparator(FText[off - 1]))
         return false;
