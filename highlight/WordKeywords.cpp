@@ -25,16 +25,17 @@ bool ByteWise(TpmUpperCase caseType) noexcept
 void WordKeywords::Update(const TKeywordList& list, const std::array<bool, 256>& separators,
                           std::uint64_t separatorsVersion, TpmUpperCase caseType)
 {
-    const TUpperFunc upper = GetUpperFunc(caseType);
+    // Asked once per paragraph. The conversion is known by its type (a user routine never qualifies), and
+    // the code page's by its serial.
     const std::uint32_t serial = caseType == pmuAnsi ? CodePage::ActiveSerial() : 0;
-    if (FList == &list && FGeneration == list.Generation() && FCount == list.GetCount() && !list.Updating() &&
-        FCaseType == caseType && FUpperFunc == upper && FCodePageSerial == serial && FSeparatorsVersion == separatorsVersion)
+    if (FList == &list && FGeneration == list.Generation() && FSeparatorsVersion == separatorsVersion &&
+        FCaseType == caseType && FCodePageSerial == serial && FCount == list.GetCount() && !list.Updating())
         return;
     FList = &list;
     FGeneration = list.Generation();
     FCount = list.GetCount();
     FCaseType = caseType;
-    FUpperFunc = upper;
+    FUpperFunc = GetUpperFunc(caseType);
     FCodePageSerial = serial;
     FSeparators = separators;
     FSeparatorsVersion = separatorsVersion;
