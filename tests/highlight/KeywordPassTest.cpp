@@ -418,3 +418,25 @@ TEST(KeywordPass, NoNewContextAtLevel15)
 }
 
 } // namespace
+
+// ")" is entry 0 and "(" entry 1: the second entry's runs all go in ahead of the first one's. Each must not
+// move the runs behind it, or a long line of parentheses costs its length per hit.
+TEST(KeywordPass, LineDenseWithHitsMovesEachRunOncePerEntry)
+{
+    constexpr int Half = 5000;
+    TExtHighlighter hilit;
+    AddKeys(hilit, {{")"}, {"("}});
+    hilit.SetSeparators(" ()");
+    TReriRizi editor;
+    editor.SetHighlighter(&hilit);
+    editor.SetText(std::string(Half, '(') + std::string(Half, ')') + "\n(x)");
+    editor.ScanAll();
+
+    EXPECT_EQ(Marks(editor, 0), std::string(Half, 'B') + std::string(Half, 'A'));
+    EXPECT_EQ(Marks(editor, 1), "B.A");
+    const TDynInfoArray& runs = editor.ItemPtr(0)->GetRuns();
+    // One run per character, the last one's restoring run standing at the paragraph end.
+    EXPECT_EQ(runs.Count(), 2 * Half + 1);
+    // Moving the ")" runs at every "(" would be Half * Half slots.
+    EXPECT_LT(runs.MovedSlots(), std::uint64_t{20} * Half);
+}
