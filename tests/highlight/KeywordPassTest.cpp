@@ -425,7 +425,7 @@ TEST(KeywordPass, LineDenseWithHitsMovesEachRunOncePerEntry)
 {
     constexpr int Half = 5000;
     TExtHighlighter hilit;
-    AddKeys(hilit, {{")"}, {"("}});
+    AddBoldWords(hilit, {{")"}, {"("}});
     hilit.SetSeparators(" ()");
     TReriRizi editor;
     editor.SetHighlighter(&hilit);
