@@ -36,7 +36,8 @@ public:
     ~OutputBuffer() { Flush(); }
 
     [[nodiscard]] std::string& Text() noexcept { return FText; }
-    // Called between paragraphs, so one paragraph never waits for the next block.
+    // Called between paragraphs and within long ones, so the buffer stays near FlushSize whatever a
+    // paragraph holds.
     void FlushWhenFull()
     {
         if (FText.size() >= FlushSize)
@@ -198,8 +199,9 @@ class RunsWriter {
 public:
     explicit RunsWriter(RunPool& pool) : FPool(pool), FText(JsonEscape) {}
 
-    void Paragraph(std::string& out, int index, const TParagraph& par)
+    void Paragraph(OutputBuffer& buffer, int index, const TParagraph& par)
     {
+        std::string& out = buffer.Text();
         out += "{\"par\":";
         AppendInt(out, index);
         out += ",\"text\":\"";
@@ -212,6 +214,7 @@ public:
             if (i > 0)
                 out += ',';
             AppendRun(out, runs.OffsetAt(i), runs.IdAt(i));
+            buffer.FlushWhenFull();
         }
         out += "]}\n";
     }
@@ -355,8 +358,9 @@ public:
         FTagIndex.emplace(std::string(), 0);
     }
 
-    void Paragraph(std::string& out, const TParagraph& par)
+    void Paragraph(OutputBuffer& buffer, const TParagraph& par)
     {
+        std::string& out = buffer.Text();
         const std::string& text = par.Text();
         int open = 0;
         ForEachStretch(par, [&](int from, int to, std::uint32_t id) {
@@ -368,6 +372,7 @@ public:
                 open = tag;
             }
             FText.Append(out, std::string_view(text).substr(from, to - from));
+            buffer.FlushWhenFull();
         });
         if (open != 0)
             out += FClose;
@@ -437,7 +442,7 @@ void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out)
     if (format == RunFormat::Runs) {
         RunsWriter writer(editor.Pool());
         for (int i = 0; i < editor.ParCount(); ++i) {
-            writer.Paragraph(text, i, *editor.ItemPtr(i));
+            writer.Paragraph(buffer, i, *editor.ItemPtr(i));
             buffer.FlushWhenFull();
         }
         return;
@@ -446,7 +451,7 @@ void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out)
     if (format == RunFormat::Html)
         text += HtmlHead;
     for (int i = 0; i < editor.ParCount(); ++i) {
-        writer.Paragraph(text, *editor.ItemPtr(i));
+        writer.Paragraph(buffer, *editor.ItemPtr(i));
         buffer.FlushWhenFull();
     }
     if (format == RunFormat::Html)
