@@ -448,7 +448,7 @@ TEST(KeywordPass, RunsOfALineDenseWithHitsTakeEightBytesPerByte)
 {
     constexpr std::size_t Bytes = 1 << 20;
     TExtHighlighter hilit;
-    AddKeys(hilit, {{")"}, {"("}});
+    AddBoldWords(hilit, {{")"}, {"("}});
     hilit.SetSeparators(" ()");
     TReriRizi editor;
     editor.SetHighlighter(&hilit);
