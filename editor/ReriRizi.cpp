@@ -350,6 +350,13 @@ bool TReriRizi::ScanParagraph(int index, std::int64_t parStart)
     // The runs grow in the scratch buffer, and the paragraph keeps an exact copy: one allocation at most.
     FScratch.clear();
     par.GetRuns().SwapSlots(FScratch);
+    // A long paragraph's old runs are not needed while the new ones grow, nor kept once they stand: the
+    // memory a scan holds stays about three times its paragraph's runs at most.
+    const auto dropLarge = [this] {
+        if (FScratch.capacity() > LargeScratchSlots)
+            RunSlotVector(FScratch.get_allocator()).swap(FScratch);
+    };
+    dropLarge();
     StartStopScan(index, parStart);
     // The next paragraph starts with the run in effect at this one's end after its start-stop scan.
     bool changed = false;
@@ -364,6 +371,7 @@ bool TReriRizi::ScanParagraph(int index, std::int64_t parStart)
     const RunSlotVector& built = par.GetRuns().Slots();
     FScratch.assign(built.begin(), built.end());
     par.GetRuns().SwapSlots(FScratch);
+    dropLarge();
     return changed;
 }
 

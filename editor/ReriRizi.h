@@ -127,6 +127,7 @@ private:
     std::vector<TPlusNavigator*> FNavigators;
     std::string FUpperBuffer;
     RunSlotVector FScratch{RunAllocator<RunSlot>(FPool.Arena())};
+    static constexpr std::size_t LargeScratchSlots = 1 << 16;
     // The scan's own navigators: they carry this editor but are not in Navigators.
     std::unique_ptr<TPlusNavigator> FScanNav;
     std::unique_ptr<TPlusNavigator> FScanTo;

@@ -190,7 +190,7 @@ void TDynInfoArray::WidenGap(std::size_t needed)
     const std::size_t oldSize = FSlots.size();
     const std::size_t count = oldSize - FGapLen;
     const std::size_t tail = oldSize - FGapStart - FGapLen;
-    const std::size_t newSize = std::max({count + needed, 2 * count, std::size_t{8}});
+    const std::size_t newSize = count + std::max({needed, count / 2, std::size_t{8}});
     FSlots.resize(newSize);
     RunSlot* data = FSlots.data();
     std::memmove(data + newSize - tail, data + oldSize - tail, tail * sizeof(RunSlot));

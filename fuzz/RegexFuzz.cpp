@@ -28,12 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                               in.Byte());
     TReriRizi editor;
     editor.SetHighlighter(&highlighter);
-    // Short texts: every start position may spend the engine's whole backtracking limit, so the time of a
-    // paragraph grows with its length times that limit (a known open finding, see docs/limits.md). Crashes
-    // and engine misuse show on short texts as well.
-    std::string text = in.Rest();
-    text.resize(std::min<std::size_t>(text.size(), 256));
-    editor.SetText(text);
+    // The engine bounds the backtracking of the searches over a paragraph by its length, so texts of any
+    // length the fuzzer makes must end within its timeout.
+    editor.SetText(in.Rest());
     try {
         editor.ScanAll();
         editor.InsertText(editor.TextLength() / 2, "a(b)\n1");

@@ -83,6 +83,7 @@ void TRegExHighlighter::CompileStartStopKeys()
         PrepareRegExpr(*pair.StopExpr, ent.StopKey, matchCase);
     }
     FPairsGeneration = list.Generation();
+    FStartMemos.clear();
     list.SetPrepared(true);
 }
 
@@ -138,16 +139,29 @@ void TRegExHighlighter::SetRegExStartStop(bool value)
         ReapplyEditors();
 }
 
-std::uint64_t TRegExHighlighter::CompileCount() const noexcept
+// The sum of a counter over every engine object held.
+template <typename Count>
+std::uint64_t TRegExHighlighter::SumOverEngines(Count count) const noexcept
 {
     std::uint64_t total = 0;
+    const auto add = [&](const std::unique_ptr<TRegExpr>& expr) { total += expr ? count(*expr) : 0; };
     for (const auto& expr : FKeyRegExprs)
-        total += expr ? expr->CompileCount() : 0;
+        add(expr);
     for (const TRegExKeyPair& pair : FKeyPairs) {
-        total += pair.StartExpr ? pair.StartExpr->CompileCount() : 0;
-        total += pair.StopExpr ? pair.StopExpr->CompileCount() : 0;
+        add(pair.StartExpr);
+        add(pair.StopExpr);
     }
     return total;
+}
+
+std::uint64_t TRegExHighlighter::CompileCount() const noexcept
+{
+    return SumOverEngines([](const TRegExpr& expr) { return expr.CompileCount(); });
+}
+
+std::uint64_t TRegExHighlighter::SearchCount() const noexcept
+{
+    return SumOverEngines([](const TRegExpr& expr) { return expr.SearchCount(); });
 }
 
 void TRegExHighlighter::ScanKeywords(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase)
@@ -210,22 +224,69 @@ bool TRegExHighlighter::FindOwnStart(TPlusNavigator& fromNav, TPlusNavigator& to
     if (!FRegExStartStop)
         return TExtHighlighter::FindOwnStart(fromNav, toNav, startStopBase);
     EnsureStartStopCompiled();
-    const int count = FStartStopKeys->Count();
+    const auto count = static_cast<std::size_t>(FStartStopKeys->Count());
     const TParagraph& par = *fromNav.Paragraph();
     const int from = fromNav.ParOffset();
-    const std::string_view rest = std::string_view(par.Text()).substr(static_cast<std::size_t>(from));
-    const ByteSet present = BytesOf(rest);
-    FFirstMatches.resize(static_cast<std::size_t>(count));
-    for (int k = 0; k < count; ++k) {
-        TRegExpr& expr = *FKeyPairs[static_cast<std::size_t>(k)].StartExpr;
-        StartKeyMatch& m = FFirstMatches[static_cast<std::size_t>(k)];
-        m = {};
-        if (Meet(present, expr.StartBytes()) && expr.Exec(rest)) {
-            m.Offset = from + expr.MatchPos() - 1;
-            m.Length = expr.MatchLen();
-        }
-    }
+    FFirstMatches.resize(count);
+    FStartMemos.resize(count);
+    for (std::size_t k = 0; k < count; ++k)
+        FFirstMatches[k] = FirstStartMatch(k, par, from);
     return StartStopPass(*this, fromNav, toNav, startStopBase).FindRegexStart(FFirstMatches);
+}
+
+// Each step of a scan asks for the first match of every start expression on the rest of the paragraph
+// from where it stands; searching the rest each time made a paragraph cost its length per step. An
+// attempt at offset p reads nothing before p - LookBehind, so the first match found from an earlier
+// offset of the same text still is the first one when it lies at least LookBehind bytes ahead: only the
+// attempts within those bytes are made again.
+StartKeyMatch TRegExHighlighter::FirstStartMatch(std::size_t k, const TParagraph& par, int from)
+{
+    TRegExpr& expr = *FKeyPairs[k].StartExpr;
+    StartMemo& memo = FStartMemos[k];
+    const std::string_view rest = std::string_view(par.Text()).substr(static_cast<std::size_t>(from));
+    expr.SetInputView(rest);
+    // The steps allowed per start position follow the paragraph's length, not the rest's.
+    expr.SetWorkLength(par.Text().size());
+    const int behind = expr.LookBehind();
+    if (behind >= 0 && behind <= MaxAttemptsAgain && memo.Serial == par.TextSerial() &&
+        memo.PageSerial == CodePage::ActiveSerial() && memo.From <= from &&
+        (memo.Match.Offset < 0 || memo.Match.Offset >= from + behind)) {
+        StartKeyMatch m = memo.Match;
+        for (int p = 0; p < behind && p <= static_cast<int>(rest.size()); ++p) {
+            if (expr.ExecAt(p + 1)) {
+                m = {from + p, expr.MatchLen()};
+                break;
+            }
+        }
+        memo.From = from;
+        memo.Match = m;
+        return m;
+    }
+    StartKeyMatch m;
+    if (MayOccurFrom(par, expr.StartBytes(), from) && expr.Exec()) {
+        m.Offset = from + expr.MatchPos() - 1;
+        m.Length = expr.MatchLen();
+    }
+    memo = {par.TextSerial(), CodePage::ActiveSerial(), from, m};
+    return m;
+}
+
+// Whether a byte of the set occurs in the paragraph from offset from; the last offset of every byte is
+// taken once per text.
+bool TRegExHighlighter::MayOccurFrom(const TParagraph& par, const ByteSet& bytes, int from)
+{
+    if (FLastOffsetSerial != par.TextSerial()) {
+        FLastOffset.fill(-1);
+        const std::string& text = par.Text();
+        for (std::size_t i = 0; i < text.size(); ++i)
+            FLastOffset[static_cast<unsigned char>(text[i])] = static_cast<int>(i);
+        FLastOffsetSerial = par.TextSerial();
+    }
+    for (std::size_t word = 0; word < bytes.size(); ++word)
+        for (std::uint64_t bits = bytes[word]; bits != 0; bits &= bits - 1)
+            if (FLastOffset[word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))] >= from)
+                return true;
+    return false;
 }
 
 bool TRegExHighlighter::FindOwnStop(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase, int k,

@@ -43,6 +43,8 @@ public:
 
     // Compiles done by the engine objects now held; a scan without a change of list or modifier adds none.
     [[nodiscard]] std::uint64_t CompileCount() const noexcept;
+    // Searches made by them; the tests read it to see that a scan's work follows the text.
+    [[nodiscard]] std::uint64_t SearchCount() const noexcept;
 
 protected:
     // With RegExStartStop the keys are expressions; otherwise the literal searches.
@@ -60,6 +62,11 @@ private:
     // A stretch can outlive a change of the list: the pairs are brought in step before any use.
     void EnsureStartStopCompiled();
     void ScanParagraph(KeywordPass& pass, const TParagraph& par, int parIndex);
+    template <typename Count>
+    [[nodiscard]] std::uint64_t SumOverEngines(Count count) const noexcept;
+    using ByteSet = std::array<std::uint64_t, 4>;
+    [[nodiscard]] StartKeyMatch FirstStartMatch(std::size_t k, const TParagraph& par, int from);
+    [[nodiscard]] bool MayOccurFrom(const TParagraph& par, const ByteSet& bytes, int from);
 
     std::vector<std::unique_ptr<TRegExpr>> FKeyRegExprs;
     std::vector<TRegExKeyPair> FKeyPairs;
@@ -72,6 +79,19 @@ private:
     bool FRussianAlphaChars = false;
     bool FRegExStartStop = false;
     std::vector<StartKeyMatch> FFirstMatches; // kept to spare an allocation per start search
+    // Per start-stop entry: the first match of its start expression from offset From of the text with
+    // serial Serial, under the code page with serial PageSerial.
+    struct StartMemo {
+        std::uint64_t Serial = 0;
+        std::uint32_t PageSerial = 0;
+        int From = 0;
+        StartKeyMatch Match;
+    };
+    std::vector<StartMemo> FStartMemos;
+    // Expressions that look further back are searched afresh at every step.
+    static constexpr int MaxAttemptsAgain = 64;
+    std::array<int, 256> FLastOffset{};
+    std::uint64_t FLastOffsetSerial = 0;
     // The bytes each keyword expression can begin with, taken after every compile and code page change.
     std::vector<std::array<std::uint64_t, 4>> FStartBytes;
     std::uint32_t FStartBytesSerial = 0;

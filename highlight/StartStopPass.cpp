@@ -608,7 +608,7 @@ bool StartStopPass::FindRegexStop(int k, const DynInfo& cur, int level, TRegExpr
     const int toOff = FToNav.ParOffset();
     const bool byDelimiter = (ent.Flags & EndAtDelimiter) != 0;
     if (!byDelimiter)
-        stopExpr.SetInputView(FText);
+        stopExpr.SetInputView(FText, FPar.TextSerial()); // the serial lets a match still ahead serve again
     for (;;) {
         int stop = -1;
         int stopLen = 0;

@@ -496,6 +496,29 @@ std::array<std::uint64_t, 4> StartBytesOf(const pcre2_code* code, const uint8_t*
     return bytes;
 }
 
+// What the expression's text says about where a match may look: verbs such as (*COMMIT) and (*SKIP) and
+// \K make the first match depend on where the search began; ^ (outside a class's first place) and \G on
+// where the input or the search begins. Read from the text, so a quoted or escaped use counts too.
+struct StartDependence {
+    bool VerbsOrKeep = false;
+    bool InputStart = false;
+    bool SearchStart = false;
+};
+
+StartDependence StartDependenceOf(std::string_view s) noexcept
+{
+    StartDependence d;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s.compare(i, 2, "(*") == 0 || s.compare(i, 2, "\\K") == 0)
+            d.VerbsOrKeep = true;
+        if (s.compare(i, 2, "\\G") == 0)
+            d.SearchStart = true;
+        if (s[i] == '^' && !(i > 0 && s[i - 1] == '[' && !(i > 1 && s[i - 2] == '\\')))
+            d.InputStart = true;
+    }
+    return d;
+}
+
 } // namespace
 
 std::string WidenCyrillicRanges(const std::string& expression)
@@ -509,6 +532,8 @@ struct TRegExpr::Compiled {
     std::unique_ptr<pcre2_match_context, MatchContextFree> MatchContext;
     bool Jit = false;
     std::array<std::uint64_t, 4> StartBytes{};
+    int LookBehind = -1;
+    bool SearchStartMatters = true;
     // The code page whose tables the code uses: another active page means compiling again.
     const CodePage* Page = nullptr;
 };
@@ -519,6 +544,7 @@ TRegExpr::~TRegExpr() = default;
 void TRegExpr::Invalidate() noexcept
 {
     FCompiled.reset();
+    FMemoSerial = 0;
 }
 
 void TRegExpr::SetExpression(const std::string& expression)
@@ -542,11 +568,18 @@ void TRegExpr::SetInputString(const std::string& input)
 {
     FOwnedInput = input;
     FInput = FOwnedInput;
+    FInputSerial = 0;
 }
 
 void TRegExpr::SetInputView(std::string_view input) noexcept
 {
+    SetInputView(input, 0);
+}
+
+void TRegExpr::SetInputView(std::string_view input, std::uint64_t serial) noexcept
+{
     FInput = input;
+    FInputSerial = serial;
 }
 
 void TRegExpr::CompileNow()
@@ -619,21 +652,39 @@ void TRegExpr::CompileNow()
         pcre2_jit_stack_assign(compiled->MatchContext.get(), ThreadJitStack, nullptr);
     }
     compiled->StartBytes = StartBytesOf(code.get(), tables);
+    const StartDependence dependence = StartDependenceOf(FExpression);
+    uint32_t lookBehind = 0;
+    if (!dependence.VerbsOrKeep && pcre2_pattern_info(code.get(), PCRE2_INFO_MAXLOOKBEHIND, &lookBehind) == 0)
+        compiled->LookBehind = std::max(static_cast<int>(lookBehind),
+                                        dependence.InputStart || dependence.SearchStart ? 1 : 0);
+    compiled->SearchStartMatters = dependence.VerbsOrKeep || dependence.SearchStart;
+    FMemoSerial = 0;
     compiled->Code = std::move(code);
     FCompiled = std::move(compiled);
 }
 
-bool TRegExpr::Search(std::size_t startOffset)
+std::uint32_t TRegExpr::StepsPerPosition() const noexcept
+{
+    const std::uint64_t length = (FWorkLength != 0 ? FWorkLength : FInput.size()) + 1;
+    return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(WorkPerText / length, MinStepsPerPosition, MatchLimit));
+}
+
+bool TRegExpr::Search(std::size_t startOffset, std::uint32_t options)
 {
     FMatchPos = -1;
     FMatchLen = -1;
+    // PCRE2 counts the steps afresh at each start position: the longer the text, the fewer each may take.
+    pcre2_set_match_limit(FCompiled->MatchContext.get(), StepsPerPosition());
+    ++FSearchCount;
     // PCRE2 gets the whole input, so lookbehind and \b see the bytes before the start.
     const auto* subject = reinterpret_cast<PCRE2_SPTR>(FInput.data() != nullptr ? FInput.data() : "");
-    // The JIT entry skips the argument checks, which cost as much as a short search.
-    const int rc = FCompiled->Jit ? pcre2_jit_match(FCompiled->Code.get(), subject, FInput.size(), startOffset, 0,
-                                                    FCompiled->MatchData.get(), FCompiled->MatchContext.get())
-                                  : pcre2_match(FCompiled->Code.get(), subject, FInput.size(), startOffset, 0,
-                                                FCompiled->MatchData.get(), FCompiled->MatchContext.get());
+    // The JIT entry skips the argument checks, which cost as much as a short search; it takes no
+    // anchoring, for which pcre2_match runs the interpreter.
+    const int rc = FCompiled->Jit && options == 0
+                       ? pcre2_jit_match(FCompiled->Code.get(), subject, FInput.size(), startOffset, 0,
+                                         FCompiled->MatchData.get(), FCompiled->MatchContext.get())
+                       : pcre2_match(FCompiled->Code.get(), subject, FInput.size(), startOffset, options,
+                                     FCompiled->MatchData.get(), FCompiled->MatchContext.get());
     if (rc == PCRE2_ERROR_NOMATCH)
         return false;
     if (rc < 0) {
@@ -656,6 +707,12 @@ const std::array<std::uint64_t, 4>& TRegExpr::StartBytes()
     return FCompiled->StartBytes;
 }
 
+int TRegExpr::LookBehind()
+{
+    Compile();
+    return FCompiled->LookBehind;
+}
+
 bool TRegExpr::Exec()
 {
     Compile();
@@ -676,7 +733,35 @@ bool TRegExpr::ExecPos(int pos)
         FMatchLen = -1;
         return false;
     }
-    return Search(static_cast<std::size_t>(pos) - 1);
+    const auto start = static_cast<std::size_t>(pos) - 1;
+    // A stop search goes on from each step of a scan over the same paragraph: a first match still ahead
+    // is the answer again.
+    if (FInputSerial != 0 && FInputSerial == FMemoSerial && FCompiledSerial == CodePage::ActiveSerial() &&
+        start >= FMemoFrom && (FMemoPos < 0 || static_cast<std::size_t>(FMemoPos) > start)) {
+        FMatchPos = FMemoPos;
+        FMatchLen = FMemoLen;
+        FMemoFrom = start;
+        return FMatchPos > 0;
+    }
+    const bool found = Search(start);
+    if (FInputSerial != 0 && !FCompiled->SearchStartMatters) {
+        FMemoSerial = FInputSerial;
+        FMemoFrom = start;
+        FMemoPos = FMatchPos;
+        FMemoLen = FMatchLen;
+    }
+    return found;
+}
+
+bool TRegExpr::ExecAt(int pos)
+{
+    Compile();
+    if (pos < 1 || static_cast<std::size_t>(pos) > FInput.size() + 1) {
+        FMatchPos = -1;
+        FMatchLen = -1;
+        return false;
+    }
+    return Search(static_cast<std::size_t>(pos) - 1, PCRE2_ANCHORED);
 }
 
 bool TRegExpr::ExecNext()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,6 +61,10 @@ public:
     void SetInputString(const std::string& input);
     // The input is only referred to: the caller keeps the bytes alive and unchanged while executing.
     void SetInputView(std::string_view input) noexcept;
+    // The same, with a serial that names these bytes (0: none). Searching an input of the same serial again
+    // from a later position gives the last match without a search when it still lies ahead, unless the
+    // expression can tell where a search begins (\G, \K, verbs).
+    void SetInputView(std::string_view input, std::uint64_t serial) noexcept;
     [[nodiscard]] std::string_view InputString() const noexcept { return FInput; }
 
     // Searches the whole input from its first byte. True when a match was found.
@@ -68,6 +73,8 @@ public:
     bool Exec(std::string_view input);
     // Searches the current input from the 1-based position pos; false beyond the input's end + 1.
     bool ExecPos(int pos);
+    // Tries a match beginning at the 1-based position pos only.
+    bool ExecAt(int pos);
     // The next match after the last one: where it ended, or one byte later when it was empty.
     // False when there was no last match.
     bool ExecNext();
@@ -86,8 +93,27 @@ public:
     // (bit c of word c / 64); every byte when the engine cannot tell. An input that holds none of them
     // cannot give such a match, so a caller may skip searching it.
     [[nodiscard]] const std::array<std::uint64_t, 4>& StartBytes();
+    // Compiles when needed, then: how many bytes before its start a match may read (lookbehind, \b, and 1
+    // for ^, \A and \G, which tell where the input begins), so that a match found in an input also is the
+    // match at that position of any input that ends the same and begins at least that far before it;
+    // -1 when the expression can not say (\K, verbs).
+    [[nodiscard]] int LookBehind();
+
+    // The length of the text the searches of one pass cover when they get it in parts (the rest of a
+    // paragraph from each step); 0, the default: the input's length. Each start position may backtrack
+    // WorkPerText / (length + 1) steps, at least MinStepsPerPosition and at most the engine's match
+    // limit, so the searches over a text of n bytes take about max(WorkPerText, n * MinStepsPerPosition)
+    // steps at most; past that the search fails with the engine's "match limit exceeded".
+    void SetWorkLength(std::size_t length) noexcept { FWorkLength = length; }
+    static constexpr std::uint64_t WorkPerText = 200'000'000;
+    static constexpr std::uint32_t MinStepsPerPosition = 300;
+    // Backtracking steps a start position may take for the current input and work length.
+    [[nodiscard]] std::uint32_t StepsPerPosition() const noexcept;
+
     // How many times this object compiled its expression; the highlighter's tests and benchmark read it.
     [[nodiscard]] std::uint64_t CompileCount() const noexcept { return FCompileCount; }
+    // How many searches it handed to the engine (answers given again from the last search not counted).
+    [[nodiscard]] std::uint64_t SearchCount() const noexcept { return FSearchCount; }
 
 private:
     struct Compiled;
@@ -95,7 +121,7 @@ private:
     void Invalidate() noexcept;
     void SetModifier(bool& field, bool value);
     void CompileNow();
-    bool Search(std::size_t startOffset);
+    bool Search(std::size_t startOffset, std::uint32_t options = 0);
 
     std::string FExpression;
     bool FModI = false;
@@ -106,9 +132,17 @@ private:
     bool FModM = false;
     std::string FOwnedInput;
     std::string_view FInput;
+    std::size_t FWorkLength = 0;
+    // The last search of a named input: its serial, where it began, and what it found (-1: nothing).
+    std::uint64_t FInputSerial = 0;
+    std::uint64_t FMemoSerial = 0;
+    std::size_t FMemoFrom = 0;
+    int FMemoPos = -1;
+    int FMemoLen = -1;
     int FMatchPos = -1;
     int FMatchLen = -1;
     std::uint64_t FCompileCount = 0;
+    std::uint64_t FSearchCount = 0;
     std::unique_ptr<Compiled> FCompiled; // null until compiled, reset by every change
     std::uint32_t FCompiledSerial = 0;   // the code page's ActiveSerial when compiled
 };

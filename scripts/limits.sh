@@ -52,6 +52,12 @@ repeat a 20000 >"$work/20kb-a.txt"
     for pair in '(|)' '[|]' '{|}' '<|>' '((|))' '[[|]]' '(((|)))' '(()|())' '()|)('; do printf '%s=0,0,1,0,-1,255,0,\r\n' "$pair"; done
 } >"$work/nine-pairs.ini"
 
+head -c 200000 "$work/5mb-one-paragraph.lsp" >"$work/200kb-one-paragraph.lsp"
+printf '[Keywords]\r\n' >"$work/no-keywords.ini"
+printf '[Sections]\r\n"|"=0,0,1,0,-1,255,0,\r\n/\\*|\\*/=0,0,1,0,-1,255,0,\r\n\\(|\\)=0,0,1,0,-1,255,0,\r\n' >"$work/expression-pairs.ini"
+printf 'x\n' >"$work/x.lsp"
+for i in $(seq 40000); do printf 'insert 0 "("\n'; done >"$work/40k-inserts.edits"
+
 echo '| case | exit | CPU s | peak MB | message |'
 echo '|---|---|---|---|---|'
 run "100 MB text, full scan + 100 edits" "$cli" bench --edits 100 "$work/100mb.lsp"
@@ -67,6 +73,11 @@ run "100,000 identical keywords: 36 KB text" "$cli" highlight --lists "$work/100
 run "one line of 160,000 ( then )" "$cli" highlight "$work/parens-320kb.lsp"
 run "one line of 2,500,000 ( then )" "$cli" highlight "$work/parens-5mb.lsp"
 run "nine start-stop pairs on that 5 MB line" "$cli" highlight --lists "$work/nine-pairs.ini" "$work/parens-5mb.lsp"
+run "expression start-stop keys on a 200 KB single paragraph" "$cli" highlight --lists "$work/no-keywords.ini" \
+    --regex-lists "$work/expression-pairs.ini" --regex-startstop "$work/200kb-one-paragraph.lsp"
+run "expression start-stop keys on a 5 MB single paragraph" "$cli" highlight --lists "$work/no-keywords.ini" \
+    --regex-lists "$work/expression-pairs.ini" --regex-startstop "$work/5mb-one-paragraph.lsp"
+run "40,000 one-byte inserts into one line" "$cli" highlight --edits "$work/40k-inserts.edits" "$work/x.lsp"
 run "80,000 start-stop keys: load, 1-line text" "$cli" highlight --lists "$work/80k-pairs.ini" "$work/one-line.lsp"
 run "80,000 start-stop keys: load and dump as JSON" "$cli" dump "$work/80k-pairs.ini"
 run "4 GB length field in a .kbn" "$cli" dump "$work/4gb-length.kbn"

@@ -440,3 +440,25 @@ TEST(KeywordPass, LineDenseWithHitsMovesEachRunOncePerEntry)
     // Moving the ")" runs at every "(" would be Half * Half slots.
     EXPECT_LT(runs.MovedSlots(), std::uint64_t{20} * Half);
 }
+
+// A run takes 8 bytes and a paragraph holds at most one per byte and one more, so a scanned text's runs
+// stay within 8 bytes per text byte plus the arena's chunks; the roomy buffer a long paragraph's scan
+// grows its runs in is not kept.
+TEST(KeywordPass, RunsOfALineDenseWithHitsTakeEightBytesPerByte)
+{
+    constexpr std::size_t Bytes = 1 << 20;
+    TExtHighlighter hilit;
+    AddBoldWords(hilit, {{")"}, {"("}});
+    hilit.SetSeparators(" ()");
+    TReriRizi editor;
+    editor.SetHighlighter(&hilit);
+    std::string text;
+    for (std::size_t i = 0; i < Bytes / 2; ++i)
+        text += "()";
+    editor.SetText(text);
+    editor.ScanAll();
+    ASSERT_EQ(editor.ItemPtr(0)->RunCount(), static_cast<int>(Bytes));
+    const std::size_t chunks = 2 * RunArena::ChunkSize;
+    const std::size_t pool = editor.Pool().MemoryBytes() - editor.Pool().Arena().MemoryBytes();
+    EXPECT_LE(editor.RunMemoryBytes(), 8 * Bytes + chunks + pool);
+}

@@ -233,6 +233,43 @@ TEST(RegExStartStop, StretchesAndTheirEnds)
     });
 }
 
+// Each step searches the start expressions on the rest of the paragraph from where it stands, so a key
+// that looks behind its start, or at where the input begins, may match at a step's offset though it did not
+// from an earlier one. Stretch s0 ends after "b", and the next step begins at the "x" behind it.
+TEST(RegExStartStop, EachStepSeesTheRestOfTheParagraphAsItsInput)
+{
+    CheckRows(std::vector<KeyRow>{
+        {"plain", {{"<", "b"}, {"x", ";"}}, "<abx; bx;", {"0:[s0] 3:[s1] 5:- 7:[s1] 9:-"}},
+        {"word boundary", {{"<", "b"}, {"\\bx", ";"}}, "<abx; bx;", {"0:[s0] 3:[s1] 5:-"}},
+        {"lookbehind", {{"<", "b"}, {"(?<!b)x", ";"}}, "<abx; bx;", {"0:[s0] 3:[s1] 5:-"}},
+        {"two bytes back", {{"<", "b"}, {"(?<!ab)x", ";"}}, "<abx; bx;", {"0:[s0] 3:[s1] 5:- 7:[s1] 9:-"}},
+        {"input start", {{"<", "b"}, {"^x", ";"}}, "<abx; bx;", {"0:[s0] 3:[s1] 5:-"}},
+        {"search start", {{"<", "b"}, {"\\Gx", ";"}}, "<abx; bx;", {"0:[s0] 3:[s1] 5:-"}},
+        {"kept start", {{"<", "b"}, {"b\\Kx", ";"}}, "<abx; bx;", {"0:[s0] 3:[s1] 5:- 7:[s1] 9:-"}},
+        {"verb", {{"<", "b"}, {"x(*COMMIT);", ";"}}, "<abx; bx;", {"0:[s0] 3:[s1] 9:-"}},
+        {"class with a caret", {{"<", "b"}, {"[^a]x", ";"}}, "<abx; bx;", {"0:[s0] 3:- 6:[s1] 9:-"}},
+    });
+}
+
+// A start expression that never matches, and one that does not occur at all, are searched once per
+// paragraph text, not at every step; a stop expression still ahead is not searched for again.
+TEST(RegExStartStop, SearchesStayInProportionToTheStretches)
+{
+    Scene scene({}, {{"\\(", "\\)"}, {"/\\*", "\\*/"}, {"q+z", "y"}, {"\\(\\)\\(\\(", "y"}});
+    constexpr int Pairs = 2000;
+    std::string text;
+    for (int i = 0; i < Pairs; ++i)
+        text += "(q) ";
+    scene.Editor.SetText(text);
+    scene.Editor.ScanAll();
+    const TParagraph& par = *scene.Editor.ItemPtr(0);
+    ASSERT_EQ(par.RunCount(), 2 * Pairs);
+    EXPECT_EQ(DumpParagraph(scene.Editor, 0).substr(0, 20), "0:[s0] 3:- 4:[s0] 7:");
+    // About one start search and one stop search per stretch; each step searching every entry would be
+    // four start searches per step.
+    EXPECT_LT(scene.Highlighter.SearchCount(), std::uint64_t{3} * Pairs);
+}
+
 TEST(RegExStartStop, OnlyTheFirstMatchOfAStartKeyIsTried)
 {
     // The handler turns down the first "q"; the second one is not looked for in that call, so nothing opens.

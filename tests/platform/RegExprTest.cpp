@@ -357,6 +357,95 @@ TEST(RegExpr, RunawaySearchesStopWithAnError)
     }
 }
 
+// Each start position may backtrack less the longer the text is, so a search that stays under the limit at
+// every position of a short input stops with the engine's message on a long one, instead of taking the
+// per-position limit once per byte.
+TEST(RegExpr, LongTextsBoundTheWorkOfTheWholeSearch)
+{
+    const std::string expression = "(?:\\w{1,5}){9}[^\\w]";
+    TRegExpr re;
+    re.SetExpression(expression);
+    // About two million steps at each of 30 positions: within the limit for a text of 30 bytes.
+    EXPECT_FALSE(re.Exec(std::string(30, 'a')));
+    EXPECT_TRUE(re.Exec(std::string(30, 'a') + "!"));
+    for (const bool viaWorkLength : {false, true}) {
+        SCOPED_TRACE(viaWorkLength);
+        const std::string input(viaWorkLength ? 30 : 20'000, 'a');
+        re.SetWorkLength(viaWorkLength ? 20'000 : 0);
+        re.SetInputView(input);
+        EXPECT_LE(re.StepsPerPosition(), TRegExpr::WorkPerText / 20'000);
+        try {
+            re.Exec(input);
+            ADD_FAILURE() << "no error";
+        } catch (const ERegExpr& e) {
+            EXPECT_EQ(std::string(e.what()), "Regular expression \"" + expression +
+                                                 "\": match limit exceeded (the expression backtracks too much)");
+        }
+    }
+    re.SetWorkLength(0);
+    EXPECT_GE(re.StepsPerPosition(), TRegExpr::MinStepsPerPosition);
+}
+
+TEST(RegExpr, LookBehindSaysHowFarBeforeItsStartAMatchReads)
+{
+    const struct {
+        const char* expression;
+        int behind;
+    } rows[] = {
+        {"ab", 0},      {"[^a]b", 0},       {"a$", 0},      {"\\bab", 1},  {"(?<=x)a", 1}, {"(?<!xyz)a", 3},
+        {"^a", 1},      {"x|^a", 1},        {"\\Aa", 1},  {"\\Ga", 1},   {"\\[^a]", 1}, {"a\\Kb", -1},
+        {"(*SKIP)a", -1}, {"a(*COMMIT)b", -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.expression);
+        TRegExpr re;
+        re.SetExpression(row.expression);
+        EXPECT_EQ(re.LookBehind(), row.behind);
+    }
+}
+
+TEST(RegExpr, ExecAtTriesOnePositionOnly)
+{
+    TRegExpr re;
+    re.SetExpression("b+");
+    re.SetInputView("abbab");
+    EXPECT_FALSE(re.ExecAt(1));
+    EXPECT_EQ(re.MatchPos(), -1);
+    EXPECT_TRUE(re.ExecAt(2));
+    EXPECT_EQ(re.MatchPos(), 2);
+    EXPECT_EQ(re.MatchLen(), 2);
+    EXPECT_FALSE(re.ExecAt(7));
+}
+
+// With a serial naming the input, a search from a later position may be answered from the last one; it
+// must give what a fresh search gives, also for expressions that see where the search begins.
+TEST(RegExpr, NamedInputsGiveWhatAFreshSearchGives)
+{
+    const std::string input = "xa ab xxb \\b a";
+    for (const char* expression : {"a", "\\ba", "(?<=x)[ab]", "\\G.", "x\\Kx?b", "a(*SKIP)b|\\S", "^x|b"}) {
+        SCOPED_TRACE(expression);
+        TRegExpr named;
+        named.SetExpression(expression);
+        named.SetInputView(input, 42);
+        for (int pos = 1; pos <= static_cast<int>(input.size()) + 2; ++pos) {
+            TRegExpr fresh;
+            fresh.SetExpression(expression);
+            fresh.SetInputView(input);
+            EXPECT_EQ(named.ExecPos(pos), fresh.ExecPos(pos)) << pos;
+            EXPECT_EQ(named.MatchPos(), fresh.MatchPos()) << pos;
+            EXPECT_EQ(named.MatchLen(), fresh.MatchLen()) << pos;
+        }
+    }
+    // A plain expression searches once per match (three "b") and once more to find none, not once per
+    // position.
+    TRegExpr re;
+    re.SetExpression("b");
+    re.SetInputView(input, 7);
+    for (int pos = 1; pos <= static_cast<int>(input.size()); ++pos)
+        (void)re.ExecPos(pos);
+    EXPECT_EQ(re.SearchCount(), 4u);
+}
+
 // Windows-1251 active for the test; the default page is back afterwards.
 
 // The start-byte set lets a caller skip inputs; it must never leave out a byte a real match begins with.
