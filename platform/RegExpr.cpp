@@ -725,14 +725,20 @@ bool TRegExpr::Exec(std::string_view input)
     return Exec();
 }
 
+bool TRegExpr::PositionInInput(int pos) noexcept
+{
+    if (pos >= 1 && static_cast<std::size_t>(pos) <= FInput.size() + 1)
+        return true;
+    FMatchPos = -1;
+    FMatchLen = -1;
+    return false;
+}
+
 bool TRegExpr::ExecPos(int pos)
 {
     Compile();
-    if (pos < 1 || static_cast<std::size_t>(pos) > FInput.size() + 1) {
-        FMatchPos = -1;
-        FMatchLen = -1;
+    if (!PositionInInput(pos))
         return false;
-    }
     const auto start = static_cast<std::size_t>(pos) - 1;
     // A stop search goes on from each step of a scan over the same paragraph: a first match still ahead
     // is the answer again.
@@ -756,11 +762,8 @@ bool TRegExpr::ExecPos(int pos)
 bool TRegExpr::ExecAt(int pos)
 {
     Compile();
-    if (pos < 1 || static_cast<std::size_t>(pos) > FInput.size() + 1) {
-        FMatchPos = -1;
-        FMatchLen = -1;
+    if (!PositionInInput(pos))
         return false;
-    }
     return Search(static_cast<std::size_t>(pos) - 1, PCRE2_ANCHORED);
 }
 

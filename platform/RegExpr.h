@@ -122,6 +122,8 @@ private:
     void SetModifier(bool& field, bool value);
     void CompileNow();
     bool Search(std::size_t startOffset, std::uint32_t options = 0);
+    // False, with no match, for a 1-based position outside 1 .. input length + 1.
+    bool PositionInInput(int pos) noexcept;
 
     std::string FExpression;
     bool FModI = false;
@@ -133,8 +135,8 @@ private:
     std::string FOwnedInput;
     std::string_view FInput;
     std::size_t FWorkLength = 0;
+    std::uint64_t FInputSerial = 0; // names the input's bytes; 0: unnamed
     // The last search of a named input: its serial, where it began, and what it found (-1: nothing).
-    std::uint64_t FInputSerial = 0;
     std::uint64_t FMemoSerial = 0;
     std::size_t FMemoFrom = 0;
     int FMemoPos = -1;

@@ -322,6 +322,12 @@ const ErrorRow ErrorRows[] = {
      Sample,
      "{edits}:1: the text holds characters that have no code-page byte\n"},
     {"insert past the text end", {}, "insert 100000 \"a\"", Sample, "List index out of bounds\n"},
+    // Every start position stays under the engine's own limit; the searches over the line as a whole do not.
+    {"expression searches bounded per line",
+     {"--regex-lists", "nested-quantifiers.ini"},
+     nullptr,
+     "line-of-200-a.txt",
+     "Regular expression \"(?:\\w{1,5}){9}[^\\w]\": match limit exceeded (the expression backtracks too much)\n"},
     {"expression that does not compile",
      {"--regex-lists", "regex-bad.ini"},
      nullptr,
