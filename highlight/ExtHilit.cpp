@@ -43,7 +43,8 @@ void TCustomExtHighlighter::SetSeparators(const std::string& value)
     if (set == FSeparators)
         return;
     FSeparators = set;
-    // The start-stop entries cache separator bytes derived from this set.
+    ++FSeparatorSerial;
+    // The entries' separator bytes were derived from the old set.
     FStartStopKeys->SetPrepared(false);
     if (Designing() && !Loading())
         ReapplyEditors();

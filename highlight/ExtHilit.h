@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/DynInfo.h"
 #include "editor/PlusNavigator.h"
@@ -28,6 +29,15 @@ using TQueryHilitEvent = std::function<void(TComponent* sender, std::int16_t sco
 
 using SeparatorSet = std::array<bool, 256>;
 
+// Which ends of a start-stop entry's keys need a separator from the text: the ends of whole-word keys whose
+// edge byte is not a separator itself.
+enum SeparatorEdge : std::uint8_t {
+    SepStartBegin = 1,
+    SepStartEnd = 2,
+    SepStopBegin = 4,
+    SepStopEnd = 8,
+};
+
 // Where a start key found by a search ahead of time begins in its paragraph (-1: nowhere), and its length.
 struct StartKeyMatch {
     int Offset = -1;
@@ -36,13 +46,15 @@ struct StartKeyMatch {
 
 // The bytes, as typed, that a start key can begin with under an editor's upper-case conversion (its
 // first byte alone for one-byte keys, else its first two), and the longest start key; rebuilt when the
-// start-stop list or the conversion changes.
+// start-stop list, the conversion or the separators change. With it the separator edges of every entry.
 struct StartKeyIndex {
     SeparatorSet FirstBytes{};
     SeparatorSet SingleBytes{};
     std::bitset<65536> FirstPairs;
     int Longest = 0;
+    std::vector<std::uint8_t> Edges; // SeparatorEdge bits by entry
     std::uint64_t Generation = ~std::uint64_t{0};
+    std::uint64_t SeparatorSerial = 0;
     TUpperFunc Upper = nullptr;
 };
 
@@ -68,6 +80,8 @@ public:
     void SetSeparators(const std::string& value);
     [[nodiscard]] const SeparatorSet& SeparatorTable() const noexcept { return FSeparators; }
     [[nodiscard]] bool IsSeparator(unsigned char c) const noexcept { return FSeparators[c]; }
+    // Changes with every change of the separators, for data derived from them.
+    [[nodiscard]] std::uint64_t SeparatorSerial() const noexcept { return FSeparatorSerial; }
 
     [[nodiscard]] TPlusHighlighter* SubHighlighter() const noexcept { return FSubHighlighter; }
     // Raises "Circular highlighting references" when value's chain leads back here; the old value stays.
@@ -132,6 +146,7 @@ protected:
     std::unique_ptr<TExtKeywordList> FKeywords;
     std::unique_ptr<TExtStartStopList> FStartStopKeys;
     SeparatorSet FSeparators{};
+    std::uint64_t FSeparatorSerial = 1; // counts changes of FSeparators
     TPlusHighlighter* FSubHighlighter = nullptr;
     bool FActive = true;
     bool FAltFont = false;

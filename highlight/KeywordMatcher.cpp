@@ -18,69 +18,110 @@ constexpr std::uint32_t NarrowStates = 0x8000;
 
 } // namespace
 
+// The trie of the patterns, states numbered in insertion order.
+struct KeywordMatcher::Automaton::Trie {
+    // Bytes that occur in some pattern get classes 1.., in order of first appearance; the rest share 0.
+    std::array<std::uint32_t, 256> ClassOf{};
+    std::uint32_t Width = 1;
+    // Row-major: Child[state * Width + class], -1 when absent.
+    std::vector<std::int32_t> Child;
+    std::vector<std::vector<std::uint32_t>> Own; // entries whose pattern ends at the state
+    std::vector<std::uint32_t> Depth;
+    int MaxLen = 0;
+
+    [[nodiscard]] std::size_t StateCount() const noexcept { return Own.size(); }
+};
+
+// The full transition function and the suffix links, found breadth-first.
+struct KeywordMatcher::Automaton::Links {
+    std::vector<std::uint32_t> Next;  // [state * Width + class], insertion numbering
+    std::vector<std::int32_t> Dict;   // nearest proper suffix state with own outputs, -1 when none
+    std::vector<std::uint32_t> Order; // states in breadth-first order
+    std::vector<std::uint32_t> Rank;  // inverse of Order: the final number of each state
+};
+
 void KeywordMatcher::Automaton::Build(const std::vector<std::string_view>& patterns, const std::vector<int>& entries)
 {
-    std::array<std::uint32_t, 256> classOf{};
-    std::uint32_t width = 1;
+    const Trie trie = InsertPatterns(patterns, entries);
+    const Links links = LinkSuffixes(trie);
+    FMaxLen = trie.MaxLen;
+    PackTransitions(trie, links);
+    StoreOutputs(trie, links);
+}
+
+KeywordMatcher::Automaton::Trie KeywordMatcher::Automaton::InsertPatterns(const std::vector<std::string_view>& patterns,
+                                                                          const std::vector<int>& entries)
+{
+    Trie trie;
     for (std::string_view pattern : patterns)
         for (char c : pattern) {
-            auto& cls = classOf[static_cast<unsigned char>(c)];
+            auto& cls = trie.ClassOf[static_cast<unsigned char>(c)];
             if (cls == 0)
-                cls = width++;
+                cls = trie.Width++;
         }
-
-    // The trie, row-major in insertion order: trie[state * width + class], -1 when absent.
-    std::vector<std::int32_t> trie(width, -1);
-    std::vector<std::vector<std::uint32_t>> own(1);
-    std::vector<std::uint32_t> depth(1, 0);
-    FMaxLen = 0;
+    const std::uint32_t width = trie.Width;
+    trie.Child.assign(width, -1);
+    trie.Own.resize(1);
+    trie.Depth.assign(1, 0);
     for (std::size_t k = 0; k < patterns.size(); ++k) {
         std::uint32_t state = 0;
         for (char c : patterns[k]) {
-            const std::size_t slot = state * width + classOf[static_cast<unsigned char>(c)];
-            if (trie[slot] < 0) {
-                const auto added = static_cast<std::uint32_t>(own.size());
-                trie[slot] = static_cast<std::int32_t>(added);
-                trie.resize((added + 1) * width, -1);
-                own.emplace_back();
-                depth.push_back(depth[state] + 1);
+            const std::size_t slot = state * width + trie.ClassOf[static_cast<unsigned char>(c)];
+            if (trie.Child[slot] < 0) {
+                const auto added = static_cast<std::uint32_t>(trie.Own.size());
+                trie.Child[slot] = static_cast<std::int32_t>(added);
+                trie.Child.resize((added + 1) * width, -1);
+                trie.Own.emplace_back();
+                trie.Depth.push_back(trie.Depth[state] + 1);
             }
-            state = static_cast<std::uint32_t>(trie[slot]);
+            state = static_cast<std::uint32_t>(trie.Child[slot]);
         }
-        own[state].push_back(static_cast<std::uint32_t>(entries[k]));
-        FMaxLen = std::max(FMaxLen, static_cast<int>(patterns[k].size()));
+        trie.Own[state].push_back(static_cast<std::uint32_t>(entries[k]));
+        trie.MaxLen = std::max(trie.MaxLen, static_cast<int>(patterns[k].size()));
     }
+    return trie;
+}
 
-    // Breadth-first: a state's failure state is shallower, so its row is complete when the state is reached.
-    const std::size_t stateCount = own.size();
-    std::vector<std::uint32_t> next(stateCount * width, 0);
+// Breadth-first: a state's failure state is shallower, so its row is complete when the state is reached.
+KeywordMatcher::Automaton::Links KeywordMatcher::Automaton::LinkSuffixes(const Trie& trie)
+{
+    const std::size_t stateCount = trie.StateCount();
+    const std::uint32_t width = trie.Width;
+    Links links;
+    links.Next.assign(stateCount * width, 0);
+    links.Dict.assign(stateCount, -1);
     std::vector<std::uint32_t> fail(stateCount, 0);
-    std::vector<std::int32_t> dict(stateCount, -1);
-    std::vector<std::uint32_t> order(1, 0);
-    order.reserve(stateCount);
-    for (std::size_t q = 0; q < order.size(); ++q) {
-        const std::uint32_t state = order[q];
+    links.Order.assign(1, 0);
+    links.Order.reserve(stateCount);
+    for (std::size_t q = 0; q < links.Order.size(); ++q) {
+        const std::uint32_t state = links.Order[q];
         const std::size_t failRow = fail[state] * width;
         for (std::uint32_t c = 0; c < width; ++c) {
-            const std::int32_t child = trie[state * width + c];
+            const std::int32_t child = trie.Child[state * width + c];
             if (child < 0) {
-                next[state * width + c] = state == 0 ? 0 : next[failRow + c];
+                links.Next[state * width + c] = state == 0 ? 0 : links.Next[failRow + c];
                 continue;
             }
-            const std::uint32_t f = state == 0 ? 0 : next[failRow + c];
+            const std::uint32_t f = state == 0 ? 0 : links.Next[failRow + c];
             fail[child] = f;
-            dict[child] = own[f].empty() ? dict[f] : static_cast<std::int32_t>(f);
-            next[state * width + c] = static_cast<std::uint32_t>(child);
-            order.push_back(static_cast<std::uint32_t>(child));
+            links.Dict[child] = trie.Own[f].empty() ? links.Dict[f] : static_cast<std::int32_t>(f);
+            links.Next[state * width + c] = static_cast<std::uint32_t>(child);
+            links.Order.push_back(static_cast<std::uint32_t>(child));
         }
     }
-
-    std::vector<std::uint32_t> renumbered(stateCount);
+    links.Rank.resize(stateCount);
     for (std::size_t k = 0; k < stateCount; ++k)
-        renumbered[order[k]] = static_cast<std::uint32_t>(k);
+        links.Rank[links.Order[k]] = static_cast<std::uint32_t>(k);
+    return links;
+}
+
+void KeywordMatcher::Automaton::PackTransitions(const Trie& trie, const Links& links)
+{
+    const std::size_t stateCount = trie.StateCount();
+    const std::uint32_t width = trie.Width;
     const auto states = static_cast<std::uint32_t>(stateCount);
     for (int b = 0; b < 256; ++b)
-        FColumn[b] = classOf[b] * states;
+        FColumn[b] = trie.ClassOf[b] * states;
 
     const bool narrow = states <= NarrowStates;
     const std::uint32_t flag = narrow ? NarrowStates : 0x80000000u;
@@ -89,25 +130,29 @@ void KeywordMatcher::Automaton::Build(const std::vector<std::string_view>& patte
     std::vector<std::uint32_t> cells(stateCount * width);
     for (std::size_t s = 0; s < stateCount; ++s)
         for (std::uint32_t c = 0; c < width; ++c) {
-            const std::uint32_t target = next[s * width + c];
-            const bool outputs = !own[target].empty() || dict[target] >= 0;
-            cells[c * states + renumbered[s]] = renumbered[target] | (outputs ? flag : 0);
+            const std::uint32_t target = links.Next[s * width + c];
+            const bool outputs = !trie.Own[target].empty() || links.Dict[target] >= 0;
+            cells[c * states + links.Rank[s]] = links.Rank[target] | (outputs ? flag : 0);
         }
     if (narrow)
         FNarrow.assign(cells.begin(), cells.end());
     else
         FWide = std::move(cells);
+}
 
+void KeywordMatcher::Automaton::StoreOutputs(const Trie& trie, const Links& links)
+{
+    const std::size_t stateCount = trie.StateCount();
     FDepth.assign(stateCount, 0);
     FDictLink.assign(stateCount, -1);
     FOutBegin.assign(stateCount + 1, 0);
     FOutputs.clear();
     for (std::size_t k = 0; k < stateCount; ++k) {
-        const std::uint32_t old = order[k];
-        FDepth[k] = depth[old];
-        FDictLink[k] = dict[old] < 0 ? -1 : static_cast<std::int32_t>(renumbered[dict[old]]);
+        const std::uint32_t old = links.Order[k];
+        FDepth[k] = trie.Depth[old];
+        FDictLink[k] = links.Dict[old] < 0 ? -1 : static_cast<std::int32_t>(links.Rank[links.Dict[old]]);
         FOutBegin[k] = static_cast<std::uint32_t>(FOutputs.size());
-        FOutputs.insert(FOutputs.end(), own[old].begin(), own[old].end());
+        FOutputs.insert(FOutputs.end(), trie.Own[old].begin(), trie.Own[old].end());
     }
     FOutBegin[stateCount] = static_cast<std::uint32_t>(FOutputs.size());
 }

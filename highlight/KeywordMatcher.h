@@ -65,6 +65,15 @@ private:
                   std::vector<std::uint64_t>& raw) const;
 
     private:
+        struct Trie;
+        struct Links;
+        // The build's phases: the trie of the patterns, its suffix links, the packed transition table, and
+        // the outputs of each state.
+        static Trie InsertPatterns(const std::vector<std::string_view>& patterns, const std::vector<int>& entries);
+        static Links LinkSuffixes(const Trie& trie);
+        void PackTransitions(const Trie& trie, const Links& links);
+        void StoreOutputs(const Trie& trie, const Links& links);
+
         template <typename Cell>
         [[nodiscard]] std::size_t Mark(const Cell* delta, const char* text, int from, int to,
                                        std::uint64_t* marks) const noexcept;

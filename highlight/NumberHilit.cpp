@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "editor/PlusNavigator.h"
 #include "editor/ReriRizi.h"
@@ -67,6 +68,108 @@ bool TNumberHighlighter::IsNumberWord(std::string_view word) const noexcept
     return All(word, IsDecimal);
 }
 
+namespace {
+
+// The words of one paragraph and the runs they lie in, walked from left to right.
+class NumberWordWalk {
+public:
+    NumberWordWalk(TNumberHighlighter& owner, const TParagraph& par, const SeparatorSet& separators, int end)
+        : FOwner(owner), FPar(par), FText(par.Text()), FRuns(par.GetRuns()), FSeparators(separators),
+          FLen(par.ParLength()), FEnd(end)
+    {
+    }
+
+    [[nodiscard]] bool IsSep(int i) const noexcept { return FSeparators[static_cast<unsigned char>(FText[i])]; }
+    [[nodiscard]] int WordStartAtOrBefore(int pos) const noexcept
+    {
+        while (pos > 0 && !IsSep(pos - 1))
+            --pos;
+        return pos;
+    }
+    [[nodiscard]] int WordEnd(int pos) const noexcept
+    {
+        int e = pos + 1;
+        while (e < FLen && !IsSep(e))
+            ++e;
+        return e;
+    }
+    // Where the run after the one in effect begins.
+    [[nodiscard]] std::int32_t NextRun() const noexcept { return FNext; }
+
+    // The run in effect at pos is the one before the first run beyond it: runs standing exactly at pos count.
+    void StartAt(int pos)
+    {
+        FNextIndex = FRuns.UpperBound(pos);
+        Recompute();
+    }
+    // Runs were inserted ahead of the run after the one in effect.
+    void RunsInsertedBefore(int count) noexcept { FNextIndex += count; }
+
+    // The first word at or after pos that begins in a run allowing numbers, and not where such a run begins
+    // inside a word a refusing run claimed; FEnd or beyond when there is none.
+    int NextAllowedWordStart(int pos)
+    {
+        pos = SkipSeparators(pos);
+        for (;;) {
+            while (FNext <= pos && pos <= FEnd)
+                Advance();
+            if (!FAllowed)
+                pos = FirstWordOfNextAllowedRun(pos);
+            // Landing beyond the run in effect means another run decides about this word.
+            if (FAllowed && pos < FNext)
+                return pos;
+            if (pos >= FEnd)
+                return pos;
+        }
+    }
+
+private:
+    int SkipSeparators(int pos) const noexcept
+    {
+        while (pos < FEnd && IsSep(pos))
+            ++pos;
+        return pos;
+    }
+    int FirstWordOfNextAllowedRun(int pos)
+    {
+        while (pos < FEnd && !FAllowed) {
+            pos = FNext;
+            if (FNext == NoRun)
+                break;
+            Advance();
+        }
+        // A word that begins after a separator is a word of its own; one that does not continues a word
+        // the refused run claimed.
+        if (pos > 0 && pos < FEnd && !IsSep(pos - 1))
+            while (pos < FEnd && !IsSep(pos))
+                ++pos;
+        return SkipSeparators(pos);
+    }
+    void Advance()
+    {
+        ++FNextIndex;
+        Recompute();
+    }
+    void Recompute()
+    {
+        FNext = FNextIndex < FRuns.Count() ? FRuns.OffsetAt(FNextIndex) : NoRun;
+        FAllowed = FOwner.HilitAllowed(FNextIndex > 0 ? FRuns.AttrAt(FNextIndex - 1) : FPar.StartState());
+    }
+
+    TNumberHighlighter& FOwner;
+    const TParagraph& FPar;
+    const std::string& FText;
+    const TDynInfoArray& FRuns;
+    const SeparatorSet& FSeparators;
+    const int FLen;
+    const int FEnd;
+    int FNextIndex = 0;
+    std::int32_t FNext = 0;
+    bool FAllowed = false;
+};
+
+} // namespace
+
 // The window is startNav..stopNav widened by a character on each side and out to whole words. A word is
 // taken only when it lies inside one run in which numbers are allowed, and not when it begins right where
 // such a run begins after one that forbids them with no separator in between: it then continues a word the
@@ -74,82 +177,31 @@ bool TNumberHighlighter::IsNumberWord(std::string_view word) const noexcept
 void TNumberHighlighter::ScanKeywords(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase)
 {
     TParagraph& par = *startNav.Paragraph();
-    const std::string& text = par.Text();
-    const int len = par.ParLength();
+    const std::string_view text = par.Text();
     const int startOff = startNav.ParOffset();
-    const int end = std::min(stopNav.ParOffset() + 1, len);
-    const auto isSep = [this, &text](int i) { return FSeparators[static_cast<unsigned char>(text[i])]; };
+    const int end = std::min(stopNav.ParOffset() + 1, par.ParLength());
+    NumberWordWalk walk(*this, par, FSeparators, end);
 
-    int pos = startOff > 0 ? startOff - 1 : 0;
-    while (pos > 0 && !isSep(pos - 1))
-        --pos;
-
-    // The run in effect is the one before nextIndex: runs standing exactly at pos count.
-    const TDynInfoArray& runs = par.GetRuns();
-    int nextIndex = runs.UpperBound(pos);
-    std::int32_t next = 0;
-    bool allowed = false;
-    const auto recompute = [&] {
-        next = nextIndex < runs.Count() ? runs.OffsetAt(nextIndex) : NoRun;
-        allowed = HilitAllowed(nextIndex > 0 ? runs.AttrAt(nextIndex - 1) : par.StartState());
-    };
-    const auto advance = [&] {
-        ++nextIndex;
-        recompute();
-    };
-    recompute();
-
+    const int first = walk.WordStartAtOrBefore(startOff > 0 ? startOff - 1 : 0);
+    walk.StartAt(first);
     NumberQueue queue;
     bool flushed = false;
-    bool done = false;
-    while (!done) {
-        while (pos < end && isSep(pos))
-            ++pos;
-        for (;;) {
-            while (next <= pos && pos <= end)
-                advance();
-            if (!allowed) {
-                while (pos < end && !allowed) {
-                    pos = next;
-                    if (next == NoRun)
-                        break;
-                    advance();
-                }
-                // The allowed run may begin inside a word the refused one claimed; a word that begins
-                // after a separator is a word of its own.
-                if (pos > 0 && pos < end && !isSep(pos - 1)) {
-                    while (pos < end && !isSep(pos))
-                        ++pos;
-                }
-                while (pos < end && isSep(pos))
-                    ++pos;
-            }
-            if (!allowed || pos >= next) {
-                if (pos < end)
-                    continue;
-                done = true;
-            }
-            break;
-        }
-        if (done || pos >= end)
-            break;
-
-        int e = pos + 1;
-        while (e < len && !isSep(e))
-            ++e;
-        if (e <= next && IsNumberWord(std::string_view(text).substr(pos, e - pos))) {
+    for (int pos = walk.NextAllowedWordStart(first); pos < end;) {
+        const int e = walk.WordEnd(pos);
+        // The word must end inside the run it begins in.
+        if (e <= walk.NextRun() && IsNumberWord(text.substr(pos, e - pos))) {
             queue.Items[queue.Count++] = {pos, e};
             if (queue.Count == QueueCapacity) {
-                // Every change lies at or before e <= next and goes in ahead of the next run.
-                const int before = runs.Count();
+                // Every change lies at or before e <= the next run and goes in ahead of it.
+                const int before = par.GetRuns().Count();
                 FlushNumbers(startNav, keywordBase, queue);
-                nextIndex += runs.Count() - before;
+                walk.RunsInsertedBefore(par.GetRuns().Count() - before);
                 flushed = true;
             }
         }
-        pos = e;
-        if (pos >= end)
+        if (e >= end)
             break;
+        pos = walk.NextAllowedWordStart(e);
     }
     if (queue.Count > 0) {
         FlushNumbers(startNav, keywordBase, queue);

@@ -63,10 +63,7 @@ void TRegExHighlighter::CompileKeywords()
         PrepareRegExpr(*FKeyRegExprs[i], entries[i]->Keyword, (entries[i]->Options & MatchCase) != 0);
     }
     FStartBytes.clear();
-    // The list writes every entry's length again at its next change; -1 here marks "compiled since".
-    if (count > 0)
-        entries[0]->KeyLen = -1;
-    FKeysCompiled = true;
+    FKeysGeneration = FKeywords->Generation();
 }
 
 void TRegExHighlighter::CompileStartStopKeys()
@@ -85,6 +82,7 @@ void TRegExHighlighter::CompileStartStopKeys()
             pair.StopExpr = std::make_unique<TRegExpr>();
         PrepareRegExpr(*pair.StopExpr, ent.StopKey, matchCase);
     }
+    FPairsGeneration = list.Generation();
     list.SetPrepared(true);
 }
 
@@ -98,13 +96,15 @@ void TRegExHighlighter::SetModifierProperty(bool& field, bool value)
 
 void TRegExHighlighter::EnsureStartStopCompiled()
 {
-    if (!FStartStopKeys->Prepared() || FKeyPairs.size() != static_cast<std::size_t>(FStartStopKeys->Count()))
+    if (FPairsGeneration != FStartStopKeys->Generation() ||
+        FKeyPairs.size() != static_cast<std::size_t>(FStartStopKeys->Count()))
         CompileStartStopKeys();
 }
 
 void TRegExHighlighter::ExpressionsChanged()
 {
-    FKeysCompiled = false;
+    FKeysGeneration = NotCompiled;
+    FPairsGeneration = NotCompiled;
     if (FRegExStartStop)
         FStartStopKeys->SetPrepared(false);
     if (Designing() && !Loading())
@@ -131,8 +131,8 @@ void TRegExHighlighter::SetRegExStartStop(bool value)
     if (value == FRegExStartStop)
         return;
     FRegExStartStop = value;
-    // Either way the list's prepared data belongs to the other mode: expressions in one, separator bytes
-    // of the literal keys in the other.
+    // Prepared tells the list's readers that its prepared data fits the mode in force; each mode keeps its
+    // own data, keyed by the list's generation.
     FStartStopKeys->SetPrepared(false);
     if (Designing() && !Loading())
         ReapplyEditors();
@@ -154,7 +154,7 @@ void TRegExHighlighter::ScanKeywords(TPlusNavigator& startNav, TPlusNavigator& s
 {
     const int count = FKeywords->GetCount();
     if (FActive && count > 0) {
-        if (!FKeysCompiled || FKeywords->KeyList()[0]->KeyLen >= 0)
+        if (FKeysGeneration != FKeywords->Generation() || FKeyRegExprs.size() != static_cast<std::size_t>(count))
             CompileKeywords();
         if (FStartBytesSerial != CodePage::ActiveSerial() || FStartBytes.size() != FKeyRegExprs.size()) {
             // Compiles every expression that needs it: a bad one fails here, before any paragraph.

@@ -63,7 +63,10 @@ private:
 
     std::vector<std::unique_ptr<TRegExpr>> FKeyRegExprs;
     std::vector<TRegExKeyPair> FKeyPairs;
-    bool FKeysCompiled = false;
+    // The list generations the expressions were compiled from.
+    static constexpr std::uint64_t NotCompiled = ~std::uint64_t{0};
+    std::uint64_t FKeysGeneration = NotCompiled;
+    std::uint64_t FPairsGeneration = NotCompiled;
     bool FExtendedSyntax = false;
     bool FGreedyStyle = true;
     bool FRussianAlphaChars = false;

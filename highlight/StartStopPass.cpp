@@ -22,26 +22,16 @@ int KeyLength(const std::string& key) noexcept
     return static_cast<int>(key.size());
 }
 
-// 1 when a whole-word key's edge character is not a separator itself, so the text must supply one.
-std::uint8_t NeedsSeparator(const TCustomExtHighlighter& h, bool wholeWords, char edge) noexcept
+// The SeparatorEdge bits of one entry under h's separators.
+std::uint8_t SeparatorEdges(const TCustomExtHighlighter& h, const StartStopInfo& ent) noexcept
 {
-    return wholeWords && !h.IsSeparator(static_cast<unsigned char>(edge)) ? 1 : 0;
-}
-
-void PrepareSeparatorBytes(TCustomExtHighlighter& h)
-{
-    TExtStartStopList& list = h.StartStopKeys();
-    for (int i = 0; i < list.Count(); ++i) {
-        StartStopInfo& ent = *list.ItemPtr(i);
-        const bool wholeWords = (ent.Options & WholeWords) != 0;
-        const bool hasStart = !ent.StartMatch.empty();
-        const bool hasStop = !ent.StopMatch.empty();
-        ent.StartBeginSep = hasStart ? NeedsSeparator(h, wholeWords, ent.StartMatch.front()) : 0;
-        ent.StartEndSep = hasStart ? NeedsSeparator(h, wholeWords, ent.StartMatch.back()) : 0;
-        ent.StopBeginSep = hasStop ? NeedsSeparator(h, wholeWords, ent.StopMatch.front()) : 0;
-        ent.StopEndSep = hasStop ? NeedsSeparator(h, wholeWords, ent.StopMatch.back()) : 0;
-    }
-    list.SetPrepared(true);
+    if ((ent.Options & WholeWords) == 0)
+        return 0;
+    const auto needs = [&h](const std::string& key, bool last, std::uint8_t bit) -> std::uint8_t {
+        return !key.empty() && !h.IsSeparator(static_cast<unsigned char>(last ? key.back() : key.front())) ? bit : 0;
+    };
+    return needs(ent.StartMatch, false, SepStartBegin) | needs(ent.StartMatch, true, SepStartEnd) |
+           needs(ent.StopMatch, false, SepStopBegin) | needs(ent.StopMatch, true, SepStopEnd);
 }
 
 // Options of the entry behind a context identifier when it is one of h's own; 0 otherwise.
@@ -81,13 +71,28 @@ int FirstWordOffset(const TCustomExtHighlighter& h, const std::string& text, boo
     return -1;
 }
 
-void UpdateStartKeyIndex(StartKeyIndex& index, const TExtStartStopList& list, TUpperFunc upper)
+// The highlighter's own data on its start-stop list, rebuilt when the list, the conversion or the separators
+// changed. The entries' separator bytes and Prepared are written along, for whoever reads them.
+void UpdateStartKeyIndex(TCustomExtHighlighter& h, StartKeyIndex& index, TExtStartStopList& list, TUpperFunc upper)
 {
-    if (index.Generation == list.Generation() && index.Upper == upper)
+    if (index.Generation == list.Generation() && index.Upper == upper &&
+        index.SeparatorSerial == h.SeparatorSerial())
         return;
     index = {};
     index.Generation = list.Generation();
+    index.SeparatorSerial = h.SeparatorSerial();
     index.Upper = upper;
+    index.Edges.resize(static_cast<std::size_t>(list.Count()));
+    for (int i = 0; i < list.Count(); ++i) {
+        StartStopInfo& ent = *list.ItemPtr(i);
+        const std::uint8_t edges = SeparatorEdges(h, ent);
+        index.Edges[static_cast<std::size_t>(i)] = edges;
+        ent.StartBeginSep = (edges & SepStartBegin) != 0 ? 1 : 0;
+        ent.StartEndSep = (edges & SepStartEnd) != 0 ? 1 : 0;
+        ent.StopBeginSep = (edges & SepStopBegin) != 0 ? 1 : 0;
+        ent.StopEndSep = (edges & SepStopEnd) != 0 ? 1 : 0;
+    }
+    list.SetPrepared(true);
     // Keys without MatchCase are compared with the upper-cased text: a typed byte fits when its upper case does.
     char upperOf[256];
     for (int c = 0; c < 256; ++c)
@@ -202,12 +207,12 @@ bool StartStopPass::FindStart()
         }
         for (int index = 0; index < FList.Count(); ++index) {
             const StartStopInfo& ent = *FList.ItemPtr(index);
-            if (!IsStartCandidate(ent, pos, cur, encl, ctx) || !AcceptStart(index, off))
+            if (!IsStartCandidate(ent, index, pos, cur, encl, ctx) || !AcceptStart(index, off))
                 continue;
             if (ClosesOwnStretch(ent, index, cur))
                 break;
             TakeStart(ent, index, off, KeyLength(ent.StartMatch),
-                      static_cast<std::int16_t>(ent.LongestStartLen + (ent.StartEndSep ? 1 : 0)), cur);
+                      static_cast<std::int16_t>(ent.LongestStartLen + (HasEdge(index, SepStartEnd) ? 1 : 0)), cur);
             return true;
         }
     }
@@ -224,22 +229,24 @@ bool StartStopPass::InScope(const StartStopInfo& ent, const DynInfo& cur, int en
     return ent.Scope == ctx && (ent.Scope != 0 || (cur.Style & StyleHasAttributes) == 0);
 }
 
-bool StartStopPass::IsStartCandidate(const StartStopInfo& ent, int pos, const DynInfo& cur, int encl, std::int32_t ctx)
+bool StartStopPass::IsStartCandidate(const StartStopInfo& ent, int index, int pos, const DynInfo& cur, int encl,
+                                     std::int32_t ctx)
 {
     const int keyLen = KeyLength(ent.StartMatch);
     // An empty start key would open a stretch at every position; such an entry never starts one.
     if (keyLen == 0 || !InScope(ent, cur, encl, ctx))
         return false;
     // The key, with the separator it needs after it, ends after fromNav and lies inside the window.
-    if (pos + keyLen + (ent.StartEndSep ? 1 : 0) <= FBack || pos + keyLen > FWidth)
+    const bool sepAfter = HasEdge(index, SepStartEnd);
+    if (pos + keyLen + (sepAfter ? 1 : 0) <= FBack || pos + keyLen > FWidth)
         return false;
     const bool matchCase = (ent.Options & MatchCase) != 0;
     if (std::memcmp(WindowBytes(matchCase) + pos, ent.StartMatch.data(), static_cast<std::size_t>(keyLen)) != 0)
         return false;
     const int off = FStart + pos;
-    if (ent.StartBeginSep && pos > 0 && !IsSeparator(FText[off - 1]))
+    if (HasEdge(index, SepStartBegin) && pos > 0 && !IsSeparator(FText[off - 1]))
         return false;
-    if (ent.StartEndSep && pos + keyLen < FWidth && !IsSeparator(FText[off + keyLen]))
+    if (sepAfter && pos + keyLen < FWidth && !IsSeparator(FText[off + keyLen]))
         return false;
     return (ctx == 0 || KeyBeforeFromNavAllowed(off)) && FOwner.PositionAllowed(ent.Options, FText, off);
 }
@@ -316,11 +323,11 @@ DynInfo StartStopPass::StartRun(const StartStopInfo& ent, int index, const DynIn
 // ---------------------------------------------------------------------------------------------------
 // Stop search
 
-void StartStopPass::SetStopWindow(const StartStopInfo& ent, const DynInfo& cur)
+void StartStopPass::SetStopWindow(const StartStopInfo& ent, int k, const DynInfo& cur)
 {
     const int stopLen = KeyLength(ent.StopMatch);
-    FBefore = ent.StopBeginSep != 0;
-    FAfter = ent.StopEndSep != 0;
+    FBefore = HasEdge(k, SepStopBegin);
+    FAfter = HasEdge(k, SepStopEnd);
 
     // Look-back: a stop key may begin before fromNav, but never inside the reach of the key that opened cur.
     FBack = stopLen + (FBefore ? 1 : 0);
@@ -406,7 +413,7 @@ bool StartStopPass::AcceptStop(int k)
 bool StartStopPass::FindStop(int k, const DynInfo& cur, int level)
 {
     const StartStopInfo& ent = *FList.ItemPtr(k);
-    SetStopWindow(ent, cur);
+    SetStopWindow(ent, k, cur);
     const int toOff = FToNav.ParOffset();
     int from = FBefore ? 1 : 0;
     for (;;) {
@@ -418,7 +425,7 @@ bool StartStopPass::FindStop(int k, const DynInfo& cur, int level)
             MoveToStop(FStart + stop, KeyLength(ent.StopMatch));
         if (AcceptStop(k)) {
             // The re-scan after an edit reaches back this far to find the stop key again.
-            CloseStretch(k, cur, level, atParEnd, static_cast<std::int16_t>(ent.StopLen + (ent.StopBeginSep ? 1 : 0)));
+            CloseStretch(k, cur, level, atParEnd, static_cast<std::int16_t>(ent.StopLen + (HasEdge(k, SepStopBegin) ? 1 : 0)));
             return true;
         }
         // A rejected paragraph end leaves nothing to search; the runs deleted for a rejected stop stay so.
@@ -629,9 +636,7 @@ bool TCustomExtHighlighter::FindStartKey(TPlusNavigator& fromNav, TPlusNavigator
 
 bool TCustomExtHighlighter::FindOwnStart(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase)
 {
-    if (!FStartStopKeys->Prepared())
-        PrepareSeparatorBytes(*this);
-    UpdateStartKeyIndex(FStartIndex, *FStartStopKeys, GetUpperFunc(fromNav.Editor()->UpperCaseType()));
+    UpdateStartKeyIndex(*this, FStartIndex, *FStartStopKeys, GetUpperFunc(fromNav.Editor()->UpperCaseType()));
     return StartStopPass(*this, fromNav, toNav, startStopBase).FindStart();
 }
 
@@ -659,6 +664,8 @@ bool TCustomExtHighlighter::FindStopKey(TPlusNavigator& fromNav, TPlusNavigator&
 bool TCustomExtHighlighter::FindOwnStop(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase, int k,
                                         const DynInfo& cur, int level)
 {
+    // A stretch can outlive a change of the list or the separators.
+    UpdateStartKeyIndex(*this, FStartIndex, *FStartStopKeys, GetUpperFunc(fromNav.Editor()->UpperCaseType()));
     return StartStopPass(*this, fromNav, toNav, startStopBase).FindStop(k, cur, level);
 }
 

@@ -39,7 +39,7 @@ private:
     // --- start search ---
     void SetStartWindow();
     [[nodiscard]] bool InScope(const StartStopInfo& ent, const DynInfo& cur, int encl, std::int32_t ctx) const;
-    [[nodiscard]] bool IsStartCandidate(const StartStopInfo& ent, int pos, const DynInfo& cur, int encl,
+    [[nodiscard]] bool IsStartCandidate(const StartStopInfo& ent, int index, int pos, const DynInfo& cur, int encl,
                                         std::int32_t ctx);
     [[nodiscard]] bool KeyBeforeFromNavAllowed(int candOff) const;
     bool AcceptStart(int index, int candOff);
@@ -52,7 +52,7 @@ private:
                                     std::int32_t ctx);
 
     // --- stop search ---
-    void SetStopWindow(const StartStopInfo& ent, const DynInfo& cur);
+    void SetStopWindow(const StartStopInfo& ent, int k, const DynInfo& cur);
     [[nodiscard]] int NextStop(const StartStopInfo& ent, int from);
     void MoveToStop(int stopOff, int stopLen);
     bool AcceptStop(int k);
@@ -69,6 +69,10 @@ private:
     // The window as typed or upper-cased; an event handler may reuse the editor's buffer, so the
     // upper-cased copy is fetched again after every handler call.
     [[nodiscard]] const char* WindowBytes(bool matchCase);
+    [[nodiscard]] bool HasEdge(int index, SeparatorEdge edge) const noexcept
+    {
+        return (FIndex.Edges[static_cast<std::size_t>(index)] & edge) != 0;
+    }
     [[nodiscard]] bool IsSeparator(char c) const noexcept { return FOwner.IsSeparator(static_cast<unsigned char>(c)); }
     [[nodiscard]] bool MayStartKey(int off) const noexcept
     {

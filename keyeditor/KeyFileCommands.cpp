@@ -8,6 +8,7 @@
 #include "keywords/ListFiles.h"
 #include "keywords/ListLint.h"
 #include "keywords/StartStopKeyList.h"
+#include "keywords/TextForms.h"
 #include "platform/IniFile.h"
 #include "platform/SafeSave.h"
 #include "platform/Stream.h"

@@ -3,6 +3,7 @@
 
 #include "keywords/KeywordList.h"
 #include "keywords/StartStopKeyList.h"
+#include "keywords/TextForms.h"
 #include "platform/Exceptions.h"
 #include "platform/IniFile.h"
 #include "platform/Stream.h"
@@ -59,18 +60,6 @@ void WriteStartStopListFile(TStream& stream, const TStartStopKeyList& list)
     TWriter writer(stream);
     writer.WriteString(Msg::StartStopSignature);
     list.WriteKeys(writer);
-}
-
-void SplitStartStopName(const std::string& name, std::string& startKey, std::string& stopKey)
-{
-    const std::size_t bar = name.find('|');
-    if (bar == std::string::npos) {
-        startKey = name;
-        stopKey.clear();
-    } else {
-        startKey = name.substr(0, bar);
-        stopKey = name.substr(bar + 1);
-    }
 }
 
 namespace {

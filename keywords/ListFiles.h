@@ -43,7 +43,5 @@ void WriteStartStopListFile(TStream& stream, const TStartStopKeyList& list);
 // ContextNum 1, no colours, everything else 0. A start-stop line splits at its first '|'.
 void AppendPlainTextLines(const TStrings& lines, TKeywordList& list);
 void AppendPlainTextLines(const TStrings& lines, TStartStopKeyList& list);
-// Splits "start|stop" at the first '|'; a text without '|' is the start key as a whole.
-void SplitStartStopName(const std::string& name, std::string& startKey, std::string& stopKey);
 
 } // namespace Lexigraf

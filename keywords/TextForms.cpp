@@ -6,7 +6,6 @@
 #include <exception>
 
 #include "keywords/KeywordList.h"
-#include "keywords/ListFiles.h"
 #include "keywords/StartStopKeyList.h"
 #include "platform/Exceptions.h"
 #include "platform/IntConv.h"
@@ -210,6 +209,18 @@ void TStartStopKeyList::WriteToStrings(TStrings* dest) const
               rec.Background, rec.Foreground, std::int32_t(rec.Flags), rec.Scope, rec.Priority})
             AppendField(line, value);
         dest->Add(line);
+    }
+}
+
+void SplitStartStopName(const std::string& name, std::string& startKey, std::string& stopKey)
+{
+    const std::size_t bar = name.find('|');
+    if (bar == std::string::npos) {
+        startKey = name;
+        stopKey.clear();
+    } else {
+        startKey = name.substr(0, bar);
+        stopKey = name.substr(bar + 1);
     }
 }
 

@@ -14,4 +14,8 @@ namespace Lexigraf {
 // Where a "name=fields" line splits: the first '=' from the second character on; npos when none.
 [[nodiscard]] std::size_t FindNameEnd(std::string_view line, std::size_t from = 1) noexcept;
 
+// A start-stop entry's name "start|stop" split at the first '|'; a text without '|' is the start key as a
+// whole.
+void SplitStartStopName(const std::string& name, std::string& startKey, std::string& stopKey);
+
 } // namespace Lexigraf

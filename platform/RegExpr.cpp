@@ -529,45 +529,13 @@ void TRegExpr::SetExpression(const std::string& expression)
     Invalidate();
 }
 
-namespace {
-// True when the value really changes: setting the same value again keeps the compiled code.
-bool Change(bool& field, bool value) noexcept
+// Setting the same value again keeps the compiled code.
+void TRegExpr::SetModifier(bool& field, bool value)
 {
-    const bool changed = field != value;
+    if (field == value)
+        return;
     field = value;
-    return changed;
-}
-} // namespace
-
-void TRegExpr::SetModifierI(bool value)
-{
-    if (Change(FModI, value))
-        Invalidate();
-}
-void TRegExpr::SetModifierR(bool value)
-{
-    if (Change(FModR, value))
-        Invalidate();
-}
-void TRegExpr::SetModifierG(bool value)
-{
-    if (Change(FModG, value))
-        Invalidate();
-}
-void TRegExpr::SetModifierX(bool value)
-{
-    if (Change(FModX, value))
-        Invalidate();
-}
-void TRegExpr::SetModifierS(bool value)
-{
-    if (Change(FModS, value))
-        Invalidate();
-}
-void TRegExpr::SetModifierM(bool value)
-{
-    if (Change(FModM, value))
-        Invalidate();
+    Invalidate();
 }
 
 void TRegExpr::SetInputString(const std::string& input)

@@ -44,17 +44,17 @@ public:
     void SetExpression(const std::string& expression);
 
     [[nodiscard]] bool ModifierI() const noexcept { return FModI; }
-    void SetModifierI(bool value);
+    void SetModifierI(bool value) { SetModifier(FModI, value); }
     [[nodiscard]] bool ModifierR() const noexcept { return FModR; }
-    void SetModifierR(bool value);
+    void SetModifierR(bool value) { SetModifier(FModR, value); }
     [[nodiscard]] bool ModifierG() const noexcept { return FModG; }
-    void SetModifierG(bool value);
+    void SetModifierG(bool value) { SetModifier(FModG, value); }
     [[nodiscard]] bool ModifierX() const noexcept { return FModX; }
-    void SetModifierX(bool value);
+    void SetModifierX(bool value) { SetModifier(FModX, value); }
     [[nodiscard]] bool ModifierS() const noexcept { return FModS; }
-    void SetModifierS(bool value);
+    void SetModifierS(bool value) { SetModifier(FModS, value); }
     [[nodiscard]] bool ModifierM() const noexcept { return FModM; }
-    void SetModifierM(bool value);
+    void SetModifierM(bool value) { SetModifier(FModM, value); }
 
     // The input is copied.
     void SetInputString(const std::string& input);
@@ -93,6 +93,7 @@ private:
     struct Compiled;
 
     void Invalidate() noexcept;
+    void SetModifier(bool& field, bool value);
     void CompileNow();
     bool Search(std::size_t startOffset);
 

@@ -334,6 +334,29 @@ TEST(StartStopEvents, RejectedParagraphEndLeavesTheStretchOpen)
     EXPECT_EQ(calls, 2);
 }
 
+// A stretch outlives a change of the list or the separators; the stop search takes them as they are now.
+TEST(StartStopScan, StopSearchUsesTheListAndSeparatorsAsTheyAreNow)
+{
+    Scene scene(std::vector<Key>{{.Start = "<", .Stop = ">"}});
+    scene.Highlighter.SetSeparators(" >");
+    scene.Scan("<x #b b>");
+    scene.Highlighter.StartStopKeys().Clear();
+    AddKeys(scene.Highlighter, {{.Start = "<", .Stop = "b", .Options = WholeWords}});
+    const auto stopAfter = [&scene] {
+        TPlusNavigator from(&scene.Editor);
+        TPlusNavigator to(&scene.Editor);
+        from.SetPosition(3);
+        to.SetPosition(8);
+        EXPECT_TRUE(scene.Highlighter.FindStopKey(from, to, 0));
+        return to.Position();
+    };
+    // Not the "b" of "#b": the whole-word stop key needs a separator before it.
+    EXPECT_EQ(stopAfter(), 7);
+    // With "#" a separator, the first "b" stands alone.
+    scene.Highlighter.SetSeparators(" #>");
+    EXPECT_EQ(stopAfter(), 5);
+}
+
 TEST(StartStopEdits, EditsLeaveTheSameRunsAsAFreshScan)
 {
     const std::vector<Key> keys{Comment,
