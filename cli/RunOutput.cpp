@@ -144,7 +144,9 @@ public:
     }
 
     // Writes the forms of text at out, which has room for MaxForm() per byte plus Slack; returns the end.
-    char* Write(char* out, std::string_view text) const noexcept
+    // Bytes after text up to readable may be read (the rest of its paragraph): a short stretch is then still
+    // looked at sixteen bytes at a time.
+    char* Write(char* out, std::string_view text, const char* readable) const noexcept
     {
         const char* p = text.data();
         const char* const end = p + text.size();
@@ -154,21 +156,21 @@ public:
             const __m128i b1 = _mm_set1_epi8(FVectorBytes[1]);
             const __m128i b2 = _mm_set1_epi8(FVectorBytes[2]);
             const __m128i b3 = _mm_set1_epi8(FVectorBytes[3]);
-            while (end - p >= 16) {
+            while (p < end && readable - p >= 16) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                // Sixteen bytes are stored whatever they hold; only those before the first special one count.
+                // Sixteen bytes are stored whatever they hold; only those before the first special one, and
+                // within text, count.
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
                 const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, b0), _mm_cmpeq_epi8(v, b1)),
                                                   _mm_or_si128(_mm_cmpeq_epi8(v, b2), _mm_cmpeq_epi8(v, b3)));
-                const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(hits, v)));
-                if (mask == 0) {
-                    p += 16;
-                    out += 16;
-                    continue;
-                }
+                const auto within = static_cast<int>(std::min<std::ptrdiff_t>(end - p, 16));
+                const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(hits, v))) |
+                                      (1u << within); // a stop at the end of text
                 const int clean = __builtin_ctz(mask);
                 p += clean;
-                out = PutForm(out + clean, *p++);
+                out += clean;
+                if (clean < within)
+                    out = PutForm(out, *p++);
             }
         }
 #endif
@@ -513,7 +515,8 @@ public:
                 out = PutTag(out, tag);
                 open = tag;
             }
-            out = FText.Write(out, std::string_view(text.data() + from, static_cast<std::size_t>(to - from)));
+            out = FText.Write(out, std::string_view(text.data() + from, static_cast<std::size_t>(to - from)),
+                              text.data() + text.size());
         });
         if (open != 0)
             out = PutClose(out);
