@@ -172,7 +172,7 @@ int RunBench(const std::vector<std::string>& args, std::ostream& out, std::ostre
     DiscardBuffer discard;
     std::ostream sink(&discard);
     const Measured html = Measure(counter, [&] {
-        page->ReriRizi1.SetText(InputBlock(options.Input).View());
+        LoadInput(page->ReriRizi1, options.Input);
         WriteRunOutput(page->ReriRizi1, RunFormat::Html, sink);
     });
     page.reset();

@@ -240,6 +240,15 @@ InputBlock::~InputBlock()
         ::munmap(FMapped, FSize);
 }
 
+void LoadInput(TReriRizi& editor, const std::string& fileName)
+{
+    const InputBlock input(fileName);
+    // The paragraphs' text is about as large as the input, in many small pieces.
+    if (MemoryLeftToExit())
+        PrepareHeapOnHugePages(input.View().size() + input.View().size() / 2);
+    editor.SetText(input.View());
+}
+
 int RunHighlight(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const HighlightOptions options = ParseHighlightArgs(args);
@@ -247,13 +256,7 @@ int RunHighlight(const std::vector<std::string>& args, std::ostream& out, std::o
     const std::vector<TextEdit> edits =
         options.Edits ? ParseEdits(ReadInputBytes(*options.Edits), *options.Edits) : std::vector<TextEdit>();
     std::unique_ptr<MainChain> chain = options.Chain.MakeChain(&err);
-    {
-        const InputBlock input(options.Input);
-        // The paragraphs' text is about as large as the input, in many small pieces.
-        if (MemoryLeftToExit())
-            PrepareHeapOnHugePages(input.View().size() + input.View().size() / 2);
-        chain->ReriRizi1.SetText(input.View());
-    }
+    LoadInput(chain->ReriRizi1, options.Input);
     chain->ReriRizi1.ScanAll();
 
     const std::unique_ptr<MainChain> fresh =

@@ -29,6 +29,12 @@ inline constexpr std::string_view HighlightUsage =
 // The bytes of a file, or of standard input for "-"; raises the core's error when the file cannot be read.
 [[nodiscard]] std::string ReadInputBytes(const std::string& fileName);
 
+class TReriRizi;
+
+// Gives the editor the text of a file, or of standard input for "-", as highlight does: through an
+// InputBlock, and, in lexigraf-cli (MemoryLeftToExit), on a heap grown ahead on huge pages.
+void LoadInput(TReriRizi& editor, const std::string& fileName);
+
 // The bytes of a file, or of standard input for "-", in one block. A regular file is mapped, its pages
 // filled from the file cache as it is mapped; anything else is read into a block on huge pages where the
 // system gives them. Fresh memory costs a zeroed page per 4 KB, which on virtual machines is more than the
