@@ -33,6 +33,8 @@ constexpr std::size_t FlushSize = 1 << 20;
 // Writers may store this many bytes past what they keep: whole vector registers, whole tags, whole escape
 // forms.
 constexpr std::size_t Slack = 64;
+// A line longer than the block is written in pieces of this many text bytes.
+constexpr std::size_t LongLinePiece = FlushSize / 16;
 // Tags up to this size are copied whole, without a call; longer ones (ANSI's longest) by length.
 constexpr std::size_t TagSlot = 32;
 
@@ -66,7 +68,8 @@ public:
         std::memcpy(at, text.data(), text.size());
         Commit(at + text.size());
     }
-    // Called between paragraphs, so the block stays near FlushSize.
+    // Called between paragraphs and within long ones, so the block stays near FlushSize whatever a
+    // paragraph holds.
     void FlushWhenFull()
     {
         if (FUsed >= FlushSize)
@@ -309,7 +312,8 @@ class RunsWriter {
 public:
     explicit RunsWriter(RunPool& pool) : FPool(pool), FText(JsonEscape) {}
 
-    void Paragraph(std::string& out, int index, const TParagraph& par)
+    // The line gathers in out; a long paragraph's goes to the buffer as it grows.
+    void Paragraph(PageBuffer& buffer, std::string& out, int index, const TParagraph& par)
     {
         out += "{\"par\":";
         AppendInt(out, index);
@@ -323,6 +327,11 @@ public:
             if (i > 0)
                 out += ',';
             AppendRun(out, runs.OffsetAt(i), runs.IdAt(i));
+            if (out.size() >= FlushSize) {
+                buffer.Append(out);
+                buffer.FlushWhenFull();
+                out.clear();
+            }
         }
         out += "]}\n";
     }
@@ -503,20 +512,42 @@ public:
     void Paragraph(PageBuffer& buffer, const TParagraph& par)
     {
         const std::string& text = par.Text();
-        // Room for the whole line: each stretch at most closes one tag and opens another.
+        const char* const readable = text.data() + text.size();
+        // Room for the whole line at once: each stretch at most closes one tag and opens another. A line
+        // that would not fit FlushSize asks stretch by stretch, and a long stretch piece by piece, so the
+        // block stays near FlushSize whatever a paragraph holds.
+        const std::size_t tags = FMaxTag + FClose.size();
         const std::size_t stretches = static_cast<std::size_t>(par.GetRuns().Count()) + 1;
-        char* out = buffer.Room(text.size() * FText.MaxForm() + stretches * (FMaxTag + FClose.size()) + 1);
+        const std::size_t need = text.size() * FText.MaxForm() + stretches * tags + 1;
+        const bool whole = need <= FlushSize;
+        char* out = buffer.Room(whole ? need : tags + 1);
+        const auto next = [&](std::size_t count) {
+            buffer.Commit(out);
+            buffer.FlushWhenFull();
+            out = buffer.Room(count + tags + 1);
+        };
         std::uint32_t open = 0;
         ForEachStretch(par, [&](int from, int to, std::uint32_t id) {
             const std::uint32_t tag = FTagOfId[id];
             if (tag != open) {
+                if (!whole)
+                    next(0);
                 if (open != 0)
                     out = PutClose(out);
                 out = PutTag(out, tag);
                 open = tag;
             }
-            out = FText.Write(out, std::string_view(text.data() + from, static_cast<std::size_t>(to - from)),
-                              text.data() + text.size());
+            std::string_view stretch(text.data() + from, static_cast<std::size_t>(to - from));
+            if (whole) {
+                out = FText.Write(out, stretch, readable);
+                return;
+            }
+            while (!stretch.empty()) {
+                const std::string_view piece = stretch.substr(0, LongLinePiece);
+                next(piece.size() * FText.MaxForm());
+                out = FText.Write(out, piece, readable);
+                stretch.remove_prefix(piece.size());
+            }
         });
         if (open != 0)
             out = PutClose(out);
@@ -593,9 +624,9 @@ void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out)
         RunsWriter writer(editor.Pool());
         std::string line;
         for (int i = 0; i < editor.ParCount(); ++i) {
-            line.clear();
-            writer.Paragraph(line, i, *editor.ItemPtr(i));
+            writer.Paragraph(buffer, line, i, *editor.ItemPtr(i));
             buffer.Append(line);
+            line.clear();
             buffer.FlushWhenFull();
         }
         buffer.Finish();

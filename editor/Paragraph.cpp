@@ -1,6 +1,7 @@
 // Paragraph.cpp - paragraphs are allocated from shared blocks, reused through a free list.
 #include "editor/Paragraph.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -110,6 +111,12 @@ ParagraphSlab& Slab()
 }
 
 } // namespace
+
+std::uint64_t TParagraph::NextTextSerial() noexcept
+{
+    static std::atomic<std::uint64_t> serial{0};
+    return serial.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void* TParagraph::operator new(std::size_t size)
 {

@@ -21,7 +21,10 @@ struct ParExtraInfo {
 
 class TParagraph {
 public:
-    explicit TParagraph(RunPool& pool, std::string text = {}) : FText(std::move(text)), FExtra(pool) {}
+    explicit TParagraph(RunPool& pool, std::string text = {})
+        : FText(std::move(text)), FExtra(pool), FTextSerial(NextTextSerial())
+    {
+    }
     // Deleted so paragraphs can not be copied: navigators and scans hold their addresses.
     TParagraph(const TParagraph&) = delete;
     TParagraph& operator=(const TParagraph&) = delete;
@@ -54,6 +57,9 @@ public:
     // Bytes in the code page; never holds a line break.
     [[nodiscard]] const std::string& Text() const noexcept { return FText; }
     [[nodiscard]] int ParLength() const noexcept { return static_cast<int>(FText.size()); }
+    // Unique in the process for each text a paragraph ever held: what a search remembers about a text is
+    // valid while the paragraph's serial is the same.
+    [[nodiscard]] std::uint64_t TextSerial() const noexcept { return FTextSerial; }
     [[nodiscard]] int RunCount() const noexcept { return FExtra.Runs.Count(); }
     [[nodiscard]] TDynInfoArray& GetRuns() noexcept { return FExtra.Runs; }
     [[nodiscard]] const TDynInfoArray& GetRuns() const noexcept { return FExtra.Runs; }
@@ -64,8 +70,15 @@ public:
 
 private:
     friend class TReriRizi;
+    static std::uint64_t NextTextSerial() noexcept;
+    void SetText(std::string text) noexcept
+    {
+        FText = std::move(text);
+        FTextSerial = NextTextSerial();
+    }
     std::string FText;
     ParExtraInfo FExtra;
+    std::uint64_t FTextSerial;
 };
 
 } // namespace Lexigraf

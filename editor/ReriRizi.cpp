@@ -503,7 +503,7 @@ void TReriRizi::ApplyEdit(const TextEdit& edit)
         runs.DeleteRange(runs.UpperBound(firstOff), runs.Count() - runs.UpperBound(firstOff));
     }
 
-    first.FText = std::move(lines.front());
+    first.SetText(std::move(lines.front()));
     FStore->LengthChanged(firstPar);
     if (lastPar > firstPar)
         FStore->Erase(firstPar + 1, lastPar - firstPar);

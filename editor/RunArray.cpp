@@ -139,15 +139,16 @@ void TDynInfoArray::CheckIndex(int index) const
 DynInfo TDynInfoArray::Get(int index) const
 {
     CheckIndex(index);
-    DynInfo r = FPool->At(FSlots[index].Attr);
-    r.Offset = FSlots[index].Offset;
+    const RunSlot& slot = FSlots[Phys(index)];
+    DynInfo r = FPool->At(slot.Attr);
+    r.Offset = slot.Offset;
     return r;
 }
 
 void TDynInfoArray::Set(int index, const DynInfo& r)
 {
     CheckIndex(index);
-    FSlots[index] = RunSlot{r.Offset, FPool->Intern(r)};
+    FSlots[Phys(index)] = RunSlot{r.Offset, FPool->Intern(r)};
 }
 
 void TDynInfoArray::Insert(int index, const DynInfo& r)
@@ -157,62 +158,122 @@ void TDynInfoArray::Insert(int index, const DynInfo& r)
 
 void TDynInfoArray::InsertId(int index, std::int32_t offset, std::uint32_t id)
 {
-    if (index < 0 || index > Count())
-        throw EListError(Msg::ListIndexOutOfBounds);
-    FSlots.insert(FSlots.begin() + index, RunSlot{offset, id});
+    const RunSlot slot{offset, id};
+    Replace(index, 0, &slot, 1);
+}
+
+// Moves the gap so that it begins before logical index to.
+void TDynInfoArray::MoveGap(std::size_t to) noexcept
+{
+    if (to == FGapStart || FGapLen == 0) {
+        FGapStart = to;
+        return;
+    }
+    RunSlot* data = FSlots.data();
+    if (to < FGapStart) {
+        const std::size_t n = FGapStart - to;
+        std::memmove(data + to + FGapLen, data + to, n * sizeof(RunSlot));
+        FMoved += n;
+    } else {
+        const std::size_t n = to - FGapStart;
+        std::memmove(data + FGapStart, data + FGapStart + FGapLen, n * sizeof(RunSlot));
+        FMoved += n;
+    }
+    FGapStart = to;
+}
+
+// Makes the gap at least needed slots wide; it grows with the array, so growing costs a constant per run.
+void TDynInfoArray::WidenGap(std::size_t needed)
+{
+    if (FGapLen >= needed)
+        return;
+    const std::size_t oldSize = FSlots.size();
+    const std::size_t count = oldSize - FGapLen;
+    const std::size_t tail = oldSize - FGapStart - FGapLen;
+    const std::size_t newSize = std::max({count + needed, 2 * count, std::size_t{8}});
+    FSlots.resize(newSize);
+    RunSlot* data = FSlots.data();
+    std::memmove(data + newSize - tail, data + oldSize - tail, tail * sizeof(RunSlot));
+    FMoved += tail;
+    FGapLen = newSize - count;
+}
+
+void TDynInfoArray::CloseGap() noexcept
+{
+    MoveGap(FSlots.size() - FGapLen);
+    FSlots.resize(FSlots.size() - FGapLen); // shrinks: no allocation
+    FGapLen = 0;
+}
+
+void TDynInfoArray::SwapSlots(RunSlotVector& other) noexcept
+{
+    CloseGap();
+    FSlots.swap(other);
+    FGapStart = FSlots.size();
+}
+
+const RunSlotVector& TDynInfoArray::Slots() noexcept
+{
+    CloseGap();
+    return FSlots;
 }
 
 void TDynInfoArray::Replace(int first, int count, const RunSlot* with, int withCount)
 {
-    if (first < 0 || count < 0 || first + count > Count())
+    if (first < 0 || count < 0 || first > Count() - count)
         throw EListError(Msg::ListIndexOutOfBounds);
-    const auto oldSize = FSlots.size();
-    const int added = withCount - count;
-    if (added != 0) {
-        const std::size_t tail = oldSize - static_cast<std::size_t>(first + count);
-        for (int i = 0; i < added; ++i)
-            FSlots.push_back(RunSlot{});
-        RunSlot* data = FSlots.data();
-        std::memmove(data + first + withCount, data + first + count, tail * sizeof(RunSlot));
-        if (added < 0)
-            FSlots.resize(oldSize - static_cast<std::size_t>(-added));
-    }
-    std::copy(with, with + withCount, FSlots.data() + first);
+    // The replaced runs join the gap, the new ones come out of it.
+    MoveGap(static_cast<std::size_t>(first));
+    FGapLen += static_cast<std::size_t>(count);
+    if (withCount <= 0)
+        return;
+    WidenGap(static_cast<std::size_t>(withCount));
+    std::copy(with, with + withCount, FSlots.data() + FGapStart);
+    FGapStart += static_cast<std::size_t>(withCount);
+    FGapLen -= static_cast<std::size_t>(withCount);
 }
 
 void TDynInfoArray::Delete(int index)
 {
     CheckIndex(index);
-    FSlots.erase(FSlots.begin() + index);
+    Replace(index, 1, nullptr, 0);
 }
 
 void TDynInfoArray::DeleteRange(int first, int count)
 {
     if (count <= 0)
         return;
-    if (first < 0 || first + count > Count())
-        throw EListError(Msg::ListIndexOutOfBounds);
-    FSlots.erase(FSlots.begin() + first, FSlots.begin() + first + count);
+    Replace(first, count, nullptr, 0);
 }
 
 int TDynInfoArray::LowerBound(std::int32_t off) const noexcept
 {
-    const auto it = std::lower_bound(FSlots.begin(), FSlots.end(), off,
-                                     [](const RunSlot& s, std::int32_t o) { return s.Offset < o; });
-    return static_cast<int>(it - FSlots.begin());
+    const auto below = [](const RunSlot& s, std::int32_t o) { return s.Offset < o; };
+    const RunSlot* data = FSlots.data();
+    const RunSlot* gap = data + FGapStart;
+    const RunSlot* it = std::lower_bound(data, gap, off, below);
+    if (it != gap)
+        return static_cast<int>(it - data);
+    const RunSlot* after = gap + FGapLen;
+    return static_cast<int>(FGapStart + (std::lower_bound(after, data + FSlots.size(), off, below) - after));
 }
 
 int TDynInfoArray::UpperBound(std::int32_t off) const noexcept
 {
-    const auto it = std::upper_bound(FSlots.begin(), FSlots.end(), off,
-                                     [](std::int32_t o, const RunSlot& s) { return o < s.Offset; });
-    return static_cast<int>(it - FSlots.begin());
+    const auto above = [](std::int32_t o, const RunSlot& s) { return o < s.Offset; };
+    const RunSlot* data = FSlots.data();
+    const RunSlot* gap = data + FGapStart;
+    const RunSlot* it = std::upper_bound(data, gap, off, above);
+    if (it != gap)
+        return static_cast<int>(it - data);
+    const RunSlot* after = gap + FGapLen;
+    return static_cast<int>(FGapStart + (std::upper_bound(after, data + FSlots.size(), off, above) - after));
 }
 
 void TDynInfoArray::ShiftOffsets(int index, std::int32_t delta) noexcept
 {
     for (int i = std::max(index, 0); i < Count(); ++i)
-        FSlots[i].Offset += delta;
+        FSlots[Phys(i)].Offset += delta;
 }
 
 } // namespace Lexigraf

@@ -55,24 +55,33 @@ private:
 // Ordered by Offset. The editor's run operations leave one run per offset; where several share one (a bare
 // InsertRun), the last of them is the one in effect.
 // Reads and writes go through the pool, so writes change the paragraph.
+//
+// The slots keep a gap where the last change was: a pass that inserts runs left to right into a long
+// paragraph (one keyword entry's matches, then the next entry's) moves each run once per pass instead of
+// once per insertion, so a line dense with hits costs its length per pass, not per hit.
 class TDynInfoArray {
 public:
     explicit TDynInfoArray(RunPool& pool) noexcept : FPool(&pool), FSlots(RunAllocator<RunSlot>(pool.Arena())) {}
 
-    [[nodiscard]] int Count() const noexcept { return static_cast<int>(FSlots.size()); }
+    [[nodiscard]] int Count() const noexcept { return static_cast<int>(FSlots.size() - FGapLen); }
     [[nodiscard]] DynInfo Get(int index) const;      // raises EListError for a bad index
     void Set(int index, const DynInfo& r);           // r.Offset becomes the run's offset
     void Insert(int index, const DynInfo& r);        // 0 <= index <= Count
     void Delete(int index);
     void DeleteRange(int first, int count);
-    void Clear() noexcept { FSlots.clear(); }
+    void Clear() noexcept
+    {
+        FSlots.clear();
+        FGapStart = 0;
+        FGapLen = 0;
+    }
 
-    [[nodiscard]] std::int32_t OffsetAt(int index) const noexcept { return FSlots[index].Offset; }
+    [[nodiscard]] std::int32_t OffsetAt(int index) const noexcept { return FSlots[Phys(index)].Offset; }
     // The pooled attributes of run index (its Offset field is 0); no bounds check.
-    [[nodiscard]] const DynInfo& AttrAt(int index) const noexcept { return FPool->At(FSlots[index].Attr); }
-    [[nodiscard]] std::uint32_t IdAt(int index) const noexcept { return FSlots[index].Attr; }
+    [[nodiscard]] const DynInfo& AttrAt(int index) const noexcept { return FPool->At(FSlots[Phys(index)].Attr); }
+    [[nodiscard]] std::uint32_t IdAt(int index) const noexcept { return FSlots[Phys(index)].Attr; }
     void InsertId(int index, std::int32_t offset, std::uint32_t id);
-    // Replaces runs first .. first+count-1 by the given slots, in one move of the runs after them.
+    // Replaces runs first .. first+count-1 by the given slots; costs the distance from the last change.
     void Replace(int first, int count, const RunSlot* with, int withCount);
     void Replace(int first, int count, std::initializer_list<RunSlot> with)
     {
@@ -87,13 +96,28 @@ public:
     [[nodiscard]] RunPool& Pool() const noexcept { return *FPool; }
     // Exchanges the storage with another vector; the scan builds a paragraph's runs in a roomy buffer and
     // hands the paragraph an exact copy.
-    void SwapSlots(RunSlotVector& other) noexcept { FSlots.swap(other); }
-    [[nodiscard]] const RunSlotVector& Slots() const noexcept { return FSlots; }
+    void SwapSlots(RunSlotVector& other) noexcept;
+    // The runs in order, without a gap.
+    [[nodiscard]] const RunSlotVector& Slots() noexcept;
+    // Slots moved by changes (closing or moving the gap, growing): what a change costs beyond itself.
+    [[nodiscard]] std::uint64_t MovedSlots() const noexcept { return FMoved; }
 
 private:
     void CheckIndex(int index) const;
+    [[nodiscard]] std::size_t Phys(int index) const noexcept
+    {
+        const auto i = static_cast<std::size_t>(index);
+        return i < FGapStart ? i : i + FGapLen;
+    }
+    void MoveGap(std::size_t to) noexcept;
+    void WidenGap(std::size_t needed);
+    void CloseGap() noexcept;
+
     RunPool* FPool;
-    RunSlotVector FSlots;
+    RunSlotVector FSlots; // the runs, with FGapLen unused slots from FGapStart
+    std::size_t FGapStart = 0;
+    std::size_t FGapLen = 0;
+    std::uint64_t FMoved = 0;
 };
 
 } // namespace Lexigraf

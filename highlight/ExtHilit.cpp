@@ -4,6 +4,7 @@
 #include "editor/ReriRizi.h"
 #include "highlight/KeywordMatcher.h"
 #include "highlight/Messages.h"
+#include "highlight/WordKeywords.h"
 #include "platform/Exceptions.h"
 
 namespace Lexigraf {
@@ -16,7 +17,7 @@ constexpr unsigned char FirstShownSeparator = 27;
 
 TCustomExtHighlighter::TCustomExtHighlighter()
     : FKeywords(std::make_unique<TExtKeywordList>()), FStartStopKeys(std::make_unique<TExtStartStopList>()),
-      FMatcher(std::make_unique<KeywordMatcher>())
+      FMatcher(std::make_unique<KeywordMatcher>()), FWordKeywords(std::make_unique<WordKeywords>())
 {
     for (unsigned char c : {'\t', ' ', ',', '.', ';'})
         FSeparators[c] = true;

@@ -13,6 +13,8 @@
 #include "editor/DynInfo.h"
 #include "editor/PlusNavigator.h"
 #include "editor/PlusHighlighter.h"
+#include "editor/RunArena.h"
+#include "highlight/KeywordMatcher.h"
 #include "keywords/KeywordList.h"
 #include "keywords/StartStopKeyList.h"
 #include "platform/UpperCase.h"
@@ -20,6 +22,7 @@
 namespace Lexigraf {
 
 class KeywordMatcher;
+class WordKeywords;
 
 // StartKey/StopKey are valid only during the call (StopKey is nullptr for OnStart); KIndex is the entry's
 // index in this highlighter's own list. Clearing accept rejects what was found.
@@ -111,6 +114,13 @@ public:
     TKeywordEvent OnStart;
     TQueryHilitEvent OnQueryHilit;
 
+    // On (the default): lists that qualify take the scan's fast paths. Off: every list takes the general
+    // path; the runs are the same either way, which the tests compare.
+    [[nodiscard]] bool FastPaths() const noexcept { return FFastPaths; }
+    void SetFastPaths(bool value) noexcept { FFastPaths = value; }
+    // Whether the keyword pass takes its one-pass search in an editor with this upper-case conversion.
+    [[nodiscard]] bool KeywordsTakeFastPath(TpmUpperCase caseType);
+
     // ReapplyLists on every editor that uses this highlighter.
     void ReapplyEditors();
 
@@ -162,6 +172,17 @@ protected:
     // Multi-pattern matcher over the keywords' match forms, rebuilt when the list's generation changes.
     std::unique_ptr<KeywordMatcher> FMatcher;
     StartKeyIndex FStartIndex;
+    // The keyword pass's one-pass search, derived from the list like the matcher; and its matches.
+    std::unique_ptr<WordKeywords> FWordKeywords;
+    std::vector<KeywordHit> FWordHits;
+    struct AcceptedWord {
+        KeywordHit Hit;
+        std::uint32_t CurId = 0; // the run in effect at the match start
+        int Level0 = 0;
+    };
+    std::vector<AcceptedWord> FWordAccepted;
+    std::vector<RunSlot> FWordRuns;
+    bool FFastPaths = true;
     // Keyword runs already pooled, by (run in effect, entry, match length): a text applies the same few runs
     // over and over.
     // Valid for one pool epoch, list generation and keyword base.

@@ -8,6 +8,7 @@
 #include "highlight/ExtHilit.h"
 #include "highlight/KeywordMatcher.h"
 #include "highlight/KeywordPass.h"
+#include "highlight/WordKeywords.h"
 
 namespace Lexigraf {
 
@@ -20,11 +21,134 @@ KeywordPass::KeywordPass(TCustomExtHighlighter& owner, TPlusNavigator& startNav,
 
 void KeywordPass::Run()
 {
+    if (WordsApply()) {
+        for (int parIndex = FFirstPar; parIndex <= FLastPar; ++parIndex)
+            CollectWords(parIndex);
+        Finish();
+        return;
+    }
     if (!FOwner.FMatcher->UpToDate(FList))
         FOwner.FMatcher->Build(FList);
     for (int parIndex = FFirstPar; parIndex <= FLastPar; ++parIndex)
         CollectParagraph(parIndex);
     Finish();
+}
+
+// The one-pass search takes whole paragraphs of a list that qualifies.
+bool KeywordPass::WordsApply()
+{
+    return FStartNav.ParOffset() == 0 && FStopNav.ParOffset() == FStopNav.Paragraph()->ParLength() &&
+           FOwner.KeywordsTakeFastPath(FEditor->UpperCaseType());
+}
+
+// The matches of one paragraph in offset order, found only in the stretches whose run lets some entry in,
+// then applied in one pass over the runs. The acceptance rules are ApplyMatch's, decided per stretch
+// between two runs: a match that runs past the stretch encloses a run.
+void KeywordPass::CollectWords(int parIndex)
+{
+    TParagraph& par = parIndex == FFirstPar ? *FStartNav.Paragraph() : *FEditor->ItemPtr(parIndex);
+    const WordKeywords& words = *FOwner.FWordKeywords;
+    const char* text = par.Text().data();
+    const int len = par.ParLength();
+    const TDynInfoArray& runs = par.GetRuns();
+    const RunPool& pool = FEditor->Pool();
+    std::vector<KeywordHit>& hits = FOwner.FWordHits;
+    std::vector<TCustomExtHighlighter::AcceptedWord>& accepted = FOwner.FWordAccepted;
+    hits.clear();
+    accepted.clear();
+    bool encloses = false;
+    std::uint32_t curId = par.StartStateId();
+    int next = 0;
+    for (int pos = 0; pos < len;) {
+        while (next < runs.Count() && runs.OffsetAt(next) <= pos)
+            curId = runs.IdAt(next++);
+        const int segmentEnd = next < runs.Count() ? runs.OffsetAt(next) : len;
+        const DynInfo& cur = pool.At(curId);
+        const int level0 = RunLevel(cur);
+        const std::uint32_t kinds = AcceptedKinds(cur, level0);
+        if (kinds == 0) {
+            pos = words.WordEnd(text, len, segmentEnd);
+            continue;
+        }
+        const std::size_t first = hits.size();
+        pos = words.Find(text, len, pos, segmentEnd, hits);
+        for (std::size_t k = first; k < hits.size(); ++k) {
+            const KeywordHit& hit = hits[k];
+            if (hit.Offset + hit.Length > segmentEnd) {
+                encloses = encloses || NestingAllows(par, next, hit.Offset + hit.Length, level0);
+                continue;
+            }
+            const int kind = words.KindOf(hit.Index);
+            if (kind >= 0 ? (kinds >> kind & 1) != 0 : ScopeAllows(*FList.KeyList()[hit.Index], cur, level0))
+                accepted.push_back({hit, curId, level0});
+        }
+    }
+    if (!encloses && accepted.empty())
+        return;
+    const std::int64_t parStart = parIndex == FFirstPar ? FStartNav.Position() - FStartNav.ParOffset()
+                                                        : FEditor->ParStartPos(parIndex);
+    if (!encloses) {
+        MergeWords(parIndex, par, parStart);
+        return;
+    }
+    // A match that encloses runs changes what later ones see: apply them one by one.
+    for (const KeywordHit& hit : hits)
+        ApplyMatch(parIndex, par, parStart, hit);
+}
+
+// Applies the accepted matches in one pass over the runs, as ApplyMatch would one by one: with no run
+// strictly inside, a match puts its run at its start (in place of a run there) and the run in effect
+// back at its end (unless a run stands there, or the text ends there).
+void KeywordPass::MergeWords(int parIndex, TParagraph& par, std::int64_t parStart)
+{
+    const std::vector<TCustomExtHighlighter::AcceptedWord>& accepted = FOwner.FWordAccepted;
+    TDynInfoArray& runs = par.GetRuns();
+    const int count = runs.Count();
+    const RunPool& pool = FEditor->Pool();
+    const std::int64_t position = parStart + accepted.front().Hit.Offset;
+    FFirstChanged = FFirstChanged < 0 ? position : std::min(FFirstChanged, position);
+    // The text's last character ends the last paragraph: no run goes back into effect after it.
+    const bool lastPar = parIndex == FEditor->ParCount() - 1;
+    const int len = par.ParLength();
+    std::vector<RunSlot>& merged = FOwner.FWordRuns;
+    merged.clear();
+    const RunSlotVector& slots = runs.Slots();
+    int r = 0;
+    for (const TCustomExtHighlighter::AcceptedWord& word : accepted) {
+        const KeywordHit& hit = word.Hit;
+        const std::uint32_t id =
+            PreparedRun(*FList.KeyList()[hit.Index], hit, pool.At(word.CurId), word.CurId, word.Level0);
+        while (r < count && slots[r].Offset < hit.Offset)
+            merged.push_back(slots[r++]);
+        if (r < count && slots[r].Offset == hit.Offset)
+            ++r;
+        if (!merged.empty() && merged.back().Offset == hit.Offset)
+            merged.back().Attr = id; // the run an earlier match put back at its end
+        else
+            merged.push_back({hit.Offset, id});
+        const int end = hit.Offset + hit.Length;
+        if (!(r < count && slots[r].Offset == end) && !(lastPar && end >= len))
+            merged.push_back({end, word.CurId});
+    }
+    while (r < count)
+        merged.push_back(slots[r++]);
+    runs.Replace(0, count, merged.data(), static_cast<int>(merged.size()));
+}
+
+// Bit k: ScopeAllows lets the entries of scope kind k in under cur. All bits when the list has too many
+// kinds to tell apart; each match is then asked on its own.
+std::uint32_t KeywordPass::AcceptedKinds(const DynInfo& cur, int level0)
+{
+    if (level0 >= MaxLevel)
+        return 0;
+    const std::vector<int>& kinds = FOwner.FWordKeywords->ScopeKinds();
+    if (FOwner.FWordKeywords->ManyScopeKinds())
+        return ~std::uint32_t{0};
+    std::uint32_t mask = 0;
+    for (std::size_t k = 0; k < kinds.size(); ++k)
+        if (ScopeAllows(*FList.KeyList()[kinds[k]], cur, level0))
+            mask |= std::uint32_t{1} << k;
+    return mask;
 }
 
 void KeywordPass::Finish()
@@ -219,6 +343,15 @@ inline int KeywordPass::StartStopBase()
         link = ext->SubHighlighter();
     }
     return FStartStopBase;
+}
+
+bool TCustomExtHighlighter::KeywordsTakeFastPath(TpmUpperCase caseType)
+{
+    // A handler must be asked in the general path's order.
+    if (!FFastPaths || OnKeyword)
+        return false;
+    FWordKeywords->Update(*FKeywords, FSeparators, FSeparatorSerial, caseType);
+    return FWordKeywords->Usable();
 }
 
 void TCustomExtHighlighter::ScanKeywords(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase)

@@ -44,6 +44,10 @@ private:
     [[nodiscard]] KeywordWindow WindowOf(int parIndex, int parLength) const;
     [[nodiscard]] const char* UpperWindow(int parIndex, const KeywordWindow& window) const;
     void CollectParagraph(int parIndex);
+    [[nodiscard]] bool WordsApply();
+    void CollectWords(int parIndex);
+    void MergeWords(int parIndex, TParagraph& par, std::int64_t parStart);
+    [[nodiscard]] std::uint32_t AcceptedKinds(const DynInfo& cur, int level0);
     void ApplyMatch(int parIndex, TParagraph& par, std::int64_t parStart, const KeywordHit& hit);
     [[nodiscard]] bool ScopeAllows(const TKeyInfoLen& entry, const DynInfo& cur, int level0);
     [[nodiscard]] static bool NestingAllows(const TParagraph& par, int first, int end, int level0);

@@ -137,12 +137,14 @@ void TExtKeywordList::SetScope(int index, std::int32_t value)
 {
     CheckIndex(index);
     KeyList()[index]->Scope = value;
+    NewGeneration();
 }
 
 void TExtKeywordList::SetPriority(int index, std::int32_t value)
 {
     CheckIndex(index);
     KeyList()[index]->Priority = value;
+    NewGeneration();
 }
 
 } // namespace Lexigraf

@@ -82,6 +82,8 @@ protected:
     // Appends an entry without recomputing outside the caller's control; returns its index.
     int AppendEntry(std::unique_ptr<TKeyInfoLen> entry);
     void CheckIndex(int index) const;
+    // For a field written without a recompute that derived data elsewhere may still depend on.
+    void NewGeneration() noexcept { ++FGeneration; }
 
 private:
     void Recompute();
@@ -105,7 +107,7 @@ public:
     int AddExtKeyword(const std::string& keyword, std::uint8_t options, std::uint8_t style, std::int16_t contextNum,
                       std::int16_t scope, std::int16_t priority, std::int16_t cursor, TColor background,
                       TColor foreground);
-    // Write the field directly, without recomputing; raise EListError for a bad index.
+    // Write the field directly, without recomputing, under a new generation; raise EListError for a bad index.
     void SetScope(int index, std::int32_t value);
     void SetPriority(int index, std::int32_t value);
 

@@ -9,14 +9,10 @@
 #include "editor/ReriRizi.h"
 #include "highlight/ExtHilit.h"
 #include "platform/Exceptions.h"
+#include "tests/highlight/HighlightTestSupport.h"
 
 namespace Lexigraf {
 namespace {
-
-void AddKey(TCustomExtHighlighter& h, const char* start, const char* stop, std::uint8_t flags = 0)
-{
-    h.StartStopKeys().AddExtKey(start, stop, 0, 0, 1, 0, 0, 0, clNone, clNone, flags);
-}
 
 // "offset:id" per run of paragraph 0, id being the innermost context (sN start-stop entry N) or "-".
 std::string Runs(TReriRizi& editor)
@@ -83,7 +79,7 @@ TEST(ExtHighlighterSeparators, ReadBackAndDefaults)
 TEST(ExtHighlighterSeparators, NewSetReachesTheWholeWordTests)
 {
     TExtHighlighter h;
-    h.StartStopKeys().AddExtKey("rem", "", WholeWords, 0, 1, 0, 0, 0, clNone, clNone, ParEnd);
+    AddKeys(h, {{.Start = "rem", .Flags = ParEnd, .Options = WholeWords}});
     TReriRizi editor;
     editor.SetHighlighter(&h);
     editor.SetText("a-rem x");
@@ -146,9 +142,9 @@ TEST(ExtHighlighterChain, CircularReferencesRaiseAndKeepTheOldValue)
 TEST(ExtHighlighterChain, DestroyedSubHighlighterLeavesTheChain)
 {
     TExtHighlighter h;
-    AddKey(h, "'", "'");
+    AddKeys(h, {{.Start = "'", .Stop = "'"}});
     auto sub = std::make_unique<TExtHighlighter>();
-    AddKey(*sub, "\"", "\"");
+    AddKeys(*sub, {{.Start = "\"", .Stop = "\""}});
     h.SetSubHighlighter(sub.get());
     TReriRizi editor;
     editor.SetHighlighter(&h);
@@ -164,7 +160,7 @@ TEST(ExtHighlighterChain, DestroyedSubHighlighterLeavesTheChain)
 TEST(ExtHighlighterChain, DestroyedHighlighterLeavesItsEditorsWithout)
 {
     auto h = std::make_unique<TExtHighlighter>();
-    AddKey(*h, "'", "'");
+    AddKeys(*h, {{.Start = "'", .Stop = "'"}});
     TReriRizi first;
     TReriRizi second;
     first.SetHighlighter(h.get());
@@ -194,11 +190,11 @@ TEST(ExtHighlighterChain, BareHighlighterShowsNothing)
 TEST(ExtHighlighterChain, InactiveHighlighterKeepsTheSubHighlightersIdentifiers)
 {
     TExtHighlighter h;
-    AddKey(h, "'", "'");
-    AddKey(h, "/*", "*/");
+    AddKeys(h, {{.Start = "'", .Stop = "'"}});
+    AddKeys(h, {{.Start = "/*", .Stop = "*/"}});
     TExtHighlighter sub;
-    AddKey(sub, "\"", "\"");
-    AddKey(sub, "<", ">");
+    AddKeys(sub, {{.Start = "\"", .Stop = "\""}});
+    AddKeys(sub, {{.Start = "<", .Stop = ">"}});
     h.SetSubHighlighter(&sub);
     TReriRizi editor;
     editor.SetHighlighter(&h);
@@ -213,9 +209,9 @@ TEST(ExtHighlighterChain, InactiveHighlighterKeepsTheSubHighlightersIdentifiers)
 TEST(ExtHighlighterChain, RejectingEveryStartLeavesTheSubHighlightersStretches)
 {
     TExtHighlighter h;
-    AddKey(h, "'", "'");
+    AddKeys(h, {{.Start = "'", .Stop = "'"}});
     TExtHighlighter sub;
-    AddKey(sub, "'", "'");
+    AddKeys(sub, {{.Start = "'", .Stop = "'"}});
     h.SetSubHighlighter(&sub);
     h.OnStart = [](TComponent*, TPlusNavigator*, TPlusNavigator*, int, bool& accept) { accept = false; };
     TReriRizi editor;
@@ -248,7 +244,7 @@ TEST(ExtHighlighterChain, StopSearchGoesWhereTheStretchBelongs)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
         TExtHighlighter h;
-        AddKey(h, "'", "'");
+        AddKeys(h, {{.Start = "'", .Stop = "'"}});
         SpyHighlighter spy;
         h.SetSubHighlighter(&spy);
         h.SetActive(row.Active);
@@ -291,8 +287,8 @@ TEST(ExtHighlighterChain, FailedStartSearchLeavesToNavWhereItWas)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
         TExtHighlighter h;
-        AddKey(h, "(", ")");
-        h.StartStopKeys().AddExtKey("(", ")", 0, 0, 1, 1, 0, 0, clNone, clNone, 0);
+        AddKeys(h, {{.Start = "(", .Stop = ")"}});
+        AddKeys(h, {{.Start = "(", .Stop = ")", .Scope = 1}});
         SpyHighlighter spy;
         h.SetSubHighlighter(&spy);
         TReriRizi editor;

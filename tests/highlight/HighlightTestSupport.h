@@ -12,35 +12,71 @@
 
 namespace Lexigraf {
 
+// A start-stop entry by named fields; what is not named is what a new entry gets.
 struct Key {
-    const char* Start = "";
-    const char* Stop = "";
+    std::string Start{};
+    std::string Stop{};
     std::uint8_t Flags = 0;
     std::uint8_t Options = 0;
     std::int16_t Scope = 0;
     std::int16_t Priority = 0;
     std::int16_t ContextNum = 1;
+    std::uint8_t Style = 0;
+    std::int16_t Cursor = 0;
+    TColor Background = clNone;
+    TColor Foreground = clNone;
 };
+
+inline void AddKeys(TExtStartStopList& list, const std::vector<Key>& keys)
+{
+    for (const Key& k : keys)
+        list.AddExtKey(k.Start, k.Stop, k.Options, k.Style, k.ContextNum, k.Scope, k.Priority, k.Cursor, k.Background,
+                       k.Foreground, k.Flags);
+}
+
+// A list without scope and priority (the editor's own) takes the other fields and ParEnd of the flags.
+inline void AddKeys(TStartStopKeyList& list, const std::vector<Key>& keys)
+{
+    for (const Key& k : keys)
+        list.AddKey(k.Start, k.Stop, k.Options, k.Style, k.ContextNum, k.Cursor, k.Background, k.Foreground,
+                    (k.Flags & ParEnd) != 0);
+}
 
 inline void AddKeys(TCustomExtHighlighter& h, const std::vector<Key>& keys)
 {
-    for (const Key& k : keys)
-        h.StartStopKeys().AddExtKey(k.Start, k.Stop, k.Options, 0, k.ContextNum, k.Scope, k.Priority, 0, clNone, clNone,
-                                    k.Flags);
+    AddKeys(h.StartStopKeys(), keys);
 }
 
+// A keyword entry by named fields.
 struct Word {
-    const char* Text = "";
+    std::string Text{};
     std::uint8_t Options = 0;
     std::int16_t Scope = 0;
     std::int16_t Priority = 0;
     std::int16_t ContextNum = 1;
+    std::uint8_t Style = 0;
+    std::int16_t Cursor = 0;
+    TColor Background = clNone;
+    TColor Foreground = clNone;
 };
+
+inline void AddWords(TExtKeywordList& list, const std::vector<Word>& words)
+{
+    for (const Word& w : words)
+        list.AddExtKeyword(w.Text, w.Options, w.Style, w.ContextNum, w.Scope, w.Priority, w.Cursor, w.Background,
+                           w.Foreground);
+}
+
+// A list without scope and priority takes the other fields.
+inline void AddWords(TKeywordList& list, const std::vector<Word>& words)
+{
+    for (const Word& w : words)
+        list.AddKeyword(w.Text, w.Options, w.Style, w.ContextNum, w.Cursor, w.Background, w.Foreground);
+}
 
 inline void AddWords(TCustomExtHighlighter& h, const std::vector<Word>& words)
 {
-    for (const Word& w : words)
-        h.Keywords().AddExtKeyword(w.Text, w.Options, 0, w.ContextNum, w.Scope, w.Priority, 0, clNone, clNone);
+    AddWords(h.Keywords(), words);
 }
 
 // "[s0 s1]" for the open contexts (sN: start-stop entry N, kN: keyword N), "+" for attributes without

@@ -11,6 +11,7 @@
 #include "highlight/KeywordMatcher.h"
 #include "keywords/KeywordList.h"
 #include "platform/UpperCase.h"
+#include "tests/highlight/HighlightTestSupport.h"
 
 using namespace Lexigraf;
 
@@ -134,7 +135,7 @@ TEST(KeywordMatcher, Rows)
         SCOPED_TRACE(row.name);
         TKeywordList list;
         for (const KeySpec& key : row.keys)
-            list.AddKeyword(key.keyword, key.options, 0, key.contextNum, 0, clNone, clNone);
+            AddWords(list, {{.Text = key.keyword, .Options = key.options, .ContextNum = static_cast<std::int16_t>(key.contextNum)}});
         KeywordWindow window = row.window;
         const std::string text = row.text;
         if (window.End < 0)
@@ -151,7 +152,7 @@ TEST(KeywordMatcher, Rows)
 TEST(KeywordMatcher, RebuiltWhenTheListChanges)
 {
     TKeywordList list;
-    list.AddKeyword("ab", 0, 0, 1, 0, clNone, clNone);
+    AddWords(list, {{.Text = "ab"}});
     KeywordMatcher matcher;
     EXPECT_FALSE(matcher.UpToDate(list));
     matcher.Build(list);
@@ -159,7 +160,7 @@ TEST(KeywordMatcher, RebuiltWhenTheListChanges)
     TKeywordList other;
     EXPECT_FALSE(matcher.UpToDate(other));
 
-    list.AddKeyword("cd", 0, 0, 1, 0, clNone, clNone);
+    AddWords(list, {{.Text = "cd"}});
     EXPECT_FALSE(matcher.UpToDate(list));
     const std::string text = "ab cd";
     const KeywordWindow window{0, 0, 5, 5};
@@ -204,7 +205,7 @@ void CompareOnRandomCases(std::uint32_t seed, const RandomSetup& setup)
                 const std::uint8_t options = static_cast<std::uint8_t>(pick(0, 3)); // MatchCase, WholeWords
                 const std::int32_t contextNum = pick(0, 5) == 0 ? 0 : pick(1, 3);
                 const std::string keyword = pick(0, 15) == 0 ? std::string() : randomText(setup.maxKeyLen);
-                list.AddKeyword(keyword, options, 0, contextNum, 0, clNone, clNone);
+                AddWords(list, {{.Text = keyword, .Options = options, .ContextNum = static_cast<std::int16_t>(contextNum)}});
             }
         }
         Separators seps = DefaultSeparators();
@@ -260,7 +261,7 @@ TEST(KeywordMatcher, SameHitsAsPerEntrySearchOverEveryByte)
     {
         TKeywordList::UpdateScope scope(list);
         for (int c = 0; c < 256; ++c)
-            list.AddKeyword(std::string(1, static_cast<char>(c)), MatchCase, 0, 1, 0, clNone, clNone);
+            AddWords(list, {{.Text = std::string(1, static_cast<char>(c)), .Options = MatchCase}});
     }
     KeywordMatcher matcher;
     const std::string text = every + every;

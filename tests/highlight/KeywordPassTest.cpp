@@ -10,6 +10,7 @@
 #include "editor/ReriRizi.h"
 #include "highlight/ExtHilit.h"
 #include "keywords/DefaultLists.h"
+#include "tests/highlight/HighlightTestSupport.h"
 
 using namespace Lexigraf;
 
@@ -25,11 +26,17 @@ struct KeySpec {
     std::int16_t priority = 0;
 };
 
-void AddKeys(TExtHighlighter& hilit, const std::vector<KeySpec>& keys)
+// Bold keywords in red, from compact table rows.
+void AddBoldWords(TExtHighlighter& hilit, const std::vector<KeySpec>& keys)
 {
     for (const KeySpec& key : keys)
-        hilit.Keywords().AddExtKeyword(key.keyword, key.options, fsBold, key.contextNum, key.scope, key.priority, 0,
-                                       clNone, 255);
+        AddWords(hilit, {{.Text = key.keyword,
+                          .Options = key.options,
+                          .Scope = key.scope,
+                          .Priority = key.priority,
+                          .ContextNum = key.contextNum,
+                          .Style = fsBold,
+                          .Foreground = 255}});
 }
 
 // The run in effect at each character: '.' no context, '#' a start-stop stretch, else 'A' + the keyword's
@@ -132,7 +139,7 @@ TEST(KeywordPass, Rows)
     for (const PassRow& row : PassRows) {
         SCOPED_TRACE(row.name);
         TExtHighlighter hilit;
-        AddKeys(hilit, row.keys);
+        AddBoldWords(hilit, row.keys);
         TReriRizi editor;
         editor.SetHighlighter(&hilit);
         editor.SetText(row.text);
@@ -144,10 +151,11 @@ TEST(KeywordPass, Rows)
 TEST(KeywordPass, AppliedRunCarriesTheEntry)
 {
     TExtHighlighter hilit;
-    hilit.Keywords().AddExtKeyword("abcd", 0, fsItalic, 7, 0, 0, 3, 111, 222);
-    hilit.Keywords().AddExtKeyword("c", 0, fsBold, 9, 7, 0, 4, 333, 444);
+    AddWords(hilit, {{.Text = "abcd", .ContextNum = 7, .Style = fsItalic, .Cursor = 3, .Background = 111, .Foreground = 222},
+                     {.Text = "c", .Scope = 7, .ContextNum = 9, .Style = fsBold, .Cursor = 4, .Background = 333,
+                      .Foreground = 444}});
     TReriRizi editor;
-    editor.Keywords().AddKeyword("own", 0, 0, 1, 0, clNone, clNone);
+    AddWords(editor.Keywords(), {{.Text = "own"}});
     editor.SetHighlighter(&hilit);
     editor.SetText("xabcdx");
     editor.ScanAll();
@@ -213,7 +221,7 @@ TEST(KeywordPass, DefaultListsOnNewLispSample)
 TEST(KeywordPass, StretchFindsKeywordsReachingIntoIt)
 {
     TExtHighlighter hilit;
-    AddKeys(hilit, {{"bc"}, {"de"}, {"f"}, {"g"}});
+    AddBoldWords(hilit, {{"bc"}, {"de"}, {"f"}, {"g"}});
     TReriRizi editor;
     editor.SetText("abcdefg");
     editor.ScanAll();
@@ -226,7 +234,7 @@ TEST(KeywordPass, StretchFindsKeywordsReachingIntoIt)
 TEST(KeywordPass, NavigatorsAfterTheChangeForgetTheirRunIndex)
 {
     TExtHighlighter hilit;
-    AddKeys(hilit, {{"ab"}});
+    AddBoldWords(hilit, {{"ab"}});
     TReriRizi editor;
     editor.SetText("ab ab xyz");
     editor.ScanAll();
@@ -262,8 +270,8 @@ TEST(KeywordPass, ScopeAndPriorityAgainstAStretch)
     for (const StretchRow& row : StretchRows) {
         SCOPED_TRACE(row.name);
         TExtHighlighter hilit;
-        AddKeys(hilit, {row.key});
-        hilit.StartStopKeys().AddExtKey(";", "", 0, 0, 1, 0, 5, 0, clNone, clNone, ParEnd);
+        AddBoldWords(hilit, {row.key});
+        AddKeys(hilit, {{.Start = ";", .Flags = ParEnd, .Priority = 5}});
         TReriRizi editor;
         editor.SetText("ab ;abab");
         editor.ScanAll();
@@ -278,8 +286,8 @@ TEST(KeywordPass, ScopeAndPriorityAgainstAStretch)
 TEST(KeywordPass, ScopeAndPriorityInAScannedStretch)
 {
     TExtHighlighter hilit;
-    AddKeys(hilit, {{"ab", 0, 1, 0, 6}, {"cd", 0, 1, 0, 5}, {"ef", 0, 1, 1}});
-    hilit.StartStopKeys().AddExtKey(";", "", 0, 0, 1, 0, 5, 0, clNone, clNone, ParEnd);
+    AddBoldWords(hilit, {{"ab", 0, 1, 0, 6}, {"cd", 0, 1, 0, 5}, {"ef", 0, 1, 1}});
+    AddKeys(hilit, {{.Start = ";", .Flags = ParEnd, .Priority = 5}});
     TReriRizi editor;
     editor.SetHighlighter(&hilit);
     editor.SetText("ab cd ef ;ab cd ef");
@@ -292,15 +300,15 @@ TEST(KeywordPass, ScopeAndPriorityInAScannedStretch)
 TEST(KeywordPass, SubHighlighterTranslatesItsOwnStretches)
 {
     TExtHighlighter main;
-    AddKeys(main, {{"zz1"}, {"zz2"}, {"zz3"}});
-    main.StartStopKeys().AddExtKey("[", "]", 0, 0, 1, 0, 100, 0, clNone, clNone, 0);
+    AddBoldWords(main, {{"zz1"}, {"zz2"}, {"zz3"}});
+    AddKeys(main, {{.Start = "[", .Stop = "]", .Priority = 100}});
     TExtHighlighter sub;
-    AddKeys(sub, {{"ab", 0, 1, 0, 4}});
+    AddBoldWords(sub, {{"ab", 0, 1, 0, 4}});
     for (std::int16_t priority : {10, 3, 10})
-        sub.StartStopKeys().AddExtKey("<", ">", 0, 0, 1, 0, priority, 0, clNone, clNone, 0);
+        AddKeys(sub, {{.Start = "<", .Stop = ">", .Priority = priority}});
     main.SetSubHighlighter(&sub);
     TReriRizi editor;
-    editor.StartStopKeys().AddKey("{", "}", 0, 0, 1, 0, clNone, clNone, false);
+    AddKeys(editor.StartStopKeys(), {{.Start = "{", .Stop = "}"}});
     editor.SetText("ab ab");
     editor.ScanAll();
     editor.SetHighlighter(&main);
@@ -315,9 +323,9 @@ TEST(KeywordPass, InactiveHighlighterStillHandsOnToItsSubHighlighter)
     for (bool active : {true, false}) {
         SCOPED_TRACE(active ? "active" : "inactive");
         TExtHighlighter main;
-        AddKeys(main, {{"ab"}, {"zz"}});
+        AddBoldWords(main, {{"ab"}, {"zz"}});
         TExtHighlighter sub;
-        AddKeys(sub, {{"cd"}});
+        AddBoldWords(sub, {{"cd"}});
         main.SetSubHighlighter(&sub);
         main.SetActive(active);
         TReriRizi editor;
@@ -331,10 +339,9 @@ TEST(KeywordPass, InactiveHighlighterStillHandsOnToItsSubHighlighter)
 TEST(KeywordPass, RejectingOneMatchLeavesTheOthers)
 {
     TExtHighlighter hilit;
-    AddKeys(hilit, {{"x"}, {"ab"}});
+    AddBoldWords(hilit, {{"x"}, {"ab"}});
     TReriRizi editor;
-    editor.Keywords().AddKeyword("own", 0, 0, 1, 0, clNone, clNone);
-    editor.Keywords().AddKeyword("own2", 0, 0, 1, 0, clNone, clNone);
+    AddWords(editor.Keywords(), {{.Text = "own"}, {.Text = "own2"}});
     std::vector<std::string> seen;
     hilit.OnKeyword = [&](TComponent* sender, TPlusNavigator* startKey, TPlusNavigator* stopKey, int kIndex,
                           bool& accept) {
@@ -354,7 +361,7 @@ TEST(KeywordPass, RejectingOneMatchLeavesTheOthers)
 TEST(KeywordPass, ExceptionFromTheEventReturnsTheEditor)
 {
     TExtHighlighter hilit;
-    AddKeys(hilit, {{"ab"}});
+    AddBoldWords(hilit, {{"ab"}});
     TPlusNavigator* start = nullptr;
     TPlusNavigator* stop = nullptr;
     hilit.OnKeyword = [&](TComponent*, TPlusNavigator* startKey, TPlusNavigator* stopKey, int, bool&) {
@@ -374,13 +381,13 @@ TEST(KeywordPass, ExceptionFromTheEventReturnsTheEditor)
 TEST(KeywordPass, ListChangesReachTheNextScan)
 {
     TExtHighlighter hilit;
-    AddKeys(hilit, {{"ab"}});
+    AddBoldWords(hilit, {{"ab"}});
     TReriRizi editor;
     editor.SetHighlighter(&hilit);
     editor.SetText("ab cd");
     editor.ScanAll();
     EXPECT_EQ(Marks(editor), "AA...");
-    AddKeys(hilit, {{"cd"}});
+    AddBoldWords(hilit, {{"cd"}});
     editor.ReapplyLists();
     editor.ScanAll();
     EXPECT_EQ(Marks(editor), "AA.BB");
@@ -396,7 +403,7 @@ TEST(KeywordPass, NoNewContextAtLevel15)
     for (int depth : {16, 15}) {
         SCOPED_TRACE(depth);
         TExtHighlighter hilit;
-        AddKeys(hilit, {{"b", 0, 1, 0, Top}});
+        AddBoldWords(hilit, {{"b", 0, 1, 0, Top}});
         TReriRizi editor;
         editor.SetText("abc");
         editor.ScanAll();
@@ -411,3 +418,25 @@ TEST(KeywordPass, NoNewContextAtLevel15)
 }
 
 } // namespace
+
+// ")" is entry 0 and "(" entry 1: the second entry's runs all go in ahead of the first one's. Each must not
+// move the runs behind it, or a long line of parentheses costs its length per hit.
+TEST(KeywordPass, LineDenseWithHitsMovesEachRunOncePerEntry)
+{
+    constexpr int Half = 5000;
+    TExtHighlighter hilit;
+    AddBoldWords(hilit, {{")"}, {"("}});
+    hilit.SetSeparators(" ()");
+    TReriRizi editor;
+    editor.SetHighlighter(&hilit);
+    editor.SetText(std::string(Half, '(') + std::string(Half, ')') + "\n(x)");
+    editor.ScanAll();
+
+    EXPECT_EQ(Marks(editor, 0), std::string(Half, 'B') + std::string(Half, 'A'));
+    EXPECT_EQ(Marks(editor, 1), "B.A");
+    const TDynInfoArray& runs = editor.ItemPtr(0)->GetRuns();
+    // One run per character, the last one's restoring run standing at the paragraph end.
+    EXPECT_EQ(runs.Count(), 2 * Half + 1);
+    // Moving the ")" runs at every "(" would be Half * Half slots.
+    EXPECT_LT(runs.MovedSlots(), std::uint64_t{20} * Half);
+}

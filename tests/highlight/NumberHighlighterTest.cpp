@@ -13,6 +13,7 @@
 #include "highlight/ExtHilit.h"
 #include "highlight/MainChain.h"
 #include "highlight/NumberHilit.h"
+#include "tests/highlight/HighlightTestSupport.h"
 
 namespace Lexigraf {
 namespace {
@@ -71,7 +72,7 @@ struct NumbersOnly {
 struct StringsThenNumbers {
     StringsThenNumbers()
     {
-        Main.StartStopKeys().AddExtKey("\"", "\"", 0, 0, StringContext, 0, 0, 0, clNone, clNone, 0);
+        AddKeys(Main, {{.Start = "\"", .Stop = "\"", .ContextNum = StringContext}});
         Main.SetSubHighlighter(&Numbers);
         Editor.SetHighlighter(&Main);
     }
@@ -200,8 +201,8 @@ TEST(NumberScan, NumbersStayInsideOneAllowedRun)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
         StringsThenNumbers s;
-        s.Main.StartStopKeys().AddExtKey("9", "9", 0, 0, StringContext, 0, 0, 0, clNone, clNone, 0);
-        s.Main.StartStopKeys().AddExtKey(";", ";", 0, 0, StringContext, 0, 0, 0, clNone, clNone, 0);
+        AddKeys(s.Main, {{.Start = "9", .Stop = "9", .ContextNum = StringContext},
+                         {.Start = ";", .Stop = ";", .ContextNum = StringContext}});
         s.Numbers.SetPriority(row.Priority);
         s.Editor.SetText(row.Text);
         EXPECT_EQ(Marked(s.Editor), row.Marked);
@@ -238,8 +239,7 @@ TEST(NumberScan, AWordAfterASeparatorIsTestedWhateverRunEndsThere)
     for (const Row& row : keywordRows) {
         SCOPED_TRACE(row.Name);
         StringsThenNumbers s;
-        s.Main.Keywords().AddExtKeyword("abc", 0, 0, 1, 0, 0, 0, clNone, clNone);
-        s.Main.Keywords().AddExtKeyword(";", 0, 0, 1, 0, 0, 0, clNone, clNone);
+        AddWords(s.Main, {{.Text = "abc"}, {.Text = ";"}});
         s.Editor.SetText(row.Text);
         EXPECT_EQ(Marked(s.Editor), row.Marked);
     }
@@ -341,8 +341,7 @@ TEST(NumberScan, RunAttributes)
     // Behind two keywords, inside a string: nested one level deeper, identified by the keyword base.
     {
         StringsThenNumbers s;
-        s.Main.Keywords().AddExtKeyword("zz", 0, 0, 1, 0, 0, 0, clNone, clNone);
-        s.Main.Keywords().AddExtKeyword("yy", 0, 0, 1, 0, 0, 0, clNone, clNone);
+        AddWords(s.Main, {{.Text = "zz"}, {.Text = "yy"}});
         s.Numbers.SetPriority(1);
         s.Editor.SetText("x\"ab 12 \" c");
         s.Editor.ScanAll();
@@ -401,7 +400,7 @@ TEST(NumberScan, NestingLimit)
         SCOPED_TRACE(opened);
         TNumberHighlighter numbers;
         TExtHighlighter main;
-        main.StartStopKeys().AddExtKey("(", ")", 0, 0, 1, 0, 0x7FFF, 0, clNone, clNone, 0);
+        AddKeys(main, {{.Start = "(", .Stop = ")", .Priority = TopPriority}});
         main.SetSubHighlighter(&numbers);
         numbers.SetPriority(1);
         TReriRizi editor;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "editor/ReriRizi.h"
 #include "editor/RunCompare.h"
@@ -16,12 +17,12 @@ namespace {
 constexpr char KeyAlphabet[] = "ab(;'";
 constexpr char TextAlphabet[] = "ab(;' \n";
 
-std::string RandomKey(std::mt19937_64& rng, int maxLength)
+std::string RandomKey(std::mt19937_64& rng, int maxLength, std::string_view alphabet = KeyAlphabet)
 {
     std::string key;
     const int length = 1 + static_cast<int>(rng() % static_cast<std::uint64_t>(maxLength));
     for (int i = 0; i < length; ++i)
-        key += KeyAlphabet[rng() % (sizeof(KeyAlphabet) - 1)];
+        key += alphabet[rng() % alphabet.size()];
     return key;
 }
 
@@ -42,9 +43,20 @@ void FillLists(TCustomExtHighlighter& h, std::uint64_t seed)
 {
     std::mt19937_64 rng(seed);
     const int keywords = 2 + static_cast<int>(rng() % 8);
-    for (int i = 0; i < keywords; ++i)
-        h.Keywords().AddExtKeyword(RandomKey(rng, 3), RandomOptions(rng), fsBold, Pick(rng, {0, 1, 1, 2}),
-                                   Pick(rng, {0, 0, 1, 2}), Pick(rng, {0, 1, 5, 0x7FFF}), 0, clNone, 255);
+    // Every third seed: whole words and a one-byte key on a separator, as the keyword fast path takes them.
+    const bool words = seed % 3 == 0;
+    for (int i = 0; i < keywords; ++i) {
+        if (words)
+            h.Keywords().AddExtKeyword(RandomKey(rng, 3, "abB"),
+                                       static_cast<std::uint8_t>(WholeWords | (rng() % 3 == 0 ? MatchCase : 0)),
+                                       fsBold, Pick(rng, {0, 1, 1, 2}), Pick(rng, {0, 0, 1, 2}), Pick(rng, {0, 1, 5}),
+                                       0, clNone, 255);
+        else
+            h.Keywords().AddExtKeyword(RandomKey(rng, 3), RandomOptions(rng), fsBold, Pick(rng, {0, 1, 1, 2}),
+                                       Pick(rng, {0, 0, 1, 2}), Pick(rng, {0, 1, 5, 0x7FFF}), 0, clNone, 255);
+    }
+    if (words)
+        h.Keywords().AddExtKeyword(";", 0, fsItalic, 1, 0, 1, 0, clNone, 128);
     const int pairs = 1 + static_cast<int>(rng() % 6);
     for (int i = 0; i < pairs; ++i) {
         const std::string start = RandomKey(rng, 2);
@@ -97,7 +109,10 @@ TEST(HighlightRandomEdits, EveryEditLeavesTheRunsOfAFreshScan)
                 edit.Insert = RandomText(rng, 1 + static_cast<int>(rng() % 3));
             chain.Editor.ApplyEdit(edit);
 
+            // The fresh scan takes the general path: fast paths must give its runs, edit after edit.
             Chain fresh(seed);
+            fresh.Main.SetFastPaths(false);
+            fresh.Sub.SetFastPaths(false);
             fresh.Editor.SetText(chain.Editor.Text());
             const auto difference = FirstRunDifference(chain.Editor, fresh.Editor);
             ASSERT_FALSE(difference) << "seed " << seed << " step " << step << " edit at " << edit.Position << " -"
