@@ -509,18 +509,48 @@ public:
     // One rule per look, for the page's style block.
     [[nodiscard]] const std::string& StyleRules() const noexcept { return FStyleRules; }
 
+    // Room for the whole line at once: each stretch at most closes one tag and opens another. A line that
+    // would not fit FlushSize asks stretch by stretch, and a long stretch piece by piece, so the block stays
+    // near FlushSize whatever a paragraph holds.
     void Paragraph(PageBuffer& buffer, const TParagraph& par)
+    {
+        const std::size_t stretches = static_cast<std::size_t>(par.GetRuns().Count()) + 1;
+        const std::size_t need = par.Text().size() * FText.MaxForm() + stretches * (FMaxTag + FClose.size()) + 1;
+        if (need <= FlushSize)
+            WholeLine(buffer, par, need);
+        else
+            LongLine(buffer, par);
+    }
+
+private:
+    void WholeLine(PageBuffer& buffer, const TParagraph& par, std::size_t need)
     {
         const std::string& text = par.Text();
         const char* const readable = text.data() + text.size();
-        // Room for the whole line at once: each stretch at most closes one tag and opens another. A line
-        // that would not fit FlushSize asks stretch by stretch, and a long stretch piece by piece, so the
-        // block stays near FlushSize whatever a paragraph holds.
+        char* out = buffer.Room(need);
+        std::uint32_t open = 0;
+        ForEachStretch(par, [&](int from, int to, std::uint32_t id) {
+            const std::uint32_t tag = FTagOfId[id];
+            if (tag != open) {
+                if (open != 0)
+                    out = PutClose(out);
+                out = PutTag(out, tag);
+                open = tag;
+            }
+            out = FText.Write(out, std::string_view(text.data() + from, static_cast<std::size_t>(to - from)), readable);
+        });
+        if (open != 0)
+            out = PutClose(out);
+        *out++ = '\n';
+        buffer.Commit(out);
+    }
+
+    void LongLine(PageBuffer& buffer, const TParagraph& par)
+    {
+        const std::string& text = par.Text();
+        const char* const readable = text.data() + text.size();
         const std::size_t tags = FMaxTag + FClose.size();
-        const std::size_t stretches = static_cast<std::size_t>(par.GetRuns().Count()) + 1;
-        const std::size_t need = text.size() * FText.MaxForm() + stretches * tags + 1;
-        const bool whole = need <= FlushSize;
-        char* out = buffer.Room(whole ? need : tags + 1);
+        char* out = buffer.Room(tags + 1);
         const auto next = [&](std::size_t count) {
             buffer.Commit(out);
             buffer.FlushWhenFull();
@@ -530,18 +560,13 @@ public:
         ForEachStretch(par, [&](int from, int to, std::uint32_t id) {
             const std::uint32_t tag = FTagOfId[id];
             if (tag != open) {
-                if (!whole)
-                    next(0);
+                next(0);
                 if (open != 0)
                     out = PutClose(out);
                 out = PutTag(out, tag);
                 open = tag;
             }
             std::string_view stretch(text.data() + from, static_cast<std::size_t>(to - from));
-            if (whole) {
-                out = FText.Write(out, stretch, readable);
-                return;
-            }
             while (!stretch.empty()) {
                 const std::string_view piece = stretch.substr(0, LongLinePiece);
                 next(piece.size() * FText.MaxForm());
@@ -555,7 +580,6 @@ public:
         buffer.Commit(out);
     }
 
-private:
     static std::string NoEscape(char, std::string utf8) { return utf8; }
 
     // A tag that fits a slot is copied as the whole slot: a fixed-size copy is a few moves, not a call.
