@@ -9,7 +9,12 @@ FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DLEXIGRAF_GUI=ON
-BENCH_CORPUS ?= $(BUILD_DIR)/bench/corpus-10mb.lsp
+# newLISP's own modules, 10 MB of them, when the newlisp package is there (make bench-peers installs it);
+# otherwise a generated text of the same size.
+BENCH_REAL_CORPUS ?= $(BUILD_DIR)/bench/newlisp-10mb.lsp
+BENCH_GENERATED_CORPUS ?= $(BUILD_DIR)/bench/corpus-10mb.lsp
+# A keyword list the one-pass keyword path does not take: the default lists plus a duplicate entry.
+BENCH_GENERAL_LISTS ?= bench/general-path.ini
 # make install: where to (DESTDIR, when set, is put in front of it, as for a package's staging tree).
 PREFIX ?= /usr/local
 ifeq ($(CI),true)
@@ -17,7 +22,7 @@ CMAKE_FLAGS += -DLEXIGRAF_WERROR=ON
 SAN_CMAKE_FLAGS += -DLEXIGRAF_WERROR=ON
 endif
 
-.PHONY: run test bench fuzz deps build sanitize-build clean install uninstall deb
+.PHONY: run test bench bench-peers fuzz deps build sanitize-build clean install uninstall deb
 
 deps:
 	bash scripts/install-deps.sh
@@ -52,14 +57,22 @@ uninstall:
 deb: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
-# Google Benchmark timings, then lexigraf-cli bench on a generated 10 MB text; never part of make test.
+# Google Benchmark timings, then lexigraf-cli bench (scan and html MB/s, instructions per byte) on 10 MB of
+# newLISP code for the default lists, 20 keyword expressions and a list off the fast paths; never part of
+# make test.
 bench: build
-	$(BUILD_DIR)/bench/lexigraf-corpus $(BENCH_CORPUS) 10
+	bash scripts/newlisp-corpus.sh $(BENCH_REAL_CORPUS) 2>/dev/null || $(BUILD_DIR)/bench/lexigraf-corpus $(BENCH_GENERATED_CORPUS) 10
 	$(BUILD_DIR)/bench/lexigraf-bench
-	$(BUILD_DIR)/cli/lexigraf-cli bench $(BENCH_CORPUS)
-	$(BUILD_DIR)/cli/lexigraf-cli bench --regex-lists bench/regex20.ini $(BENCH_CORPUS)
-	$(BUILD_DIR)/cli/lexigraf-cli bench --regex-startstop --regex-lists bench/regex-startstop.ini $(BENCH_CORPUS)
+	corpus=$$([ -f $(BENCH_REAL_CORPUS) ] && echo $(BENCH_REAL_CORPUS) || echo $(BENCH_GENERATED_CORPUS)); echo "Text: $$corpus"; \
+	$(BUILD_DIR)/cli/lexigraf-cli bench $$corpus && \
+	$(BUILD_DIR)/cli/lexigraf-cli bench --regex-lists bench/regex20.ini $$corpus && \
+	$(BUILD_DIR)/cli/lexigraf-cli bench --lists $(BENCH_GENERAL_LISTS) $$corpus && \
+	$(BUILD_DIR)/cli/lexigraf-cli bench --regex-startstop --regex-lists bench/regex-startstop.ini $$corpus
 	if [ -x $(BUILD_DIR)/bench/lexigraf-app-bench ]; then $(BUILD_DIR)/bench/lexigraf-app-bench; fi
+
+# lexigraf-cli against kate-syntax-highlighter and pygmentize on the newLISP text (installs them first).
+bench-peers: build
+	bash scripts/bench-peers.sh $(BUILD_DIR)
 
 # Each libFuzzer target for FUZZ_SECONDS on its seed corpus (clang); never part of make test.
 fuzz:

@@ -10,10 +10,15 @@
 #include <optional>
 #include <ostream>
 #include <random>
+#include <streambuf>
+
+#include <nlohmann/json.hpp>
 
 #include "cli/ChainOptions.h"
 #include "cli/Cli.h"
 #include "cli/HighlightCommand.h"
+#include "cli/InstructionCounter.h"
+#include "cli/RunOutput.h"
 #include "editor/TextEdit.h"
 #include "highlight/MainChain.h"
 
@@ -97,6 +102,29 @@ std::vector<double> TimeEdits(TReriRizi& editor, int count)
     return micros;
 }
 
+// Takes whatever is written and keeps none of it: the page is made in full, but not stored.
+class DiscardBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type ch) override { return traits_type::not_eof(ch); }
+    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+struct Measured {
+    double Seconds = 0;
+    std::optional<std::uint64_t> Instructions;
+};
+
+template <typename Work>
+Measured Measure(InstructionCounter& counter, Work&& work)
+{
+    Measured measured;
+    counter.Start();
+    const Clock::time_point start = Clock::now();
+    work();
+    measured.Seconds = Seconds(Clock::now() - start);
+    measured.Instructions = counter.Stop();
+    return measured;
+}
 
 void AppendField(std::string& json, const char* name, const char* format, double value)
 {
@@ -108,6 +136,18 @@ void AppendField(std::string& json, const char* name, const char* format, double
     json += text;
 }
 
+void AppendRate(std::string& json, const char* speedName, const char* countName, const Measured& measured, double bytes)
+{
+    AppendField(json, speedName, "%.2f", measured.Seconds > 0 ? bytes / 1e6 / measured.Seconds : 0.0);
+    if (measured.Instructions && bytes > 0)
+        AppendField(json, countName, "%.1f", static_cast<double>(*measured.Instructions) / bytes);
+    else {
+        json += ",\"";
+        json += countName;
+        json += "\":null";
+    }
+}
+
 } // namespace
 
 int RunBench(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -116,27 +156,42 @@ int RunBench(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const std::unique_ptr<MainChain> owned = options.Chain.MakeChain(&err);
     MainChain& chain = *owned;
     const std::string text = ReadInputBytes(options.Input);
+    InstructionCounter counter;
 
     // The text is loaded first; the figure is the first-layout scan alone.
     chain.ReriRizi1.SetText(text);
-    const Clock::time_point start = Clock::now();
-    chain.ReriRizi1.ScanAll();
-    const double scanSeconds = Seconds(Clock::now() - start);
+    const Measured scan = Measure(counter, [&] { chain.ReriRizi1.ScanAll(); });
     const int paragraphs = chain.ReriRizi1.ParCount();
     const double runBytes = static_cast<double>(chain.ReriRizi1.RunMemoryBytes());
 
     const std::vector<double> micros = TimeEdits(chain.ReriRizi1, options.Edits);
 
+    // What highlight --format html does after its start: read, split into paragraphs, scan, write the page;
+    // the new chain is freed after the measure, as the command leaves it to the system.
+    std::unique_ptr<MainChain> page = options.Chain.MakeChain();
+    DiscardBuffer discard;
+    std::ostream sink(&discard);
+    const Measured html = Measure(counter, [&] {
+        LoadInput(page->ReriRizi1, options.Input);
+        WriteRunOutput(page->ReriRizi1, RunFormat::Html, sink);
+    });
+    page.reset();
+
     const double bytes = static_cast<double>(text.size());
     std::string json;
     AppendField(json, "bytes", "%.0f", bytes);
     AppendField(json, "paragraphs", "%.0f", paragraphs);
-    AppendField(json, "full_scan_s", "%.6f", scanSeconds);
-    AppendField(json, "mb_per_s", "%.2f", scanSeconds > 0 ? bytes / 1e6 / scanSeconds : 0.0);
+    AppendField(json, "full_scan_s", "%.6f", scan.Seconds);
+    AppendRate(json, "mb_per_s", "instructions_per_byte", scan, bytes);
+    AppendField(json, "html_s", "%.6f", html.Seconds);
+    AppendRate(json, "html_mb_per_s", "html_instructions_per_byte", html, bytes);
     AppendField(json, "edits", "%.0f", options.Edits);
     AppendField(json, "edit_median_us", "%.2f", Percentile(micros, 0.5));
     AppendField(json, "edit_p99_us", "%.2f", Percentile(micros, 0.99));
     AppendField(json, "run_bytes_per_text_byte", "%.4f", bytes > 0 ? runBytes / bytes : 0.0);
+    // Where the counts come from, or why there are none: said in the figures, where they are read.
+    json += ",\"instruction_counter\":";
+    json += nlohmann::json(counter.Available() ? std::string("perf_event_open") : "none, " + counter.Reason()).dump();
     json += "}\n";
     out << json;
     return ExitOk;

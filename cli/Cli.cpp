@@ -61,6 +61,20 @@ void PrintUsage(std::ostream& stream, const Command* only)
 
 } // namespace
 
+namespace {
+bool LeaveToExit = false;
+} // namespace
+
+void LeaveMemoryToExit(bool leave) noexcept
+{
+    LeaveToExit = leave;
+}
+
+bool MemoryLeftToExit() noexcept
+{
+    return LeaveToExit;
+}
+
 void ReportError(std::ostream& err, std::string_view message)
 {
     std::string line(message);

@@ -24,6 +24,12 @@ class UsageError : public Exception {
 // Returns the exit code; errors go to err as one line "lexigraf-cli: <message>".
 [[nodiscard]] int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// Set by lexigraf-cli's main: a command then leaves its text and runs to the system at exit instead of
+// freeing them piece by piece, a paragraph at a time. In-process callers
+// (the tests) and sanitized builds free as usual.
+void LeaveMemoryToExit(bool leave) noexcept;
+[[nodiscard]] bool MemoryLeftToExit() noexcept;
+
 // Writes "lexigraf-cli: <message>" as one line: line breaks inside the message become blanks.
 void ReportError(std::ostream& err, std::string_view message);
 

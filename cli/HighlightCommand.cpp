@@ -9,6 +9,11 @@
 #include <optional>
 #include <ostream>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "cli/ChainOptions.h"
@@ -196,14 +201,62 @@ std::string ReadInputBytes(const std::string& fileName)
     return bytes;
 }
 
+InputBlock::InputBlock(const std::string& fileName)
+{
+    if (fileName == "-") {
+        FBytes = ReadInputBytes(fileName);
+        FData = FBytes.data();
+        FSize = FBytes.size();
+        return;
+    }
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        const auto size = static_cast<std::size_t>(status.st_size);
+        void* const mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (mapped != MAP_FAILED) {
+            ::close(fd);
+            FMapped = mapped;
+            FData = static_cast<const char*>(mapped);
+            FSize = size;
+            return;
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    // Not a regular file, or not mapped: read, with the stream's errors for a file that cannot be opened.
+    TFileStream stream(fileName, TFileStream::fmOpenRead);
+    FSize = static_cast<std::size_t>(stream.Size());
+    if (FSize == 0)
+        return;
+    FBlock = AllocateHugeBlock(FSize);
+    stream.ReadBuffer(FBlock.get(), FSize);
+    FData = FBlock.get();
+}
+
+InputBlock::~InputBlock()
+{
+    if (FMapped != nullptr)
+        ::munmap(FMapped, FSize);
+}
+
+void LoadInput(TReriRizi& editor, const std::string& fileName)
+{
+    const InputBlock input(fileName);
+    // The paragraphs' text is about as large as the input, in many small pieces.
+    if (MemoryLeftToExit())
+        PrepareHeapOnHugePages(input.View().size() + input.View().size() / 2);
+    editor.SetText(input.View());
+}
+
 int RunHighlight(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const HighlightOptions options = ParseHighlightArgs(args);
     // Read everything first, so a bad file stops the command before any work.
     const std::vector<TextEdit> edits =
         options.Edits ? ParseEdits(ReadInputBytes(*options.Edits), *options.Edits) : std::vector<TextEdit>();
-    const std::unique_ptr<MainChain> chain = options.Chain.MakeChain(&err);
-    chain->ReriRizi1.SetText(ReadInputBytes(options.Input));
+    std::unique_ptr<MainChain> chain = options.Chain.MakeChain(&err);
+    LoadInput(chain->ReriRizi1, options.Input);
     chain->ReriRizi1.ScanAll();
 
     const std::unique_ptr<MainChain> fresh =
@@ -213,6 +266,8 @@ int RunHighlight(const std::vector<std::string>& args, std::ostream& out, std::o
         return ExitError;
     }
     WriteRunOutput(chain->ReriRizi1, options.Format, out);
+    if (MemoryLeftToExit())
+        (void)chain.release();
     return ExitOk;
 }
 

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <unordered_map>
@@ -16,42 +18,82 @@
 #include "editor/ReriRizi.h"
 #include "editor/RunLook.h"
 #include "platform/CodePage.h"
+#include "platform/HugePages.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Lexigraf {
 
 namespace {
 
-// Output gathers in one string and goes to the stream in blocks of about this size.
+// Output gathers in one block and goes to the stream in pieces of about this size.
 constexpr std::size_t FlushSize = 1 << 20;
+// Writers may store this many bytes past what they keep: whole vector registers, whole tags, whole escape
+// forms.
+constexpr std::size_t Slack = 64;
+// A line longer than the block is written in pieces of this many text bytes.
+constexpr std::size_t LongLinePiece = FlushSize / 16;
+// Tags up to this size are copied whole, without a call; longer ones (ANSI's longest) by length.
+constexpr std::size_t TagSlot = 32;
 
 // The editor's highlight colours, as platform colours (red in the lowest byte): white on #0078d7.
 constexpr TColor HighlightText = 0xFFFFFF;
 constexpr TColor HighlightBackground = 0xD77800;
 
-class OutputBuffer {
+// One block the writers fill through a pointer: a writer asks for room for the most a piece can take, writes,
+// and hands back where it stopped. The stream gets the block when it is full and at Finish (not in a
+// destructor: a failed write raises).
+class PageBuffer {
 public:
-    explicit OutputBuffer(std::ostream& out) : FOut(out) { FText.reserve(FlushSize + FlushSize / 4); }
-    OutputBuffer(const OutputBuffer&) = delete;
-    OutputBuffer& operator=(const OutputBuffer&) = delete;
-    ~OutputBuffer() { Flush(); }
+    explicit PageBuffer(std::ostream& out) : FOut(out) { Grow(FlushSize); }
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
 
-    [[nodiscard]] std::string& Text() noexcept { return FText; }
-    // Called between paragraphs and within long ones, so the buffer stays near FlushSize whatever a
+    // At least count bytes (plus Slack) writable from the returned pointer.
+    [[nodiscard]] char* Room(std::size_t count)
+    {
+        if (count + Slack > FCapacity - FUsed) {
+            Flush();
+            if (count + Slack > FCapacity)
+                Grow(count + Slack);
+        }
+        return FData.get() + FUsed;
+    }
+    void Commit(char* end) noexcept { FUsed = static_cast<std::size_t>(end - FData.get()); }
+    void Append(std::string_view text)
+    {
+        char* at = Room(text.size());
+        std::memcpy(at, text.data(), text.size());
+        Commit(at + text.size());
+    }
+    // Called between paragraphs and within long ones, so the block stays near FlushSize whatever a
     // paragraph holds.
     void FlushWhenFull()
     {
-        if (FText.size() >= FlushSize)
+        if (FUsed >= FlushSize)
             Flush();
     }
-    void Flush()
-    {
-        FOut.write(FText.data(), static_cast<std::streamsize>(FText.size()));
-        FText.clear();
-    }
+    void Finish() { Flush(); }
 
 private:
+    void Flush()
+    {
+        FOut.write(FData.get(), static_cast<std::streamsize>(FUsed));
+        FUsed = 0;
+    }
+    void Grow(std::size_t size)
+    {
+        // FlushSize of slack above the flush mark: a paragraph rarely needs a flush in its middle.
+        FCapacity = size + FlushSize;
+        FData = AllocateHugeBlock(FCapacity);
+    }
+
     std::ostream& FOut;
-    std::string FText;
+    HugeBlock FData;
+    std::size_t FCapacity = 0;
+    std::size_t FUsed = 0;
 };
 
 void AppendInt(std::string& out, std::int64_t value)
@@ -69,12 +111,25 @@ public:
     explicit ByteForms(Escape escape)
     {
         const CodePage& page = CodePage::Active();
+        std::string ascii; // the ASCII bytes that do not stand for themselves
         for (int b = 0; b < 256; ++b) {
             const char byte = static_cast<char>(b);
             FForms[b] = escape(byte, page.ToUtf8(std::string_view(&byte, 1)));
             FSame[b] = FForms[b].size() == 1 && FForms[b][0] == byte;
+            FMaxForm = std::max(FMaxForm, FForms[b].size());
+            FLength[b] = static_cast<std::uint8_t>(std::min<std::size_t>(FForms[b].size(), FormSlot));
+            FForms[b].copy(FSlots[b].data(), FormSlot);
+            if (b < 0x80 && !FSame[b])
+                ascii += byte;
         }
+        // The vector scan finds bytes of 0x80 and above and up to four ASCII bytes; any more, the table does.
+        FVector = FMaxForm <= FormSlot && ascii.size() <= FVectorBytes.size();
+        for (std::size_t i = 0; i < FVectorBytes.size(); ++i)
+            FVectorBytes[i] = ascii.empty() ? '\x80' : ascii[std::min(i, ascii.size() - 1)];
     }
+
+    // The most bytes one text byte becomes.
+    [[nodiscard]] std::size_t MaxForm() const noexcept { return FMaxForm; }
 
     void Append(std::string& out, std::string_view text) const
     {
@@ -91,9 +146,67 @@ public:
         }
     }
 
+    // Writes the forms of text at out, which has room for MaxForm() per byte plus Slack; returns the end.
+    // Bytes after text up to readable may be read (the rest of its paragraph): a short stretch is then still
+    // looked at sixteen bytes at a time.
+    char* Write(char* out, std::string_view text, const char* readable) const noexcept
+    {
+        const char* p = text.data();
+        const char* const end = p + text.size();
+#if defined(__SSE2__)
+        if (FVector) {
+            const __m128i b0 = _mm_set1_epi8(FVectorBytes[0]);
+            const __m128i b1 = _mm_set1_epi8(FVectorBytes[1]);
+            const __m128i b2 = _mm_set1_epi8(FVectorBytes[2]);
+            const __m128i b3 = _mm_set1_epi8(FVectorBytes[3]);
+            while (p < end && readable - p >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                // Sixteen bytes are stored whatever they hold; only those before the first special one, and
+                // within text, count.
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+                const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, b0), _mm_cmpeq_epi8(v, b1)),
+                                                  _mm_or_si128(_mm_cmpeq_epi8(v, b2), _mm_cmpeq_epi8(v, b3)));
+                const auto within = static_cast<int>(std::min<std::ptrdiff_t>(end - p, 16));
+                const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(hits, v))) |
+                                      (1u << within); // a stop at the end of text
+                const int clean = __builtin_ctz(mask);
+                p += clean;
+                out += clean;
+                if (clean < within)
+                    out = PutForm(out, *p++);
+            }
+        }
+#endif
+        for (; p < end; ++p) {
+            if (FSame[static_cast<unsigned char>(*p)])
+                *out++ = *p;
+            else
+                out = PutForm(out, *p);
+        }
+        return out;
+    }
+
 private:
+    static constexpr std::size_t FormSlot = 8;
+
+    char* PutForm(char* out, char byte) const noexcept
+    {
+        const auto b = static_cast<unsigned char>(byte);
+        if (FMaxForm > FormSlot) {
+            std::memcpy(out, FForms[b].data(), FForms[b].size());
+            return out + FForms[b].size();
+        }
+        std::memcpy(out, FSlots[b].data(), FormSlot);
+        return out + FLength[b];
+    }
+
     std::array<std::string, 256> FForms;
+    std::array<std::array<char, FormSlot>, 256> FSlots{};
+    std::array<std::uint8_t, 256> FLength{};
     std::array<bool, 256> FSame{};
+    std::size_t FMaxForm = 1;
+    bool FVector = false;
+    std::array<char, 4> FVectorBytes{};
 };
 
 std::string JsonEscape(char byte, std::string utf8)
@@ -199,9 +312,9 @@ class RunsWriter {
 public:
     explicit RunsWriter(RunPool& pool) : FPool(pool), FText(JsonEscape) {}
 
-    void Paragraph(OutputBuffer& buffer, int index, const TParagraph& par)
+    // The line gathers in out; a long paragraph's goes to the buffer as it grows.
+    void Paragraph(PageBuffer& buffer, std::string& out, int index, const TParagraph& par)
     {
-        std::string& out = buffer.Text();
         out += "{\"par\":";
         AppendInt(out, index);
         out += ",\"text\":\"";
@@ -214,7 +327,11 @@ public:
             if (i > 0)
                 out += ',';
             AppendRun(out, runs.OffsetAt(i), runs.IdAt(i));
-            buffer.FlushWhenFull();
+            if (out.size() >= FlushSize) {
+                buffer.Append(out);
+                buffer.FlushWhenFull();
+                out.clear();
+            }
         }
         out += "]}\n";
     }
@@ -279,7 +396,8 @@ int Blue(TColor c) noexcept
     return (c >> 16) & 0xFF;
 }
 
-std::string HtmlOpenTag(const Look& look)
+// The CSS declarations of a look that is not plain, each ended by ';'.
+std::string HtmlDeclarations(const Look& look)
 {
     std::string style;
     const auto colour = [&style](const char* property, TColor c) {
@@ -307,11 +425,7 @@ std::string HtmlOpenTag(const Look& look)
         style += "text-decoration:line-through;";
     if ((look.Style & AltFont) != 0)
         style += "font-family:sans-serif;";
-    style.pop_back();
-    std::string tag = "<span style=\"";
-    tag += style;
-    tag += "\">";
-    return tag;
+    return style;
 }
 
 std::string AnsiOpenTag(const Look& look)
@@ -347,65 +461,155 @@ std::string AnsiOpenTag(const Look& look)
 }
 
 // Writes paragraphs as lines of marked-up text: a tag opens where the look changes and is closed before
-// the next one and at the line end. Tag 0 is plain text, without markup.
+// the next one and at the line end. Tag 0 is plain text, without markup. In HTML a tag names the class of
+// its look; the classes are made for every record of the pool before the page begins, so the style block
+// can head the page.
 class MarkupWriter {
 public:
-    MarkupWriter(RunPool& pool, RunFormat format)
-        : FPool(pool), FFormat(format), FText(format == RunFormat::Html ? HtmlEscape : NoEscape),
-          FClose(format == RunFormat::Html ? "</span>" : "\x1b[0m")
+    MarkupWriter(const RunPool& pool, RunFormat format)
+        : FHtml(format == RunFormat::Html), FText(FHtml ? HtmlEscape : NoEscape), FClose(FHtml ? "</span>" : "\x1b[0m")
     {
         FTags.emplace_back();
-        FTagIndex.emplace(std::string(), 0);
+        std::unordered_map<std::string, std::uint32_t> tagOfKey{{std::string(), 0}};
+        FTagOfId.resize(pool.Size());
+        for (std::uint32_t id = 0; id < pool.Size(); ++id) {
+            const Look look = LookOf(pool.At(id));
+            std::string key;
+            if (!IsPlain(look))
+                key = FHtml ? HtmlDeclarations(look) : AnsiOpenTag(look);
+            const auto [entry, added] = tagOfKey.emplace(key, static_cast<std::uint32_t>(FTags.size()));
+            if (added) {
+                if (FHtml) {
+                    const std::string name = std::to_string(FTags.size());
+                    FStyleRules += ".l";
+                    FStyleRules += name;
+                    FStyleRules += " { ";
+                    FStyleRules += key;
+                    FStyleRules += " }\n";
+                    std::string tag = "<span class=\"l";
+                    tag += name;
+                    tag += "\">";
+                    FTags.push_back(std::move(tag));
+                } else {
+                    FTags.push_back(std::move(key));
+                }
+                FMaxTag = std::max(FMaxTag, FTags.back().size());
+            }
+            FTagOfId[id] = entry->second;
+        }
+        FSlotted = FMaxTag <= TagSlot && FClose.size() <= TagSlot;
+        if (FSlotted) {
+            FTagSlots.resize(FTags.size());
+            for (std::size_t i = 0; i < FTags.size(); ++i)
+                FTags[i].copy(FTagSlots[i].data(), TagSlot);
+            FClose.copy(FCloseSlot.data(), TagSlot);
+        }
     }
 
-    void Paragraph(OutputBuffer& buffer, const TParagraph& par)
+    // One rule per look, for the page's style block.
+    [[nodiscard]] const std::string& StyleRules() const noexcept { return FStyleRules; }
+
+    // Room for the whole line at once: each stretch at most closes one tag and opens another. A line that
+    // would not fit FlushSize asks stretch by stretch, and a long stretch piece by piece, so the block stays
+    // near FlushSize whatever a paragraph holds.
+    void Paragraph(PageBuffer& buffer, const TParagraph& par)
     {
-        std::string& out = buffer.Text();
-        const std::string& text = par.Text();
-        int open = 0;
-        ForEachStretch(par, [&](int from, int to, std::uint32_t id) {
-            const int tag = TagOf(id);
-            if (tag != open) {
-                if (open != 0)
-                    out += FClose;
-                out += FTags[tag];
-                open = tag;
-            }
-            FText.Append(out, std::string_view(text).substr(from, to - from));
-            buffer.FlushWhenFull();
-        });
-        if (open != 0)
-            out += FClose;
-        out += '\n';
+        const std::size_t stretches = static_cast<std::size_t>(par.GetRuns().Count()) + 1;
+        const std::size_t need = par.Text().size() * FText.MaxForm() + stretches * (FMaxTag + FClose.size()) + 1;
+        if (need <= FlushSize)
+            WholeLine(buffer, par, need);
+        else
+            LongLine(buffer, par);
     }
 
 private:
-    static std::string NoEscape(char, std::string utf8) { return utf8; }
-
-    int TagOf(std::uint32_t id)
+    void WholeLine(PageBuffer& buffer, const TParagraph& par, std::size_t need)
     {
-        if (id >= FTagOfId.size())
-            FTagOfId.resize(std::max<std::size_t>(id + 1, FPool.Size()), -1);
-        if (FTagOfId[id] < 0) {
-            const Look look = LookOf(FPool.At(id));
-            std::string tag;
-            if (!IsPlain(look))
-                tag = FFormat == RunFormat::Html ? HtmlOpenTag(look) : AnsiOpenTag(look);
-            const auto [entry, added] = FTagIndex.emplace(tag, static_cast<int>(FTags.size()));
-            if (added)
-                FTags.push_back(std::move(tag));
-            FTagOfId[id] = entry->second;
-        }
-        return FTagOfId[id];
+        const std::string& text = par.Text();
+        const char* const readable = text.data() + text.size();
+        char* out = buffer.Room(need);
+        std::uint32_t open = 0;
+        ForEachStretch(par, [&](int from, int to, std::uint32_t id) {
+            const std::uint32_t tag = FTagOfId[id];
+            if (tag != open) {
+                if (open != 0)
+                    out = PutClose(out);
+                out = PutTag(out, tag);
+                open = tag;
+            }
+            out = FText.Write(out, std::string_view(text.data() + from, static_cast<std::size_t>(to - from)), readable);
+        });
+        if (open != 0)
+            out = PutClose(out);
+        *out++ = '\n';
+        buffer.Commit(out);
     }
 
-    RunPool& FPool;
-    RunFormat FFormat;
+    void LongLine(PageBuffer& buffer, const TParagraph& par)
+    {
+        const std::string& text = par.Text();
+        const char* const readable = text.data() + text.size();
+        const std::size_t tags = FMaxTag + FClose.size();
+        char* out = buffer.Room(tags + 1);
+        const auto next = [&](std::size_t count) {
+            buffer.Commit(out);
+            buffer.FlushWhenFull();
+            out = buffer.Room(count + tags + 1);
+        };
+        std::uint32_t open = 0;
+        ForEachStretch(par, [&](int from, int to, std::uint32_t id) {
+            const std::uint32_t tag = FTagOfId[id];
+            if (tag != open) {
+                next(0);
+                if (open != 0)
+                    out = PutClose(out);
+                out = PutTag(out, tag);
+                open = tag;
+            }
+            std::string_view stretch(text.data() + from, static_cast<std::size_t>(to - from));
+            while (!stretch.empty()) {
+                const std::string_view piece = stretch.substr(0, LongLinePiece);
+                next(piece.size() * FText.MaxForm());
+                out = FText.Write(out, piece, readable);
+                stretch.remove_prefix(piece.size());
+            }
+        });
+        if (open != 0)
+            out = PutClose(out);
+        *out++ = '\n';
+        buffer.Commit(out);
+    }
+
+    static std::string NoEscape(char, std::string utf8) { return utf8; }
+
+    // A tag that fits a slot is copied as the whole slot: a fixed-size copy is a few moves, not a call.
+    char* PutTag(char* out, std::uint32_t tag) const noexcept
+    {
+        if (FSlotted)
+            std::memcpy(out, FTagSlots[tag].data(), TagSlot);
+        else
+            std::memcpy(out, FTags[tag].data(), FTags[tag].size());
+        return out + FTags[tag].size();
+    }
+    char* PutClose(char* out) const noexcept
+    {
+        if (FSlotted)
+            std::memcpy(out, FCloseSlot.data(), TagSlot);
+        else
+            std::memcpy(out, FClose.data(), FClose.size());
+        return out + FClose.size();
+    }
+
+    bool FHtml;
     ByteForms FText;
     std::string FClose;
     std::vector<std::string> FTags;
-    std::unordered_map<std::string, int> FTagIndex;
-    std::vector<int> FTagOfId;
+    std::vector<std::uint32_t> FTagOfId;
+    std::size_t FMaxTag = 0;
+    std::string FStyleRules;
+    bool FSlotted = false;
+    std::vector<std::array<char, TagSlot>> FTagSlots;
+    std::array<char, TagSlot> FCloseSlot{};
 };
 
 constexpr const char* HtmlHead = "<!DOCTYPE html>\n"
@@ -413,10 +617,12 @@ constexpr const char* HtmlHead = "<!DOCTYPE html>\n"
                                  "<head>\n"
                                  "<meta charset=\"utf-8\">\n"
                                  "<title>Lexigraf</title>\n"
-                                 "<style>pre { font-family: \"Courier New\", monospace; }</style>\n"
-                                 "</head>\n"
-                                 "<body>\n"
-                                 "<pre>\n";
+                                 "<style>\n"
+                                 "pre { font-family: \"Courier New\", monospace; }\n";
+constexpr const char* HtmlHeadEnd = "</style>\n"
+                                    "</head>\n"
+                                    "<body>\n"
+                                    "<pre>\n";
 constexpr const char* HtmlTail = "</pre>\n"
                                  "</body>\n"
                                  "</html>\n";
@@ -437,25 +643,32 @@ std::optional<RunFormat> RunFormatNamed(std::string_view name) noexcept
 void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out)
 {
     editor.ScanAll();
-    OutputBuffer buffer(out);
-    std::string& text = buffer.Text();
+    PageBuffer buffer(out);
     if (format == RunFormat::Runs) {
         RunsWriter writer(editor.Pool());
+        std::string line;
         for (int i = 0; i < editor.ParCount(); ++i) {
-            writer.Paragraph(buffer, i, *editor.ItemPtr(i));
+            writer.Paragraph(buffer, line, i, *editor.ItemPtr(i));
+            buffer.Append(line);
+            line.clear();
             buffer.FlushWhenFull();
         }
+        buffer.Finish();
         return;
     }
     MarkupWriter writer(editor.Pool(), format);
-    if (format == RunFormat::Html)
-        text += HtmlHead;
+    if (format == RunFormat::Html) {
+        buffer.Append(HtmlHead);
+        buffer.Append(writer.StyleRules());
+        buffer.Append(HtmlHeadEnd);
+    }
     for (int i = 0; i < editor.ParCount(); ++i) {
         writer.Paragraph(buffer, *editor.ItemPtr(i));
         buffer.FlushWhenFull();
     }
     if (format == RunFormat::Html)
-        text += HtmlTail;
+        buffer.Append(HtmlTail);
+    buffer.Finish();
 }
 
 } // namespace Lexigraf

@@ -12,6 +12,10 @@
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The process ends right after the command; a leak checker would report what it left.
+    Lexigraf::LeaveMemoryToExit(true);
+#endif
     Lexigraf::FdOutputBuffer buffer(STDOUT_FILENO);
     std::ostream out(&buffer);
     // A failed write raises, so the command stops at the first one and reports it.

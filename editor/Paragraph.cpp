@@ -24,20 +24,48 @@ public:
             FFree = slot->Next;
             return slot;
         }
-        if (FLeft == 0) {
-            void* block = std::aligned_alloc(BlockSize, BlockSize);
-            if (block == nullptr)
-                throw std::bad_alloc();
-            // Only a hint: without huge pages the block works the same.
-            (void)madvise(block, BlockSize, MADV_HUGEPAGE);
-            FBlocks.push_back(block);
-            FNext = static_cast<char*>(block);
-            FLeft = BlockSize / SlotSize;
-        }
+        if (FLeft == 0)
+            NewBlock();
         void* p = FNext;
         FNext += SlotSize;
         --FLeft;
         return p;
+    }
+
+    // Up to count slots into slots under one lock; returns how many (all of them unless memory ran out).
+    int AllocateMany(void** slots, int count)
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        int taken = 0;
+        for (; taken < count && FFree != nullptr; ++taken) {
+            slots[taken] = FFree;
+            FFree = FFree->Next;
+        }
+        for (; taken < count; ++taken) {
+            if (FLeft == 0) {
+                try {
+                    NewBlock();
+                } catch (const std::bad_alloc&) {
+                    if (taken == 0)
+                        throw;
+                    return taken;
+                }
+            }
+            slots[taken] = FNext;
+            FNext += SlotSize;
+            --FLeft;
+        }
+        return taken;
+    }
+
+    void ReleaseMany(void* const* slots, int count) noexcept
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        for (int i = 0; i < count; ++i) {
+            auto* slot = static_cast<FreeSlot*>(slots[i]);
+            slot->Next = FFree;
+            FFree = slot;
+        }
     }
 
     void Release(void* p) noexcept
@@ -52,6 +80,19 @@ public:
                                             alignof(TParagraph);
 
 private:
+    // Called with the lock held.
+    void NewBlock()
+    {
+        void* block = std::aligned_alloc(BlockSize, BlockSize);
+        if (block == nullptr)
+            throw std::bad_alloc();
+        // Only a hint: without huge pages the block works the same.
+        (void)madvise(block, BlockSize, MADV_HUGEPAGE);
+        FBlocks.push_back(block);
+        FNext = static_cast<char*>(block);
+        FLeft = BlockSize / SlotSize;
+    }
+
     static constexpr std::size_t BlockSize = std::size_t{2} << 20;
     struct FreeSlot {
         FreeSlot* Next;
@@ -83,6 +124,20 @@ void* TParagraph::operator new(std::size_t size)
     if (size != sizeof(TParagraph))
         return ::operator new(size);
     return Slab().Allocate();
+}
+
+TParagraph::SlotBatch::~SlotBatch()
+{
+    Slab().ReleaseMany(FSlots + FNext, FCount - FNext);
+}
+
+void* TParagraph::SlotBatch::Take()
+{
+    if (FNext == FCount) {
+        FCount = Slab().AllocateMany(FSlots, Size);
+        FNext = 0;
+    }
+    return FSlots[FNext++];
 }
 
 void TParagraph::operator delete(void* p, std::size_t size) noexcept

@@ -32,7 +32,27 @@ public:
     // A text of hundreds of thousands of paragraphs allocates them all at once; they come from large
     // blocks instead of one heap allocation (and, on a virtual machine, page faults) each.
     static void* operator new(std::size_t size);
+    static void* operator new(std::size_t, void* slot) noexcept { return slot; }
+    static void operator delete(void*, void*) noexcept {}
     static void operator delete(void* p, std::size_t size) noexcept;
+
+    // Slots for many paragraphs, taken from the shared blocks a batch at a time (one lock per batch, not
+    // per paragraph); a paragraph placed in one is deleted as any other. Slots not taken go back.
+    class SlotBatch {
+    public:
+        SlotBatch() = default;
+        ~SlotBatch();
+        SlotBatch(const SlotBatch&) = delete;
+        SlotBatch& operator=(const SlotBatch&) = delete;
+
+        [[nodiscard]] void* Take();
+
+    private:
+        static constexpr int Size = 256;
+        void* FSlots[Size] = {};
+        int FCount = 0;
+        int FNext = 0;
+    };
 
     // Bytes in the code page; never holds a line break.
     [[nodiscard]] const std::string& Text() const noexcept { return FText; }

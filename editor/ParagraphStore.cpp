@@ -85,6 +85,8 @@ void ParagraphStore::Reset(std::vector<std::unique_ptr<TParagraph>> paragraphs)
     for (std::size_t i = 0; i < paragraphs.size(); i += BlockTarget) {
         Block block;
         const std::size_t end = std::min(paragraphs.size(), i + BlockTarget);
+        block.Sizes.reserve(end - i);
+        block.Pars.reserve(end - i);
         for (std::size_t j = i; j < end; ++j) {
             const std::int32_t size = SizeOf(*paragraphs[j]);
             block.Sizes.push_back(size);

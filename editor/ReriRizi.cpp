@@ -12,6 +12,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "editor/ParagraphStore.h"
 #include "editor/PlusNavigator.h"
 #include "editor/PlusHighlighter.h"
@@ -22,20 +26,37 @@ namespace Lexigraf {
 
 namespace {
 
+// The first CR or LF from p on, or end. Sixteen bytes at a time where the processor has the registers: a
+// text's lines are most of its cost to load.
+const char* FindLineEnd(const char* p, const char* end) noexcept
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        if (mask != 0)
+            return p + __builtin_ctz(mask);
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
 // Splits at CR LF, lone CR and lone LF; n line ends give n + 1 lines.
 template <typename F>
 void ForEachLine(std::string_view text, F&& f)
 {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
-        f(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    const char* const end = text.data() + text.size();
+    const char* start = text.data();
+    for (const char* at = FindLineEnd(start, end); at < end; at = FindLineEnd(start, end)) {
+        f(std::string_view(start, static_cast<std::size_t>(at - start)));
+        start = at + (*at == '\r' && at + 1 < end && at[1] == '\n' ? 2 : 1);
     }
-    f(text.substr(start));
+    f(std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
 std::vector<std::string> SplitLines(std::string_view text)
@@ -90,7 +111,14 @@ void TReriRizi::SetText(std::string_view text)
 {
     FPool.Clear();
     std::vector<std::unique_ptr<TParagraph>> pars;
-    ForEachLine(text, [&](std::string_view line) { pars.push_back(std::make_unique<TParagraph>(FPool, std::string(line))); });
+    // Lines of code average a few dozen bytes: one guess saves most of the vector's regrowth.
+    pars.reserve(text.size() / 32 + 1);
+    TParagraph::SlotBatch batch;
+    ForEachLine(text, [&](std::string_view line) {
+        std::string copy(line);
+        // Nothing below throws once the slot is taken.
+        pars.push_back(std::unique_ptr<TParagraph>(new (batch.Take()) TParagraph(FPool, std::move(copy))));
+    });
     FStore->Reset(std::move(pars));
     FScannedCount = 0;
     for (TPlusNavigator* nav : FNavigators)

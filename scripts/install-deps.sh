@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# install-deps.sh [--fuzz] - installs the Debian packages Lexigraf needs to build, run and test (with --fuzz:
-# and to fuzz); only what is missing.
+# install-deps.sh [--fuzz|--peers] - installs the Debian packages Lexigraf needs to build, run and test (with
+# --fuzz: and to fuzz; with --peers: the real benchmark text and the highlighters it is compared with); only
+# what is missing.
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,10 @@ packages=(
 # make fuzz only: clang and its libFuzzer runtime.
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang libclang-rt-dev)
+fi
+# make bench-peers only: newLISP's modules as the text, and two other highlighters to time on it.
+if [ "${1:-}" = "--peers" ]; then
+    packages+=(newlisp libkf5syntaxhighlighting-tools python3-pygments)
 fi
 
 missing=()

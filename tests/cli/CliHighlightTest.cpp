@@ -426,15 +426,41 @@ TEST(CliBench, PrintsEveryFigureInOneObject)
          static_cast<int>(ReadBytes(Data("highlight-default.in")).size()), 12},
         {"empty text: every edit finds something to do", dir.File("empty.lsp"), "9", 0, 1},
     };
-    const std::vector<std::string> keys{"bytes", "paragraphs",     "full_scan_s", "mb_per_s",
-                                        "edits", "edit_median_us", "edit_p99_us", "run_bytes_per_text_byte"};
+    const std::vector<std::string> keys{"bytes",
+                                        "paragraphs",
+                                        "full_scan_s",
+                                        "mb_per_s",
+                                        "instructions_per_byte",
+                                        "html_s",
+                                        "html_mb_per_s",
+                                        "html_instructions_per_byte",
+                                        "edits",
+                                        "edit_median_us",
+                                        "edit_p99_us",
+                                        "run_bytes_per_text_byte",
+                                        "instruction_counter"};
+    const std::vector<std::string> counts{"instructions_per_byte", "html_instructions_per_byte"};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const CliRun run = RunCommand({"bench", "--edits", row.edits, row.input});
         ASSERT_EQ(run.Exit, ExitOk) << run.Err;
-        EXPECT_EQ(run.Err, "");
         ASSERT_EQ(run.Out.find('\n'), run.Out.size() - 1) << run.Out;
+        EXPECT_EQ(run.Err, "");
         const nlohmann::ordered_json figures = nlohmann::ordered_json::parse(run.Out);
+        // Without a hardware counter the counts are null, and the figures say why.
+        const std::string counter = figures.at("instruction_counter").get<std::string>();
+        const bool noCounter = counter != "perf_event_open";
+        if (noCounter) {
+            EXPECT_EQ(counter.rfind("none, perf_event_open: ", 0), 0u) << counter;
+        }
+        for (const std::string& key : counts) {
+            // Nothing to count per byte of an empty text.
+            EXPECT_EQ(figures.at(key).is_null(), noCounter || row.bytes == 0) << key;
+            // Paragraphs and runs cost instructions for every byte.
+            if (!noCounter && row.bytes > 0) {
+                EXPECT_GT(figures.at(key).get<double>(), 1.0) << key;
+            }
+        }
         std::vector<std::string> names;
         for (const auto& item : figures.items())
             names.push_back(item.key());
@@ -443,7 +469,9 @@ TEST(CliBench, PrintsEveryFigureInOneObject)
         EXPECT_EQ(figures.at("paragraphs"), row.paragraphs);
         EXPECT_EQ(figures.at("edits"), std::atoi(row.edits));
         for (const std::string& key : keys)
-            EXPECT_GE(figures.at(key).get<double>(), 0.0) << key;
+            if (figures.at(key).is_number()) {
+                EXPECT_GE(figures.at(key).get<double>(), 0.0) << key;
+            }
         EXPECT_LE(figures.at("edit_median_us").get<double>(), figures.at("edit_p99_us").get<double>());
         if (row.bytes > 0) {
             EXPECT_GT(figures.at("run_bytes_per_text_byte").get<double>(), 0.0);

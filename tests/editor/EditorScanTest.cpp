@@ -36,6 +36,12 @@ TEST(EditorText, SplitsAtEveryKindOfLineEnd)
         {"trailing end", "x\n", {"x", ""}},
         {"lf cr is two ends", "a\n\rb", {"a", "", "b"}},
         {"only ends", "\r\n\r\n", {"", "", ""}},
+        // Line ends are searched sixteen bytes at a time: ends at either side of a block's edge, a CR LF
+        // pair split by it, and a long tail of bytes that only look like line ends in their low bits.
+        {"ends around block edges", "0123456789abcde\r\n0123456789abcdef\n0123456789abcdefg\rz",
+         {"0123456789abcde", "0123456789abcdef", "0123456789abcdefg", "z"}},
+        {"no end in a long line", "\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9\n",
+         {"\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9\x8D\x8A\xE9", ""}},
     };
     TReriRizi editor;
     for (const Row& row : rows) {
