@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "bench/Corpus.h"
-#include "cli/BenchCommand.h"
-#include "cli/RunOutput.h"
 #include "editor/TextEdit.h"
 #include "highlight/MainChain.h"
+#include "output/RunOutput.h"
+#include "output/Statistics.h"
 
 namespace Lexigraf {
 namespace {

@@ -18,7 +18,8 @@
 #include "cli/Cli.h"
 #include "cli/HighlightCommand.h"
 #include "cli/InstructionCounter.h"
-#include "cli/RunOutput.h"
+#include "output/RunOutput.h"
+#include "output/Statistics.h"
 #include "editor/TextEdit.h"
 #include "highlight/MainChain.h"
 
@@ -195,16 +196,6 @@ int RunBench(const std::vector<std::string>& args, std::ostream& out, std::ostre
     json += "}\n";
     out << json;
     return ExitOk;
-}
-
-double Percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0;
-    const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
-    const std::size_t index = std::clamp<std::size_t>(rank, 1, values.size()) - 1;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end());
-    return values[index];
 }
 
 } // namespace Lexigraf

@@ -17,7 +17,4 @@ inline constexpr std::string_view BenchUsage =
 // for a file that cannot be read or a bad list line.
 [[nodiscard]] int RunBench(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// Nearest rank: the smallest value that at least fraction of the values do not exceed; 0 without values.
-[[nodiscard]] double Percentile(std::vector<double> values, double fraction);
-
 } // namespace Lexigraf

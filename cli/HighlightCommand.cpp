@@ -18,7 +18,7 @@
 
 #include "cli/ChainOptions.h"
 #include "cli/Cli.h"
-#include "cli/RunOutput.h"
+#include "output/RunOutput.h"
 #include "editor/RunCompare.h"
 #include "editor/TextEdit.h"
 #include "highlight/MainChain.h"

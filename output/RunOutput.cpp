@@ -1,5 +1,5 @@
 // RunOutput.cpp - writes paragraphs and runs as JSON lines, HTML or ANSI, through one reused text buffer.
-#include "cli/RunOutput.h"
+#include "output/RunOutput.h"
 
 #include <algorithm>
 #include <array>
