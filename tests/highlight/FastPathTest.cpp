@@ -12,6 +12,7 @@
 #include "highlight/MainChain.h"
 #include "keywords/DefaultLists.h"
 #include "platform/UpperCase.h"
+#include "tests/highlight/HighlightTestSupport.h"
 
 namespace Lexigraf {
 namespace {
@@ -57,18 +58,32 @@ void FillQualifyingLists(TCustomExtHighlighter& h, std::uint64_t seed)
         if (known)
             continue;
         const auto options = static_cast<std::uint8_t>(WholeWords | (rng() % 3 == 0 ? MatchCase : 0));
-        h.Keywords().AddExtKeyword(word, options, fsBold, static_cast<std::int16_t>(rng() % 3),
-                                   static_cast<std::int16_t>(rng() % 4 == 0 ? 1 : 0),
-                                   static_cast<std::int16_t>(rng() % 3), 0, clNone, 255);
+        AddWords(h, {{.Text = word,
+                      .Options = static_cast<std::uint8_t>(options),
+                      .Scope = static_cast<std::int16_t>(rng() % 4 == 0 ? 1 : 0),
+                      .Priority = static_cast<std::int16_t>(rng() % 3),
+                      .ContextNum = static_cast<std::int16_t>(rng() % 3),
+                      .Style = fsBold,
+                      .Foreground = 255}});
     }
-    h.Keywords().AddExtKeyword("(", 0, fsBold, 1, 0, 0, 0, clNone, 255);
+    AddWords(h, {{.Text = "(", .Style = fsBold, .Foreground = 255}});
     if (rng() % 2 == 0)
-        h.Keywords().AddExtKeyword(")", MatchCase, fsItalic, 2, 0, 1, 0, clNone, 128);
-    h.StartStopKeys().AddExtKey(";", "", 0, fsItalic, 1, 0, static_cast<std::int16_t>(rng() % 3), 0, clNone, 128,
-                                ParEnd);
-    h.StartStopKeys().AddExtKey("'", "'", 0, 0, 1, 0, static_cast<std::int16_t>(rng() % 3), 0, clNone, 64, 0);
+        AddWords(h, {{.Text = ")",
+                      .Options = MatchCase,
+                      .Priority = 1,
+                      .ContextNum = 2,
+                      .Style = fsItalic,
+                      .Foreground = 128}});
+    AddKeys(h, {{.Start = ";",
+                 .Flags = ParEnd,
+                 .Priority = static_cast<std::int16_t>(rng() % 3),
+                 .Style = fsItalic,
+                 .Foreground = 128}});
+    AddKeys(h, {{.Start = "'", .Stop = "'", .Priority = static_cast<std::int16_t>(rng() % 3), .Foreground = 64}});
     if (rng() % 2 == 0)
-        h.StartStopKeys().AddExtKey("AB", "BA", WholeWords, 0, 2, 0, 1, 0, clNone, 32, 0);
+        AddKeys(
+            h,
+            {{.Start = "AB", .Stop = "BA", .Options = WholeWords, .Priority = 1, .ContextNum = 2, .Foreground = 32}});
 }
 
 // Each change makes the list just miss the one-pass search.
@@ -81,27 +96,31 @@ const std::vector<NearMiss>& NearMisses()
 {
     static const std::vector<NearMiss> misses = {
         {"a keyword with a separator inside",
-         [](TCustomExtHighlighter& h, TReriRizi&) { h.Keywords().AddExtKeyword("a b", WholeWords, 0, 1, 0, 0, 0, clNone, 9); }},
+         [](TCustomExtHighlighter& h, TReriRizi&) {
+             AddWords(h, {{.Text = "a b", .Options = WholeWords, .Foreground = 9}});
+         }},
         {"a keyword that is not a whole word",
-         [](TCustomExtHighlighter& h, TReriRizi&) { h.Keywords().AddExtKeyword("ab", 0, 0, 1, 0, 0, 0, clNone, 9); }},
+         [](TCustomExtHighlighter& h, TReriRizi&) { AddWords(h, {{.Text = "ab", .Foreground = 9}}); }},
         {"a duplicate one-byte key",
-         [](TCustomExtHighlighter& h, TReriRizi&) { h.Keywords().AddExtKeyword("(", 0, 0, 3, 0, 5, 0, clNone, 9); }},
+         [](TCustomExtHighlighter& h, TReriRizi&) {
+             AddWords(h, {{.Text = "(", .Priority = 5, .ContextNum = 3, .Foreground = 9}});
+         }},
         {"a duplicate word",
          [](TCustomExtHighlighter& h, TReriRizi&) {
-             h.Keywords().AddExtKeyword("ba", WholeWords, 0, 3, 0, 5, 0, clNone, 9);
-             h.Keywords().AddExtKeyword("BA", WholeWords, 0, 2, 0, 0, 0, clNone, 7);
+             AddWords(h, {{.Text = "ba", .Options = WholeWords, .Priority = 5, .ContextNum = 3, .Foreground = 9}});
+             AddWords(h, {{.Text = "BA", .Options = WholeWords, .ContextNum = 2, .Foreground = 7}});
          }},
         {"the same text with and without MatchCase",
          [](TCustomExtHighlighter& h, TReriRizi&) {
-             h.Keywords().AddExtKeyword("Bb", WholeWords | MatchCase, 0, 3, 0, 0, 0, clNone, 9);
-             h.Keywords().AddExtKeyword("bb", WholeWords, 0, 1, 0, 2, 0, clNone, 7);
+             AddWords(h, {{.Text = "Bb", .Options = WholeWords | MatchCase, .ContextNum = 3, .Foreground = 9}});
+             AddWords(h, {{.Text = "bb", .Options = WholeWords, .Priority = 2, .Foreground = 7}});
          }},
         {"a very long word",
          [](TCustomExtHighlighter& h, TReriRizi&) {
-             h.Keywords().AddExtKeyword(std::string(200, 'a'), WholeWords, 0, 1, 0, 0, 0, clNone, 9);
+             AddWords(h, {{.Text = std::string(200, 'a'), .Options = WholeWords, .Foreground = 9}});
          }},
         {"a one-byte key a word byte matches",
-         [](TCustomExtHighlighter& h, TReriRizi&) { h.Keywords().AddExtKeyword("b", 0, 0, 1, 0, 0, 0, clNone, 9); }},
+         [](TCustomExtHighlighter& h, TReriRizi&) { AddWords(h, {{.Text = "b", .Foreground = 9}}); }},
         {"top priority",
          [](TCustomExtHighlighter& h, TReriRizi&) {
              for (int k = 0; k < h.Keywords().GetCount(); ++k)
@@ -110,7 +129,7 @@ const std::vector<NearMiss>& NearMisses()
          }},
         {"a positional option",
          [](TCustomExtHighlighter& h, TReriRizi&) {
-             h.Keywords().AddExtKeyword("aa", WholeWords | FirstWordOfPar, 0, 1, 0, 0, 0, clNone, 9);
+             AddWords(h, {{.Text = "aa", .Options = WholeWords | FirstWordOfPar, .Foreground = 9}});
          }},
         {"an OnKeyword handler",
          [](TCustomExtHighlighter& h, TReriRizi&) {

@@ -9,6 +9,7 @@
 #include "editor/ReriRizi.h"
 #include "editor/RunCompare.h"
 #include "highlight/ExtHilit.h"
+#include "tests/highlight/HighlightTestSupport.h"
 
 namespace Lexigraf {
 namespace {
@@ -47,23 +48,38 @@ void FillLists(TCustomExtHighlighter& h, std::uint64_t seed)
     const bool words = seed % 3 == 0;
     for (int i = 0; i < keywords; ++i) {
         if (words)
-            h.Keywords().AddExtKeyword(RandomKey(rng, 3, "abB"),
-                                       static_cast<std::uint8_t>(WholeWords | (rng() % 3 == 0 ? MatchCase : 0)),
-                                       fsBold, Pick(rng, {0, 1, 1, 2}), Pick(rng, {0, 0, 1, 2}), Pick(rng, {0, 1, 5}),
-                                       0, clNone, 255);
+            AddWords(h, {{.Text = RandomKey(rng, 3, "abB"),
+                          .Options = static_cast<std::uint8_t>(WholeWords | (rng() % 3 == 0 ? MatchCase : 0)),
+                          .Scope = static_cast<std::int16_t>(Pick(rng, {0, 0, 1, 2})),
+                          .Priority = static_cast<std::int16_t>(Pick(rng, {0, 1, 5})),
+                          .ContextNum = static_cast<std::int16_t>(Pick(rng, {0, 1, 1, 2})),
+                          .Style = fsBold,
+                          .Foreground = 255}});
         else
-            h.Keywords().AddExtKeyword(RandomKey(rng, 3), RandomOptions(rng), fsBold, Pick(rng, {0, 1, 1, 2}),
-                                       Pick(rng, {0, 0, 1, 2}), Pick(rng, {0, 1, 5, 0x7FFF}), 0, clNone, 255);
+            AddWords(h, {{.Text = RandomKey(rng, 3),
+                          .Options = static_cast<std::uint8_t>(RandomOptions(rng)),
+                          .Scope = static_cast<std::int16_t>(Pick(rng, {0, 0, 1, 2})),
+                          .Priority = static_cast<std::int16_t>(Pick(rng, {0, 1, 5, 0x7FFF})),
+                          .ContextNum = static_cast<std::int16_t>(Pick(rng, {0, 1, 1, 2})),
+                          .Style = fsBold,
+                          .Foreground = 255}});
     }
     if (words)
-        h.Keywords().AddExtKeyword(";", 0, fsItalic, 1, 0, 1, 0, clNone, 128);
+        AddWords(h, {{.Text = ";", .Priority = 1, .Style = fsItalic, .Foreground = 128}});
     const int pairs = 1 + static_cast<int>(rng() % 6);
     for (int i = 0; i < pairs; ++i) {
         const std::string start = RandomKey(rng, 2);
         const std::string stop = rng() % 4 == 0 ? std::string() : (rng() % 3 == 0 ? start : RandomKey(rng, 2));
         const auto flags = static_cast<std::uint8_t>(rng() % 8);
-        h.StartStopKeys().AddExtKey(start, stop, RandomOptions(rng), fsItalic, Pick(rng, {1, 1, 2}),
-                                    Pick(rng, {0, 0, 1, 2}), Pick(rng, {0, 1, 5, 0x7FFF}), 0, clNone, 128, flags);
+        AddKeys(h, {{.Start = start,
+                     .Stop = stop,
+                     .Flags = static_cast<std::uint8_t>(flags),
+                     .Options = static_cast<std::uint8_t>(RandomOptions(rng)),
+                     .Scope = static_cast<std::int16_t>(Pick(rng, {0, 0, 1, 2})),
+                     .Priority = static_cast<std::int16_t>(Pick(rng, {0, 1, 5, 0x7FFF})),
+                     .ContextNum = static_cast<std::int16_t>(Pick(rng, {1, 1, 2})),
+                     .Style = fsItalic,
+                     .Foreground = 128}});
     }
     if (rng() % 2 == 0)
         h.SetSeparators(" (;");
