@@ -246,28 +246,40 @@ void TDynInfoArray::DeleteRange(int first, int count)
     Replace(first, count, nullptr, 0);
 }
 
-int TDynInfoArray::LowerBound(std::int32_t off) const noexcept
+namespace {
+// A binary search over the slots before the gap, then, when it ends at the gap, over those after it; the
+// result as a logical index.
+template <typename Search>
+int SearchAroundGap(const RunSlot* data, std::size_t size, std::size_t gapStart, std::size_t gapLen,
+                    Search search) noexcept
 {
-    const auto below = [](const RunSlot& s, std::int32_t o) { return s.Offset < o; };
-    const RunSlot* data = FSlots.data();
-    const RunSlot* gap = data + FGapStart;
-    const RunSlot* it = std::lower_bound(data, gap, off, below);
+    const RunSlot* gap = data + gapStart;
+    const RunSlot* it = search(data, gap);
     if (it != gap)
         return static_cast<int>(it - data);
-    const RunSlot* after = gap + FGapLen;
-    return static_cast<int>(FGapStart + (std::lower_bound(after, data + FSlots.size(), off, below) - after));
+    const RunSlot* after = gap + gapLen;
+    return static_cast<int>(gapStart + static_cast<std::size_t>(search(after, data + size) - after));
+}
+} // namespace
+
+int TDynInfoArray::LowerBound(std::int32_t off) const noexcept
+{
+    return SearchAroundGap(FSlots.data(), FSlots.size(), FGapStart, FGapLen,
+                           [off](const RunSlot* first, const RunSlot* last) {
+                               return std::lower_bound(first, last, off, [](const RunSlot& s, std::int32_t o) {
+                                   return s.Offset < o;
+                               });
+                           });
 }
 
 int TDynInfoArray::UpperBound(std::int32_t off) const noexcept
 {
-    const auto above = [](std::int32_t o, const RunSlot& s) { return o < s.Offset; };
-    const RunSlot* data = FSlots.data();
-    const RunSlot* gap = data + FGapStart;
-    const RunSlot* it = std::upper_bound(data, gap, off, above);
-    if (it != gap)
-        return static_cast<int>(it - data);
-    const RunSlot* after = gap + FGapLen;
-    return static_cast<int>(FGapStart + (std::upper_bound(after, data + FSlots.size(), off, above) - after));
+    return SearchAroundGap(FSlots.data(), FSlots.size(), FGapStart, FGapLen,
+                           [off](const RunSlot* first, const RunSlot* last) {
+                               return std::upper_bound(first, last, off, [](std::int32_t o, const RunSlot& s) {
+                                   return o < s.Offset;
+                               });
+                           });
 }
 
 void TDynInfoArray::ShiftOffsets(int index, std::int32_t delta) noexcept

@@ -89,16 +89,6 @@ void UpdateStartKeyIndex(TCustomExtHighlighter& h, StartKeyIndex& index, TExtSta
     index.Upper = upper;
     index.CodePageSerial = codePage;
     index.Edges.resize(static_cast<std::size_t>(list.Count()));
-    for (int i = 0; i < list.Count(); ++i) {
-        StartStopInfo& ent = *list.ItemPtr(i);
-        const std::uint8_t edges = SeparatorEdges(h, ent);
-        index.Edges[static_cast<std::size_t>(i)] = edges;
-        ent.StartBeginSep = (edges & SepStartBegin) != 0 ? 1 : 0;
-        ent.StartEndSep = (edges & SepStartEnd) != 0 ? 1 : 0;
-        ent.StopBeginSep = (edges & SepStopBegin) != 0 ? 1 : 0;
-        ent.StopEndSep = (edges & SepStopEnd) != 0 ? 1 : 0;
-    }
-    list.SetPrepared(true);
     // Keys without MatchCase are compared with the upper-cased text: a typed byte fits when its upper case does.
     char upperOf[256];
     for (int c = 0; c < 256; ++c)
@@ -109,7 +99,13 @@ void UpdateStartKeyIndex(TCustomExtHighlighter& h, StartKeyIndex& index, TExtSta
     index.ByteWise = upper == GetUpperFunc(pmuAscii) || upper == GetUpperFunc(pmuAnsi);
     std::vector<std::pair<int, int>> begins; // (typed first byte, entry), entries ascending
     for (int i = 0; i < list.Count(); ++i) {
-        const StartStopInfo& ent = *list.ItemPtr(i);
+        StartStopInfo& ent = *list.ItemPtr(i);
+        const std::uint8_t edges = SeparatorEdges(h, ent);
+        index.Edges[static_cast<std::size_t>(i)] = edges;
+        ent.StartBeginSep = (edges & SepStartBegin) != 0 ? 1 : 0;
+        ent.StartEndSep = (edges & SepStartEnd) != 0 ? 1 : 0;
+        ent.StopBeginSep = (edges & SepStopBegin) != 0 ? 1 : 0;
+        ent.StopEndSep = (edges & SepStopEnd) != 0 ? 1 : 0;
         const int len = KeyLength(ent.StartMatch);
         index.Longest = std::max(index.Longest, len);
         if (len == 0)
@@ -137,6 +133,7 @@ void UpdateStartKeyIndex(TCustomExtHighlighter& h, StartKeyIndex& index, TExtSta
     std::array<std::uint32_t, 256> fill{};
     for (const auto& [c0, entry] : begins)
         index.EntriesByFirstByte[index.FirstByteBegin[c0] + fill[c0]++] = entry;
+    list.SetPrepared(true);
 }
 
 } // namespace
