@@ -1,7 +1,8 @@
 // ReriRizi.cpp - the editor model: text in paragraphs, the scans that fill their runs, edits and re-scans.
 //
-// A paragraph is always scanned whole: its runs are dropped, the start-stop scan runs over it, then the
-// highlighter's keyword pass. Its result depends on its text, its start state and the runs of earlier
+// A paragraph is scanned whole: its runs are dropped, the start-stop scan runs over it, then the
+// highlighter's keyword pass (an edit inside one long paragraph may re-scan a stretch of it instead, see
+// PartialRescan.cpp). Its result depends on its text, its start state and the runs of earlier
 // paragraphs, so scanning paragraphs in order from the one an edit touched, and on while the start state
 // handed to the next paragraph changes, gives the same runs as a fresh scan of the whole text.
 //
@@ -11,6 +12,7 @@
 #include "editor/ReriRizi.h"
 
 #include <algorithm>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -497,6 +499,9 @@ void TReriRizi::ApplyEdit(const TextEdit& edit)
     const int endOffset = static_cast<int>(lines.back().size()) + (newCount == 1 ? firstOff : 0);
     lines.front().insert(0, first.Text(), 0, static_cast<std::size_t>(firstOff));
     lines.back() += suffix;
+    // Taken from the old text: a stretch of the paragraph may be all that needs a new scan.
+    FStartStopKept = firstPar == lastPar && newCount == 1 && firstPar < FScannedCount &&
+                     KeepStartStopRunsBeforeEdit(firstPar);
 
     // Runs of the first paragraph follow the edit, so AdjustRange sees them where the text now is.
     TDynInfoArray& runs = first.GetRuns();
@@ -548,8 +553,10 @@ void TReriRizi::FollowEdit(std::int64_t position, std::int64_t deleted, std::int
 
 void TReriRizi::RescanAfterEdit(int firstPar, int lastPar, int editOffset, int editEndOffset)
 {
+    const bool startStopKept = std::exchange(FStartStopKept, false);
     if (FHighlighter != nullptr) {
-        // The highlighter may widen the stretch; every touched paragraph is re-scanned whole anyway.
+        // The highlighter widens the stretch to what its keyword pass needs; a long paragraph may then be
+        // scanned again in that stretch alone, others whole.
         const std::int64_t parStart = FStore->StartPos(firstPar);
         FScanNav->SetResolved(firstPar, parStart, editOffset);
         if (lastPar == firstPar)
@@ -557,6 +564,10 @@ void TReriRizi::RescanAfterEdit(int firstPar, int lastPar, int editOffset, int e
         else
             FScanStop->SetResolved(firstPar, parStart, FStore->At(firstPar)->ParLength());
         (void)FHighlighter->AdjustRange(*FScanNav, *FScanStop, FKeywords.GetCount(), StartStopBase());
+        if (startStopKept && RescanAroundEdit(firstPar, parStart, editOffset, editEndOffset)) {
+            NotifyRunsChanged(firstPar, firstPar);
+            return;
+        }
     }
 
     // Inside a stretch that crosses paragraph ends, paragraphs read and write each other's runs: a stop

@@ -93,6 +93,10 @@ public:
     void ApplyEdit(const TextEdit& edit);
     void InsertText(std::int64_t position, std::string_view text) { ApplyEdit({position, 0, std::string(text)}); }
     void DeleteText(std::int64_t position, std::int64_t length) { ApplyEdit({position, length, {}}); }
+    // An edit inside one paragraph of at least this many bytes re-scans only the stretch around it, when
+    // the highlighters allow that; shorter paragraphs are scanned again whole. 0: every paragraph tries.
+    [[nodiscard]] int PartialRescanThreshold() const noexcept { return FPartialRescanThreshold; }
+    void SetPartialRescanThreshold(int bytes) noexcept { FPartialRescanThreshold = bytes < 0 ? 0 : bytes; }
 
     // Paragraphs whose runs changed, for a view to repaint: called after a scan or an edit.
     std::function<void(int firstPar, int lastPar)> OnRunsChanged;
@@ -115,6 +119,10 @@ private:
     void NotifyRunsChanged(int firstPar, int lastPar);
     void ClearRuns();
     void FollowEdit(std::int64_t position, std::int64_t deleted, std::int64_t inserted);
+    // The re-scan of a stretch of one long paragraph (PartialRescan.cpp).
+    [[nodiscard]] bool KeepStartStopRunsBeforeEdit(int index);
+    void StartStopRunsOf(int index, std::int64_t parStart, TDynInfoArray& into);
+    [[nodiscard]] bool RescanAroundEdit(int index, std::int64_t parStart, int editOffset, int editEndOffset);
     [[nodiscard]] int StartStopBase() const noexcept { return FStartStopKeys.Count(); }
 
     RunPool FPool;
@@ -132,6 +140,16 @@ private:
     std::unique_ptr<TPlusNavigator> FScanNav;
     std::unique_ptr<TPlusNavigator> FScanTo;
     std::unique_ptr<TPlusNavigator> FScanStop;
+    static constexpr int DefaultPartialRescanThreshold = 4096;
+    int FPartialRescanThreshold = DefaultPartialRescanThreshold;
+    // The start-stop runs of the edited paragraph as they were before the edit, kept while a re-scan of a
+    // stretch is possible; its length then, for the shift of what follows the edit.
+    bool FStartStopKept = false;
+    int FLengthBeforeEdit = 0;
+    TDynInfoArray FStartStopBefore{FPool};
+    TDynInfoArray FStartStopAfter{FPool};
+    TDynInfoArray FSpareRuns{FPool};
+    std::vector<RunSlot> FSplice;
 };
 
 } // namespace Lexigraf

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/Exceptions.h"
 #include "platform/Messages.h"
@@ -282,10 +283,25 @@ int TDynInfoArray::UpperBound(std::int32_t off) const noexcept
                            });
 }
 
+// Walks the slots on each side of the gap in one plain loop each, so an edit early in a long paragraph
+// shifts its runs at memory speed.
 void TDynInfoArray::ShiftOffsets(int index, std::int32_t delta) noexcept
 {
-    for (int i = std::max(index, 0); i < Count(); ++i)
-        FSlots[Phys(i)].Offset += delta;
+    const std::size_t first = static_cast<std::size_t>(std::max(index, 0));
+    RunSlot* data = FSlots.data();
+    for (std::size_t i = first; i < FGapStart; ++i)
+        data[i].Offset += delta;
+    for (std::size_t i = std::max(first, FGapStart) + FGapLen; i < FSlots.size(); ++i)
+        data[i].Offset += delta;
+}
+
+void TDynInfoArray::Swap(TDynInfoArray& other) noexcept
+{
+    std::swap(FPool, other.FPool);
+    FSlots.swap(other.FSlots);
+    std::swap(FGapStart, other.FGapStart);
+    std::swap(FGapLen, other.FGapLen);
+    std::swap(FMoved, other.FMoved);
 }
 
 } // namespace Lexigraf

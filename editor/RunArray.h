@@ -92,6 +92,8 @@ public:
     [[nodiscard]] int UpperBound(std::int32_t off) const noexcept;
     // Adds delta to the offsets of runs from index on.
     void ShiftOffsets(int index, std::int32_t delta) noexcept;
+    // Exchanges the runs, gap and all, with another array of the same pool: nothing moves.
+    void Swap(TDynInfoArray& other) noexcept;
 
     [[nodiscard]] RunPool& Pool() const noexcept { return *FPool; }
     // Exchanges the storage with another vector; the scan builds a paragraph's runs in a roomy buffer and

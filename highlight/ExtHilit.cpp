@@ -122,6 +122,59 @@ void TCustomExtHighlighter::ReapplyEditors()
         editor->ReapplyLists();
 }
 
+// Asked again until nobody moves: a stretch a sub-highlighter widened must still end at separators of
+// this one.
+bool TCustomExtHighlighter::AdjustRange(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase,
+                                        int startStopBase)
+{
+    bool moved = false;
+    for (;;) {
+        const std::int64_t start = startNav.Position();
+        const std::int64_t stop = stopNav.Position();
+        moved = AdjustForPositionalKeys(stopNav, keywordBase, startStopBase) || moved;
+        moved = WidenForKeywords(startNav, stopNav) || moved;
+        if (FSubHighlighter != nullptr)
+            moved = FSubHighlighter->AdjustRange(startNav, stopNav, keywordBase + FKeywords->GetCount(),
+                                                 startStopBase + FStartStopKeys->Count()) ||
+                    moved;
+        if (startNav.Position() == start && stopNav.Position() == stop)
+            return moved;
+    }
+}
+
+// A list the one-pass search could take has only matches that are whole words or lone separators, each
+// found from its own bytes and its neighbours: outside the words the edit touches, nothing changes.
+// A handler must see every match again, in the general order.
+bool TCustomExtHighlighter::WidenForKeywords(TPlusNavigator& startNav, TPlusNavigator& stopNav)
+{
+    if (!FActive || FKeywords->GetCount() == 0)
+        return false;
+    const std::string& text = startNav.Paragraph()->Text();
+    const int length = static_cast<int>(text.size());
+    int start = startNav.ParOffset();
+    int stop = stopNav.ParOffset();
+    if (!OnKeyword && WordKeywordsUsable(startNav.Editor()->UpperCaseType())) {
+        while (start > 0 && !FSeparators[static_cast<unsigned char>(text[start - 1])])
+            --start;
+        while (stop < length && !FSeparators[static_cast<unsigned char>(text[stop])])
+            ++stop;
+    } else {
+        start = 0;
+        stop = length;
+    }
+    if (start == startNav.ParOffset() && stop == stopNav.ParOffset())
+        return false;
+    startNav.SetParOffset(start);
+    stopNav.SetParOffset(stop);
+    return true;
+}
+
+bool TCustomExtHighlighter::WordKeywordsUsable(TpmUpperCase caseType)
+{
+    FWordKeywords->Update(*FKeywords, FSeparators, FSeparatorSerial, caseType);
+    return FWordKeywords->Usable();
+}
+
 std::int16_t TCustomExtHighlighter::EnclosingPriority(const DynInfo& run, int base) const
 {
     if ((run.Style & StyleHasAttributes) == 0 || run.Level < 0)

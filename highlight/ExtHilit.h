@@ -128,6 +128,8 @@ public:
     void SetFastPaths(bool value) noexcept { FFastPaths = value; }
     // Whether the keyword pass takes its one-pass search in an editor with this upper-case conversion.
     [[nodiscard]] bool KeywordsTakeFastPath(TpmUpperCase caseType);
+    // Whether the list is one the one-pass search could take, fast paths on or off.
+    [[nodiscard]] bool WordKeywordsUsable(TpmUpperCase caseType);
 
     // ReapplyLists on every editor that uses this highlighter.
     void ReapplyEditors();
@@ -149,6 +151,12 @@ protected:
     virtual bool FindOwnStart(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase);
     virtual bool FindOwnStop(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase, int k,
                              const DynInfo& cur, int level);
+
+    // AdjustRange's steps. An edit before a paragraph's first word can change which keys are its first:
+    // stopNav moves on to that word. Keyword matches around the edit: startNav and stopNav move out to
+    // separators when the list's matches are whole words and lone separators, else to the paragraph's ends.
+    bool AdjustForPositionalKeys(TPlusNavigator& stopNav, int keywordBase, int startStopBase);
+    bool WidenForKeywords(TPlusNavigator& startNav, TPlusNavigator& stopNav);
 
     // The property setters' rule: store a changed value; re-apply only while designing, not while loading.
     template <typename T>

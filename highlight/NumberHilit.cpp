@@ -211,6 +211,17 @@ void TNumberHighlighter::ScanKeywords(TPlusNavigator& startNav, TPlusNavigator& 
         startNav.Editor()->InvalidateNavigators(startNav.Position() - startOff, startNav.ParIndex());
 }
 
+bool TNumberHighlighter::AdjustRange(TPlusNavigator& startNav, TPlusNavigator& stopNav, int /*keywordBase*/,
+                                     int /*startStopBase*/)
+{
+    const int length = stopNav.Paragraph()->ParLength();
+    if (startNav.ParOffset() == 0 && stopNav.ParOffset() == length)
+        return false;
+    startNav.SetParOffset(0);
+    stopNav.SetParOffset(length);
+    return true;
+}
+
 void TNumberHighlighter::FlushNumbers(TPlusNavigator& startNav, int keywordBase, NumberQueue& queue)
 {
     TReriRizi* editor = startNav.Editor();

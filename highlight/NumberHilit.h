@@ -25,6 +25,8 @@ public:
     // Ignores Active and the sub-highlighter; scans startNav's paragraph only, up to stopNav's offset
     // taken as an offset in it.
     void ScanKeywords(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase) override;
+    // Whether a word is taken depends on the runs around it: the re-scan takes the whole paragraph.
+    bool AdjustRange(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase, int startStopBase) override;
 
     // Also accept "0x" followed by hexadecimal digits.
     [[nodiscard]] bool CTypeHex() const noexcept { return FCTypeHex; }

@@ -299,11 +299,18 @@ bool TRegExHighlighter::FindOwnStop(TPlusNavigator& fromNav, TPlusNavigator& toN
         .FindRegexStop(k, cur, level, *FKeyPairs[static_cast<std::size_t>(k)].StopExpr);
 }
 
-bool TRegExHighlighter::AdjustRange(TPlusNavigator& startNav, TPlusNavigator& stopNav, int /*keywordBase*/,
-                                    int /*startStopBase*/)
+// An expression may look at any part of the paragraph: with keywords of its own to find, the whole
+// paragraph. Without, the chain decides.
+bool TRegExHighlighter::AdjustRange(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase,
+                                    int startStopBase)
 {
+    if (!FActive || FKeywords->GetCount() == 0)
+        return TExtHighlighter::AdjustRange(startNav, stopNav, keywordBase, startStopBase);
+    const int length = stopNav.Paragraph()->ParLength();
+    if (startNav.ParOffset() == 0 && stopNav.ParOffset() == length)
+        return false;
     startNav.SetParOffset(0);
-    stopNav.SetParOffset(stopNav.Paragraph()->ParLength());
+    stopNav.SetParOffset(length);
     return true;
 }
 

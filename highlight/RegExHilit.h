@@ -29,7 +29,7 @@ public:
 
     // Every accepted match of every expression in the whole paragraphs of the stretch.
     void ScanKeywords(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase) override;
-    // Widens the re-scan to whole paragraphs.
+    // Widens the re-scan to whole paragraphs when there are keyword expressions.
     bool AdjustRange(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase, int startStopBase) override;
 
     [[nodiscard]] bool ExtendedSyntax() const noexcept { return FExtendedSyntax; }

@@ -700,8 +700,7 @@ bool TCustomExtHighlighter::FindOwnStop(TPlusNavigator& fromNav, TPlusNavigator&
     return StartStopPass(*this, fromNav, toNav, startStopBase).FindStop(k, cur, level);
 }
 
-bool TCustomExtHighlighter::AdjustRange(TPlusNavigator& /*startNav*/, TPlusNavigator& stopNav, int keywordBase,
-                                        int startStopBase)
+bool TCustomExtHighlighter::AdjustForPositionalKeys(TPlusNavigator& stopNav, int keywordBase, int startStopBase)
 {
     const auto positional =
         static_cast<std::uint8_t>((FKeywords->Summary() | FStartStopKeys->Summary()) & PositionalBits);

@@ -3,6 +3,8 @@
 // into the nearest earlier run, so tests see the editor keep writes into earlier paragraphs right.
 #pragma once
 
+#include <algorithm>
+
 #include "editor/Paragraph.h"
 #include "editor/PlusNavigator.h"
 #include "editor/ReriRizi.h"
@@ -26,7 +28,9 @@ public:
         TPlusNavigator b;
         a.SetEditor(editor);
         b.SetEditor(editor);
-        for (int off = startNav.ParOffset(); off < stopNav.ParOffset(); ++off) {
+        // Like the extended highlighter's search, a match that touches the stretch counts.
+        const int last = std::min(stopNav.ParOffset(), static_cast<int>(text.size()) - 1);
+        for (int off = std::max(startNav.ParOffset() - 1, 0); off <= last; ++off) {
             if (text[off] != '#')
                 continue;
             a.SetToParagraph(startNav.ParIndex());

@@ -1,0 +1,154 @@
+// PartialRescan.cpp - after an edit inside one long paragraph, the scan of the stretch around the edit alone.
+//
+// A paragraph's scan is its start-stop scan (S) followed by the keyword pass over S. The start-stop scan is
+// cheap to run whole, so it is run on the text before the edit and after it. Where the two agree outside a
+// stretch around the edit, and the highlighters (AdjustRange) have widened that stretch [a, b] so that
+// their keyword matches outside it neither depend on the text inside nor reach into it, the runs outside
+// it stay as they were (shifted by the edit) and the keyword pass runs on the stretch alone.
+//
+// The keyword pass over a stretch applies every match that touches it: one ending at a, or one beginning
+// at b, counts. So the runs from a - 1 up to b + 1 are set back to what S has there, and two runs at its
+// edges are decided afterwards:
+//   - at a - 1 (c) a run stands after a full scan when S has one there, a match begins there or one ends
+//     there; a match that ends there leaves the run in effect before c other than S's. So the run S has in
+//     effect at c is put there first, and taken out again when nothing replaced it and it repeats the run
+//     before it;
+//   - at b + 1 (d) the old run is a match's run, a run of S, or the run a match ending at d put back, which
+//     is S's run in effect there. The last kind is dropped; the pass puts it back when a match still ends
+//     at d.
+// Otherwise, or when the paragraph begins or ends inside a start-stop stretch (a stretch reads and writes
+// runs across paragraph ends), the paragraph is scanned again whole.
+#include <algorithm>
+
+#include "editor/ParagraphStore.h"
+#include "editor/PlusHighlighter.h"
+#include "editor/PlusNavigator.h"
+#include "editor/ReriRizi.h"
+
+namespace Lexigraf {
+
+namespace {
+
+// The pooled run in effect at off: the last run at or before it, else the paragraph's start state.
+std::uint32_t IdInEffectAt(const TDynInfoArray& runs, int off, std::uint32_t startState) noexcept
+{
+    const int after = runs.UpperBound(off);
+    return after > 0 ? runs.IdAt(after - 1) : startState;
+}
+
+bool HasRunAt(const TDynInfoArray& runs, int off) noexcept
+{
+    const int at = runs.LowerBound(off);
+    return at < runs.Count() && runs.OffsetAt(at) == off;
+}
+
+// The runs of before below off equal those of after below off.
+bool SameRunsBelow(const TDynInfoArray& before, const TDynInfoArray& after, int off) noexcept
+{
+    const int count = before.LowerBound(off);
+    if (after.LowerBound(off) != count)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (before.OffsetAt(i) != after.OffsetAt(i) || before.IdAt(i) != after.IdAt(i))
+            return false;
+    return true;
+}
+
+// The runs of before from offBefore on equal those of after from offBefore + delta on, shifted by delta.
+bool SameRunsFrom(const TDynInfoArray& before, int offBefore, const TDynInfoArray& after, int delta) noexcept
+{
+    int i = before.LowerBound(offBefore);
+    int j = after.LowerBound(offBefore + delta);
+    if (before.Count() - i != after.Count() - j)
+        return false;
+    for (; i < before.Count(); ++i, ++j)
+        if (before.OffsetAt(i) + delta != after.OffsetAt(j) || before.IdAt(i) != after.IdAt(j))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Called before the text changes. Only a paragraph outside every stretch at both ends qualifies: one that
+// begins inside a stretch reads the runs of earlier paragraphs, and one that ends inside it is written by
+// later ones.
+bool TReriRizi::KeepStartStopRunsBeforeEdit(int index)
+{
+    TParagraph& par = *FStore->At(index);
+    if (FHighlighter == nullptr || par.ParLength() < FPartialRescanThreshold || RunLevel(par.StartState()) >= 0)
+        return false;
+    if (index + 1 < ParCount() && RunLevel(FStore->At(index + 1)->StartState()) >= 0)
+        return false;
+    StartStopRunsOf(index, FStore->StartPos(index), FStartStopBefore);
+    FLengthBeforeEdit = par.ParLength();
+    return true;
+}
+
+// The paragraph's runs stay; its start-stop scan is run on an empty array, which then goes to into.
+void TReriRizi::StartStopRunsOf(int index, std::int64_t parStart, TDynInfoArray& into)
+{
+    TDynInfoArray& runs = FStore->At(index)->GetRuns();
+    FSpareRuns.Clear();
+    runs.Swap(FSpareRuns);
+    StartStopScan(index, parStart);
+    runs.Swap(FSpareRuns);
+    into.Swap(FSpareRuns);
+}
+
+// FScanNav..FScanStop: the edit's stretch as the highlighter widened it. False leaves the paragraph's
+// runs as they were for a scan of the whole paragraph.
+bool TReriRizi::RescanAroundEdit(int index, std::int64_t parStart, int editOffset, int editEndOffset)
+{
+    TParagraph& par = *FStore->At(index);
+    const int length = par.ParLength();
+    const int a = FScanNav->ParOffset();
+    const int b = FScanStop->ParOffset();
+    if (FScanNav->ParIndex() != index || FScanStop->ParIndex() != index || a > editOffset || b < editEndOffset ||
+        b > length || (a == 0 && b == length))
+        return false;
+    const int c = a > 0 ? a - 1 : 0;
+    const int d = b + 1;
+    const int delta = length - FLengthBeforeEdit;
+    const std::uint32_t startState = par.StartStateId();
+
+    // 1. S before and after agree outside c..d, and so does the run in effect at d (and with it the run
+    // handed to the next paragraph).
+    StartStopRunsOf(index, parStart, FStartStopAfter);
+    const TDynInfoArray& before = FStartStopBefore;
+    const TDynInfoArray& after = FStartStopAfter;
+    if (!SameRunsBelow(before, after, c) || !SameRunsFrom(before, d - delta, after, delta) ||
+        IdInEffectAt(before, d - delta, startState) != IdInEffectAt(after, d, startState))
+        return false;
+
+    // 2. The runs of c..d back to S, with the run in effect at c standing at c.
+    TDynInfoArray& runs = par.GetRuns();
+    const bool runOfSAtC = HasRunAt(after, c);
+    const std::uint32_t atC = IdInEffectAt(after, c, startState);
+    const int first = runs.LowerBound(c);
+    int last = runs.LowerBound(d);
+    if (last < runs.Count() && runs.OffsetAt(last) == d && !HasRunAt(after, d) &&
+        runs.IdAt(last) == IdInEffectAt(after, d, startState))
+        ++last;
+    FSplice.clear();
+    if (!runOfSAtC)
+        FSplice.push_back({c, atC});
+    for (int j = after.LowerBound(c); j < after.Count() && after.OffsetAt(j) < d; ++j)
+        FSplice.push_back({after.OffsetAt(j), after.IdAt(j)});
+    runs.Replace(first, last - first, FSplice.data(), static_cast<int>(FSplice.size()));
+
+    // 3. The keyword pass over the stretch.
+    FScanNav->SetResolved(index, parStart, a);
+    FScanStop->SetResolved(index, parStart, b);
+    FHighlighter->ScanKeywords(*FScanNav, *FScanStop, FKeywords.GetCount());
+
+    // 4. The run put at c goes again when nothing took its place and it repeats the run before it.
+    if (!runOfSAtC) {
+        const int at = runs.LowerBound(c);
+        const std::uint32_t previous = at > 0 ? runs.IdAt(at - 1) : startState;
+        if (at < runs.Count() && runs.OffsetAt(at) == c && runs.IdAt(at) == atC && previous == atC)
+            runs.Delete(at);
+    }
+    return true;
+}
+
+} // namespace Lexigraf
