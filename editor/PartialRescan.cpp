@@ -79,7 +79,14 @@ bool TReriRizi::KeepStartStopRunsBeforeEdit(int index)
         return false;
     if (index + 1 < ParCount() && RunLevel(FStore->At(index + 1)->StartState()) >= 0)
         return false;
-    StartStopRunsOf(index, FStore->StartPos(index), FStartStopBefore);
+    // A run of edits in one place finds the runs the last one scanned.
+    const StartStopSource source = FStartStopAfterOf;
+    FStartStopAfterOf = {};
+    if (source.TextSerial == par.TextSerial() && source.StartState == par.StartStateId() &&
+        source.PoolEpoch == FPool.Epoch() && source.Highlighter == FHighlighter)
+        FStartStopBefore.Swap(FStartStopAfter);
+    else
+        StartStopRunsOf(index, FStore->StartPos(index), FStartStopBefore);
     FLengthBeforeEdit = par.ParLength();
     return true;
 }
@@ -114,6 +121,7 @@ bool TReriRizi::RescanAroundEdit(int index, std::int64_t parStart, int editOffse
     // 1. S before and after agree outside c..d, and so does the run in effect at d (and with it the run
     // handed to the next paragraph).
     StartStopRunsOf(index, parStart, FStartStopAfter);
+    FStartStopAfterOf = {par.TextSerial(), startState, FPool.Epoch(), FHighlighter};
     const TDynInfoArray& before = FStartStopBefore;
     const TDynInfoArray& after = FStartStopAfter;
     if (!SameRunsBelow(before, after, c) || !SameRunsFrom(before, d - delta, after, delta) ||

@@ -149,6 +149,14 @@ private:
     TDynInfoArray FStartStopBefore{FPool};
     TDynInfoArray FStartStopAfter{FPool};
     TDynInfoArray FSpareRuns{FPool};
+    // What FStartStopAfter was scanned from, so that the next edit of the same text finds its runs there.
+    struct StartStopSource {
+        std::uint64_t TextSerial = 0;
+        std::uint32_t StartState = 0;
+        std::uint64_t PoolEpoch = 0;
+        const TPlusHighlighter* Highlighter = nullptr;
+    };
+    StartStopSource FStartStopAfterOf;
     std::vector<RunSlot> FSplice;
 };
 
