@@ -6,16 +6,14 @@
 // their keyword matches outside it neither depend on the text inside nor reach into it, the runs outside
 // it stay as they were (shifted by the edit) and the keyword pass runs on the stretch alone.
 //
-// The keyword pass over a stretch applies every match that touches it: one ending at a, or one beginning
-// at b, counts. So the runs from a - 1 up to b + 1 are set back to what S has there, and two runs at its
-// edges are decided afterwards:
-//   - at a - 1 (c) a run stands after a full scan when S has one there, a match begins there or one ends
-//     there; a match that ends there leaves the run in effect before c other than S's. So the run S has in
-//     effect at c is put there first, and taken out again when nothing replaced it and it repeats the run
-//     before it;
-//   - at b + 1 (d) the old run is a match's run, a run of S, or the run a match ending at d put back, which
-//     is S's run in effect there. The last kind is dropped; the pass puts it back when a match still ends
-//     at d.
+// The keyword pass over a stretch applies every match that touches it: one ending at a (so beginning at
+// c = a - 1 at the latest, the stretch starting after a separator), or one beginning at b. So the runs
+// from c up to d = b + 1 are set back to what S has there, and the run at c is decided afterwards: after
+// a full scan a run stands there when S has one there, a match begins there or one ends there, and a
+// match that ends there leaves a run in effect before c other than S's. So the run S has in effect at c
+// is put there first, and taken out again when nothing replaced it and it repeats the run before it.
+// The old run at d stays: a match ending there begins at b, and whether it is taken depends on S's run in
+// effect at b, the same before the edit and after.
 // Otherwise, or when the paragraph begins or ends inside a start-stop stretch (a stretch reads and writes
 // runs across paragraph ends), the paragraph is scanned again whole.
 #include <algorithm>
@@ -133,10 +131,7 @@ bool TReriRizi::RescanAroundEdit(int index, std::int64_t parStart, int editOffse
     const bool runOfSAtC = HasRunAt(after, c);
     const std::uint32_t atC = IdInEffectAt(after, c, startState);
     const int first = runs.LowerBound(c);
-    int last = runs.LowerBound(d);
-    if (last < runs.Count() && runs.OffsetAt(last) == d && !HasRunAt(after, d) &&
-        runs.IdAt(last) == IdInEffectAt(after, d, startState))
-        ++last;
+    const int last = runs.LowerBound(d);
     FSplice.clear();
     if (!runOfSAtC)
         FSplice.push_back({c, atC});

@@ -35,13 +35,15 @@ TextEdit RandomEdit(std::mt19937_64& rng, const TReriRizi& editor)
 }
 
 // Compares with a fresh editor; Scanning everything first or only part decides which paragraphs count
-// as laid out when the edit comes.
-void CheckSeed(std::uint64_t seed, bool scanFirst)
+// as laid out when the edit comes. threshold: the partial re-scan threshold, or -1 for the default.
+void CheckSeed(std::uint64_t seed, bool scanFirst, int threshold = -1)
 {
     std::mt19937_64 rng(seed);
     BraceHighlighter brace;
     TReriRizi editor;
     editor.SetHighlighter(&brace);
+    if (threshold >= 0)
+        editor.SetPartialRescanThreshold(threshold);
     editor.SetText(RandomText(rng, 120));
     if (scanFirst)
         editor.ScanAll();
@@ -71,6 +73,14 @@ TEST(EditorIncremental, EditsBeforeTheScannedEndMatchAFreshScan)
 {
     for (std::uint64_t seed = 100; seed <= 120; ++seed)
         CheckSeed(seed, false);
+}
+
+// Every paragraph counts as long: edits inside one re-scan the stretch around them unless stretches of
+// braces reach across its ends or change outside it.
+TEST(EditorIncremental, StretchesOfLongParagraphsMatchAFreshScan)
+{
+    for (std::uint64_t seed = 200; seed <= 240; ++seed)
+        CheckSeed(seed, true, 0);
 }
 
 TEST(EditorIncremental, AKeystrokeRescansOnlyWhatItReaches)

@@ -124,6 +124,11 @@ TEST(DynInfoArray, AgreesWithAPlainVectorWhereverItChanges)
                 ASSERT_EQ(slots.size(), model.size()) << step;
                 RunSlotVector copy(slots.begin(), slots.end(), slots.get_allocator());
                 runs.SwapSlots(copy);
+            } else if (pick(4) == 0) { // lent to another array and taken back, gap and all
+                TDynInfoArray other(pool);
+                other.Swap(runs);
+                ASSERT_EQ(runs.Count(), 0) << step;
+                runs.Swap(other);
             }
             break;
         }

@@ -101,41 +101,59 @@ struct Chain {
     TReriRizi Editor;
 };
 
-std::string RandomText(std::mt19937_64& rng, int length)
+std::string RandomText(std::mt19937_64& rng, int length, std::string_view alphabet)
 {
     std::string text;
     for (int i = 0; i < length; ++i)
-        text += TextAlphabet[rng() % (sizeof(TextAlphabet) - 1)];
+        text += alphabet[rng() % alphabet.size()];
     return text;
+}
+
+// threshold: the editor's partial re-scan threshold, or -1 for its default.
+void CheckRandomEdits(std::uint64_t seed, std::string_view alphabet, int threshold)
+{
+    std::mt19937_64 rng(seed);
+    Chain chain(seed);
+    if (threshold >= 0)
+        chain.Editor.SetPartialRescanThreshold(threshold);
+    chain.Editor.SetText(RandomText(rng, 160, alphabet));
+    chain.Editor.ScanAll();
+    for (int step = 0; step < 100; ++step) {
+        TextEdit edit;
+        const std::int64_t length = chain.Editor.TextLength();
+        edit.Position = static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(length + 1));
+        edit.DeleteLength = std::min<std::int64_t>(static_cast<std::int64_t>(rng() % 4), length - edit.Position);
+        if (edit.DeleteLength == 0 || rng() % 2 == 0)
+            edit.Insert = RandomText(rng, 1 + static_cast<int>(rng() % 3), alphabet);
+        chain.Editor.ApplyEdit(edit);
+
+        // The fresh scan takes the general path: fast paths must give its runs, edit after edit.
+        Chain fresh(seed);
+        fresh.Main.SetFastPaths(false);
+        fresh.Sub.SetFastPaths(false);
+        fresh.Editor.SetText(chain.Editor.Text());
+        const auto difference = FirstRunDifference(chain.Editor, fresh.Editor);
+        ASSERT_FALSE(difference) << "seed " << seed << " step " << step << " edit at " << edit.Position << " -"
+                                 << edit.DeleteLength << " +\"" << edit.Insert << "\": " << *difference;
+        const auto shared = FirstSharedOffset(chain.Editor);
+        ASSERT_FALSE(shared) << "seed " << seed << " step " << step << ": " << *shared;
+    }
 }
 
 TEST(HighlightRandomEdits, EveryEditLeavesTheRunsOfAFreshScan)
 {
-    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
-        std::mt19937_64 rng(seed);
-        Chain chain(seed);
-        chain.Editor.SetText(RandomText(rng, 160));
-        chain.Editor.ScanAll();
-        for (int step = 0; step < 100; ++step) {
-            TextEdit edit;
-            const std::int64_t length = chain.Editor.TextLength();
-            edit.Position = static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(length + 1));
-            edit.DeleteLength = std::min<std::int64_t>(static_cast<std::int64_t>(rng() % 4), length - edit.Position);
-            if (edit.DeleteLength == 0 || rng() % 2 == 0)
-                edit.Insert = RandomText(rng, 1 + static_cast<int>(rng() % 3));
-            chain.Editor.ApplyEdit(edit);
+    for (std::uint64_t seed = 1; seed <= 40; ++seed)
+        CheckRandomEdits(seed, TextAlphabet, -1);
+}
 
-            // The fresh scan takes the general path: fast paths must give its runs, edit after edit.
-            Chain fresh(seed);
-            fresh.Main.SetFastPaths(false);
-            fresh.Sub.SetFastPaths(false);
-            fresh.Editor.SetText(chain.Editor.Text());
-            const auto difference = FirstRunDifference(chain.Editor, fresh.Editor);
-            ASSERT_FALSE(difference) << "seed " << seed << " step " << step << " edit at " << edit.Position << " -"
-                                     << edit.DeleteLength << " +\"" << edit.Insert << "\": " << *difference;
-            const auto shared = FirstSharedOffset(chain.Editor);
-            ASSERT_FALSE(shared) << "seed " << seed << " step " << step << ": " << *shared;
-        }
+// Every paragraph counts as long: an edit inside one scans the stretch around it where the lists allow
+// (every third seed's lists are words), the whole paragraph where they do not. Few line ends, so the
+// paragraphs are long next to the words, and most edits stay inside one.
+TEST(HighlightRandomEdits, EditsInsideLongParagraphsLeaveTheRunsOfAFreshScan)
+{
+    for (std::uint64_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        CheckRandomEdits(seed, "ab(;' ab(;' ab \n", 0);
     }
 }
 
