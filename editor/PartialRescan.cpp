@@ -17,6 +17,7 @@
 // Otherwise, or when the paragraph begins or ends inside a start-stop stretch (a stretch reads and writes
 // runs across paragraph ends), the paragraph is scanned again whole.
 #include <algorithm>
+#include <utility>
 
 #include "editor/ParagraphStore.h"
 #include "editor/PlusHighlighter.h"
@@ -67,26 +68,27 @@ bool SameRunsFrom(const TDynInfoArray& before, int offBefore, const TDynInfoArra
 
 } // namespace
 
-// Called before the text changes. Only a paragraph outside every stretch at both ends qualifies: one that
-// begins inside a stretch reads the runs of earlier paragraphs, and one that ends inside it is written by
-// later ones.
-bool TReriRizi::KeepStartStopRunsBeforeEdit(int index)
+// Called before the text changes, and scans nothing: an error of a highlighter's engine comes from the
+// scan after the edit, as for any edit. Only a paragraph outside every stretch at both ends qualifies:
+// one that begins inside a stretch reads the runs of earlier paragraphs, and one that ends inside it is
+// written by later ones. The start-stop runs of the text before the edit are those the last edit of this
+// paragraph scanned; after an edit elsewhere, the next one in the same paragraph scans them.
+TReriRizi::StretchRescan TReriRizi::PrepareStretchRescan(int index)
 {
-    TParagraph& par = *FStore->At(index);
+    const TParagraph& par = *FStore->At(index);
+    const bool repeated = par.TextSerial() == FLastEditedSerial;
+    const StartStopSource source = std::exchange(FStartStopAfterOf, {});
     if (FHighlighter == nullptr || par.ParLength() < FPartialRescanThreshold || RunLevel(par.StartState()) >= 0)
-        return false;
+        return StretchRescan::No;
     if (index + 1 < ParCount() && RunLevel(FStore->At(index + 1)->StartState()) >= 0)
-        return false;
-    // A run of edits in one place finds the runs the last one scanned.
-    const StartStopSource source = FStartStopAfterOf;
-    FStartStopAfterOf = {};
+        return StretchRescan::No;
     if (source.TextSerial == par.TextSerial() && source.StartState == par.StartStateId() &&
-        source.PoolEpoch == FPool.Epoch() && source.Highlighter == FHighlighter)
+        source.PoolEpoch == FPool.Epoch() && source.Highlighter == FHighlighter) {
         FStartStopBefore.Swap(FStartStopAfter);
-    else
-        StartStopRunsOf(index, FStore->StartPos(index), FStartStopBefore);
-    FLengthBeforeEdit = par.ParLength();
-    return true;
+        FLengthBeforeEdit = par.ParLength();
+        return StretchRescan::Ready;
+    }
+    return repeated ? StretchRescan::ScanAfter : StretchRescan::No;
 }
 
 // The paragraph's runs stay; its start-stop scan is run on an empty array, which then goes to into.
@@ -94,15 +96,24 @@ void TReriRizi::StartStopRunsOf(int index, std::int64_t parStart, TDynInfoArray&
 {
     TDynInfoArray& runs = FStore->At(index)->GetRuns();
     FSpareRuns.Clear();
-    runs.Swap(FSpareRuns);
-    StartStopScan(index, parStart);
-    runs.Swap(FSpareRuns);
+    {
+        // The paragraph gets its runs back on every exit, an engine error included.
+        struct RunsBack {
+            TDynInfoArray& Runs;
+            TDynInfoArray& Lent;
+            ~RunsBack() { Runs.Swap(Lent); }
+        } back{runs, FSpareRuns};
+        runs.Swap(FSpareRuns);
+        StartStopScan(index, parStart);
+    }
     into.Swap(FSpareRuns);
 }
 
 // FScanNav..FScanStop: the edit's stretch as the highlighter widened it. False leaves the paragraph's
-// runs as they were for a scan of the whole paragraph.
-bool TReriRizi::RescanAroundEdit(int index, std::int64_t parStart, int editOffset, int editEndOffset)
+// runs as they were for a scan of the whole paragraph; the start-stop runs of its new text are kept for
+// the next edit all the same, unless the stretch is the whole paragraph.
+bool TReriRizi::RescanAroundEdit(int index, std::int64_t parStart, int editOffset, int editEndOffset,
+                                 StretchRescan mode)
 {
     TParagraph& par = *FStore->At(index);
     const int length = par.ParLength();
@@ -111,15 +122,17 @@ bool TReriRizi::RescanAroundEdit(int index, std::int64_t parStart, int editOffse
     if (FScanNav->ParIndex() != index || FScanStop->ParIndex() != index || a > editOffset || b < editEndOffset ||
         b > length || (a == 0 && b == length))
         return false;
+    const std::uint32_t startState = par.StartStateId();
+    StartStopRunsOf(index, parStart, FStartStopAfter);
+    FStartStopAfterOf = {par.TextSerial(), startState, FPool.Epoch(), FHighlighter};
+    if (mode != StretchRescan::Ready)
+        return false;
     const int c = a > 0 ? a - 1 : 0;
     const int d = b + 1;
     const int delta = length - FLengthBeforeEdit;
-    const std::uint32_t startState = par.StartStateId();
 
     // 1. S before and after agree outside c..d, and so does the run in effect at d (and with it the run
     // handed to the next paragraph).
-    StartStopRunsOf(index, parStart, FStartStopAfter);
-    FStartStopAfterOf = {par.TextSerial(), startState, FPool.Epoch(), FHighlighter};
     const TDynInfoArray& before = FStartStopBefore;
     const TDynInfoArray& after = FStartStopAfter;
     if (!SameRunsBelow(before, after, c) || !SameRunsFrom(before, d - delta, after, delta) ||

@@ -499,9 +499,9 @@ void TReriRizi::ApplyEdit(const TextEdit& edit)
     const int endOffset = static_cast<int>(lines.back().size()) + (newCount == 1 ? firstOff : 0);
     lines.front().insert(0, first.Text(), 0, static_cast<std::size_t>(firstOff));
     lines.back() += suffix;
-    // Taken from the old text: a stretch of the paragraph may be all that needs a new scan.
-    FStartStopKept = firstPar == lastPar && newCount == 1 && firstPar < FScannedCount &&
-                     KeepStartStopRunsBeforeEdit(firstPar);
+    // A stretch of the paragraph may be all that needs a new scan.
+    const bool onePar = firstPar == lastPar && newCount == 1;
+    FStretchRescan = onePar && firstPar < FScannedCount ? PrepareStretchRescan(firstPar) : StretchRescan::No;
 
     // Runs of the first paragraph follow the edit, so AdjustRange sees them where the text now is.
     TDynInfoArray& runs = first.GetRuns();
@@ -517,6 +517,7 @@ void TReriRizi::ApplyEdit(const TextEdit& edit)
     }
 
     first.SetText(std::move(lines.front()));
+    FLastEditedSerial = onePar ? first.TextSerial() : 0;
     FStore->LengthChanged(firstPar);
     if (lastPar > firstPar)
         FStore->Erase(firstPar + 1, lastPar - firstPar);
@@ -553,7 +554,7 @@ void TReriRizi::FollowEdit(std::int64_t position, std::int64_t deleted, std::int
 
 void TReriRizi::RescanAfterEdit(int firstPar, int lastPar, int editOffset, int editEndOffset)
 {
-    const bool startStopKept = std::exchange(FStartStopKept, false);
+    const StretchRescan stretchRescan = std::exchange(FStretchRescan, StretchRescan::No);
     if (FHighlighter != nullptr) {
         // The highlighter widens the stretch to what its keyword pass needs; a long paragraph may then be
         // scanned again in that stretch alone, others whole.
@@ -564,7 +565,8 @@ void TReriRizi::RescanAfterEdit(int firstPar, int lastPar, int editOffset, int e
         else
             FScanStop->SetResolved(firstPar, parStart, FStore->At(firstPar)->ParLength());
         (void)FHighlighter->AdjustRange(*FScanNav, *FScanStop, FKeywords.GetCount(), StartStopBase());
-        if (startStopKept && RescanAroundEdit(firstPar, parStart, editOffset, editEndOffset)) {
+        if (stretchRescan != StretchRescan::No &&
+            RescanAroundEdit(firstPar, parStart, editOffset, editEndOffset, stretchRescan)) {
             NotifyRunsChanged(firstPar, firstPar);
             return;
         }

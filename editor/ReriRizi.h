@@ -119,10 +119,14 @@ private:
     void NotifyRunsChanged(int firstPar, int lastPar);
     void ClearRuns();
     void FollowEdit(std::int64_t position, std::int64_t deleted, std::int64_t inserted);
-    // The re-scan of a stretch of one long paragraph (PartialRescan.cpp).
-    [[nodiscard]] bool KeepStartStopRunsBeforeEdit(int index);
+    // The re-scan of a stretch of one long paragraph (PartialRescan.cpp). No: scan the paragraph whole.
+    // ScanAfter: whole too, but scan its start-stop runs for the next edit. Ready: the start-stop runs
+    // before the edit are at hand.
+    enum class StretchRescan { No, ScanAfter, Ready };
+    [[nodiscard]] StretchRescan PrepareStretchRescan(int index);
     void StartStopRunsOf(int index, std::int64_t parStart, TDynInfoArray& into);
-    [[nodiscard]] bool RescanAroundEdit(int index, std::int64_t parStart, int editOffset, int editEndOffset);
+    [[nodiscard]] bool RescanAroundEdit(int index, std::int64_t parStart, int editOffset, int editEndOffset,
+                                        StretchRescan mode);
     [[nodiscard]] int StartStopBase() const noexcept { return FStartStopKeys.Count(); }
 
     RunPool FPool;
@@ -142,10 +146,11 @@ private:
     std::unique_ptr<TPlusNavigator> FScanStop;
     static constexpr int DefaultPartialRescanThreshold = 4096;
     int FPartialRescanThreshold = DefaultPartialRescanThreshold;
-    // The start-stop runs of the edited paragraph as they were before the edit, kept while a re-scan of a
+    // The start-stop runs of the edited paragraph as they were before the edit, while a re-scan of a
     // stretch is possible; its length then, for the shift of what follows the edit.
-    bool FStartStopKept = false;
+    StretchRescan FStretchRescan = StretchRescan::No;
     int FLengthBeforeEdit = 0;
+    std::uint64_t FLastEditedSerial = 0; // the text an edit inside one paragraph left
     TDynInfoArray FStartStopBefore{FPool};
     TDynInfoArray FStartStopAfter{FPool};
     TDynInfoArray FSpareRuns{FPool};

@@ -1,7 +1,9 @@
 // IncrementalTest.cpp - after any edit the runs equal those of a fresh scan of the same text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string_view>
 
 #include "editor/ReriRizi.h"
 #include "editor/RunCompare.h"
@@ -12,31 +14,39 @@ namespace {
 
 using TestSupport::BraceHighlighter;
 
-std::string RandomText(std::mt19937_64& rng, int length)
+constexpr std::string_view ShortLines = "ab {}{}#\n\n\r";
+// Braces and line ends rare enough for most paragraphs to begin and end outside every stretch.
+constexpr std::string_view LongLines = "ab #ab #ab ##ab {}\n";
+
+std::string RandomText(std::mt19937_64& rng, int length, std::string_view alphabet = ShortLines)
 {
-    static constexpr char Alphabet[] = "ab {}{}#\n\n\r";
     std::string text;
     for (int i = 0; i < length; ++i)
-        text += Alphabet[rng() % (sizeof(Alphabet) - 1)];
+        text += alphabet[rng() % alphabet.size()];
     return text;
 }
 
-TextEdit RandomEdit(std::mt19937_64& rng, const TReriRizi& editor)
+// near: where the last keystroke went, or -1; most edits then fall close to it.
+TextEdit RandomEdit(std::mt19937_64& rng, const TReriRizi& editor, std::int64_t near = -1,
+                    std::string_view alphabet = ShortLines)
 {
     const std::int64_t length = editor.TextLength();
     TextEdit edit;
     edit.Position = static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(length + 1));
+    if (near >= 0 && rng() % 8 != 0)
+        edit.Position = std::clamp<std::int64_t>(near + static_cast<std::int64_t>(rng() % 7) - 3, 0, length);
     const std::int64_t room = length - edit.Position;
     if (room > 0 && rng() % 2 == 0)
         edit.DeleteLength = 1 + static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(std::min<std::int64_t>(room, 6)));
     if (edit.DeleteLength == 0 || rng() % 3 == 0)
-        edit.Insert = RandomText(rng, 1 + static_cast<int>(rng() % 4));
+        edit.Insert = RandomText(rng, 1 + static_cast<int>(rng() % 4), alphabet);
     return edit;
 }
 
 // Compares with a fresh editor; Scanning everything first or only part decides which paragraphs count
-// as laid out when the edit comes. threshold: the partial re-scan threshold, or -1 for the default.
-void CheckSeed(std::uint64_t seed, bool scanFirst, int threshold = -1)
+// as laid out when the edit comes. threshold: the partial re-scan threshold, or -1 for the default;
+// with one, the edits come as keystrokes do.
+void CheckSeed(std::uint64_t seed, bool scanFirst, int threshold = -1, std::string_view alphabet = ShortLines)
 {
     std::mt19937_64 rng(seed);
     BraceHighlighter brace;
@@ -44,14 +54,17 @@ void CheckSeed(std::uint64_t seed, bool scanFirst, int threshold = -1)
     editor.SetHighlighter(&brace);
     if (threshold >= 0)
         editor.SetPartialRescanThreshold(threshold);
-    editor.SetText(RandomText(rng, 120));
+    editor.SetText(RandomText(rng, 120, alphabet));
     if (scanFirst)
         editor.ScanAll();
     else
         editor.EnsureScanned(editor.ParCount() / 2);
+    std::int64_t near = -1;
     for (int step = 0; step < 150; ++step) {
-        const TextEdit edit = RandomEdit(rng, editor);
+        const TextEdit edit = RandomEdit(rng, editor, near, alphabet);
         editor.ApplyEdit(edit);
+        if (threshold >= 0)
+            near = edit.Position;
         TReriRizi fresh;
         fresh.SetHighlighter(&brace);
         fresh.SetText(editor.Text());
@@ -79,8 +92,10 @@ TEST(EditorIncremental, EditsBeforeTheScannedEndMatchAFreshScan)
 // braces reach across its ends or change outside it.
 TEST(EditorIncremental, StretchesOfLongParagraphsMatchAFreshScan)
 {
-    for (std::uint64_t seed = 200; seed <= 240; ++seed)
+    for (std::uint64_t seed = 200; seed <= 240; ++seed) {
         CheckSeed(seed, true, 0);
+        CheckSeed(seed, true, 0, LongLines);
+    }
 }
 
 TEST(EditorIncremental, AKeystrokeRescansOnlyWhatItReaches)

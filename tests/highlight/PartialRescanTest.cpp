@@ -68,6 +68,18 @@ struct Row {
 
 void Plain(Fixture&) {}
 
+// The first edit of a paragraph scans it whole, the second its start-stop runs besides, and the third
+// finds them: what the recorder holds afterwards is the third edit's.
+void EditTakeBackAndEditAgain(Fixture& fixture, const TextEdit& edit)
+{
+    const std::string deleted = fixture.Editor.TextRange(edit.Position, edit.DeleteLength);
+    fixture.Editor.ApplyEdit(edit);
+    fixture.Editor.ApplyEdit({edit.Position, static_cast<std::int64_t>(edit.Insert.size()), deleted});
+    fixture.Main.Stretches.clear();
+    fixture.Main.Whole.clear();
+    fixture.Editor.ApplyEdit(edit);
+}
+
 TEST(PartialRescan, ScansTheStretchTheListsAllowOrTheWholeParagraph)
 {
     const std::string text = Lines(10); // 270 bytes
@@ -111,7 +123,7 @@ TEST(PartialRescan, ScansTheStretchTheListsAllowOrTheWholeParagraph)
         fixture.Editor.SetText(row.Text);
         fixture.Editor.ScanAll();
         fixture.Main.Stretches.clear();
-        fixture.Editor.ApplyEdit(row.Edit);
+        EditTakeBackAndEditAgain(fixture, row.Edit);
         ASSERT_EQ(fixture.Main.Stretches.size(), 1u);
         EXPECT_EQ(fixture.Main.Stretches[0], row.Stretch);
 
@@ -142,7 +154,7 @@ TEST(PartialRescan, ParagraphsInsideAStretchAcrossLinesAreScannedWhole)
         fixture.Editor.SetText(row.Text);
         fixture.Editor.ScanAll();
         fixture.Main.Whole.clear();
-        fixture.Editor.InsertText(row.Position, "q");
+        EditTakeBackAndEditAgain(fixture, {row.Position, 0, "q"});
         ASSERT_FALSE(fixture.Main.Whole.empty());
         for (const bool whole : fixture.Main.Whole)
             EXPECT_TRUE(whole);

@@ -1,6 +1,7 @@
 // RandomEditsTest.cpp - random lists, random texts, random edits: every edit leaves the runs of a fresh scan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -109,8 +110,9 @@ std::string RandomText(std::mt19937_64& rng, int length, std::string_view alphab
     return text;
 }
 
-// threshold: the editor's partial re-scan threshold, or -1 for its default.
-void CheckRandomEdits(std::uint64_t seed, std::string_view alphabet, int threshold)
+// threshold: the editor's partial re-scan threshold, or -1 for its default. typing: most edits fall
+// near the one before, as keystrokes do.
+void CheckRandomEdits(std::uint64_t seed, std::string_view alphabet, int threshold, bool typing = false)
 {
     std::mt19937_64 rng(seed);
     Chain chain(seed);
@@ -118,14 +120,18 @@ void CheckRandomEdits(std::uint64_t seed, std::string_view alphabet, int thresho
         chain.Editor.SetPartialRescanThreshold(threshold);
     chain.Editor.SetText(RandomText(rng, 160, alphabet));
     chain.Editor.ScanAll();
+    std::int64_t last = 0;
     for (int step = 0; step < 100; ++step) {
         TextEdit edit;
         const std::int64_t length = chain.Editor.TextLength();
         edit.Position = static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(length + 1));
+        if (typing && step > 0 && rng() % 8 != 0)
+            edit.Position = std::clamp<std::int64_t>(last + static_cast<std::int64_t>(rng() % 7) - 3, 0, length);
         edit.DeleteLength = std::min<std::int64_t>(static_cast<std::int64_t>(rng() % 4), length - edit.Position);
         if (edit.DeleteLength == 0 || rng() % 2 == 0)
             edit.Insert = RandomText(rng, 1 + static_cast<int>(rng() % 3), alphabet);
         chain.Editor.ApplyEdit(edit);
+        last = edit.Position;
 
         // The fresh scan takes the general path: fast paths must give its runs, edit after edit.
         Chain fresh(seed);
@@ -153,7 +159,7 @@ TEST(HighlightRandomEdits, EditsInsideLongParagraphsLeaveTheRunsOfAFreshScan)
 {
     for (std::uint64_t seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE(seed);
-        CheckRandomEdits(seed, "ab(;' ab(;' ab \n", 0);
+        CheckRandomEdits(seed, "ab(;' ab(;' ab \n", 0, true);
     }
 }
 
