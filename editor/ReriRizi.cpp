@@ -493,15 +493,23 @@ void TReriRizi::ApplyEdit(const TextEdit& edit)
     PositionToPar(edit.Position + edit.DeleteLength, lastPar, lastOff);
 
     TParagraph& first = *FStore->At(firstPar);
-    const std::string suffix = FStore->At(lastPar)->Text().substr(static_cast<std::size_t>(lastOff));
     std::vector<std::string> lines = SplitLines(edit.Insert);
     const int newCount = static_cast<int>(lines.size());
     const int endOffset = static_cast<int>(lines.back().size()) + (newCount == 1 ? firstOff : 0);
-    lines.front().insert(0, first.Text(), 0, static_cast<std::size_t>(firstOff));
-    lines.back() += suffix;
     // A stretch of the paragraph may be all that needs a new scan.
     const bool onePar = firstPar == lastPar && newCount == 1;
     FStretchRescan = onePar && firstPar < FScannedCount ? PrepareStretchRescan(firstPar) : StretchRescan::No;
+    if (onePar) {
+        // In place: a keystroke in a long line moves its tail once instead of copying the line twice. A
+        // replace that fails leaves the text as it was.
+        first.FText.replace(static_cast<std::size_t>(firstOff), static_cast<std::size_t>(lastOff - firstOff),
+                            edit.Insert);
+        lines.front() = std::move(first.FText);
+    } else {
+        const std::string suffix = FStore->At(lastPar)->Text().substr(static_cast<std::size_t>(lastOff));
+        lines.front().insert(0, first.Text(), 0, static_cast<std::size_t>(firstOff));
+        lines.back() += suffix;
+    }
 
     // Runs of the first paragraph follow the edit, so AdjustRange sees them where the text now is.
     TDynInfoArray& runs = first.GetRuns();

@@ -2,6 +2,7 @@
 #include "editor/RunArray.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -140,16 +141,16 @@ void TDynInfoArray::CheckIndex(int index) const
 DynInfo TDynInfoArray::Get(int index) const
 {
     CheckIndex(index);
-    const RunSlot& slot = FSlots[Phys(index)];
-    DynInfo r = FPool->At(slot.Attr);
-    r.Offset = slot.Offset;
+    DynInfo r = FPool->At(IdAt(index));
+    r.Offset = OffsetAt(index);
     return r;
 }
 
 void TDynInfoArray::Set(int index, const DynInfo& r)
 {
     CheckIndex(index);
-    FSlots[Phys(index)] = RunSlot{r.Offset, FPool->Intern(r)};
+    const bool after = static_cast<std::size_t>(index) >= FGapStart;
+    FSlots[Phys(index)] = RunSlot{after ? r.Offset - FAfterShift : r.Offset, FPool->Intern(r)};
 }
 
 void TDynInfoArray::Insert(int index, const DynInfo& r)
@@ -163,21 +164,34 @@ void TDynInfoArray::InsertId(int index, std::int32_t offset, std::uint32_t id)
     Replace(index, 0, &slot, 1);
 }
 
-// Moves the gap so that it begins before logical index to.
+namespace {
+void ShiftSlots(RunSlot* first, RunSlot* last, std::int32_t delta) noexcept
+{
+    if (delta == 0)
+        return;
+    for (RunSlot* p = first; p != last; ++p)
+        p->Offset += delta;
+}
+} // namespace
+
+// Moves the gap so that it begins before logical index to; the slots that pass to its other side take
+// on or give up the shift of those after it.
 void TDynInfoArray::MoveGap(std::size_t to) noexcept
 {
-    if (to == FGapStart || FGapLen == 0) {
-        FGapStart = to;
+    if (to == FGapStart)
         return;
-    }
     RunSlot* data = FSlots.data();
     if (to < FGapStart) {
         const std::size_t n = FGapStart - to;
-        std::memmove(data + to + FGapLen, data + to, n * sizeof(RunSlot));
+        if (FGapLen > 0)
+            std::memmove(data + to + FGapLen, data + to, n * sizeof(RunSlot));
+        ShiftSlots(data + to + FGapLen, data + FGapStart + FGapLen, -FAfterShift);
         FMoved += n;
     } else {
         const std::size_t n = to - FGapStart;
-        std::memmove(data + FGapStart, data + FGapStart + FGapLen, n * sizeof(RunSlot));
+        ShiftSlots(data + FGapStart + FGapLen, data + to + FGapLen, FAfterShift);
+        if (FGapLen > 0)
+            std::memmove(data + FGapStart, data + FGapStart + FGapLen, n * sizeof(RunSlot));
         FMoved += n;
     }
     FGapStart = to;
@@ -204,6 +218,7 @@ void TDynInfoArray::CloseGap() noexcept
     MoveGap(FSlots.size() - FGapLen);
     FSlots.resize(FSlots.size() - FGapLen); // shrinks: no allocation
     FGapLen = 0;
+    FAfterShift = 0; // nothing is after the gap
 }
 
 void TDynInfoArray::SwapSlots(RunSlotVector& other) noexcept
@@ -211,6 +226,7 @@ void TDynInfoArray::SwapSlots(RunSlotVector& other) noexcept
     CloseGap();
     FSlots.swap(other);
     FGapStart = FSlots.size();
+    FAfterShift = 0;
 }
 
 const RunSlotVector& TDynInfoArray::Slots() noexcept
@@ -248,51 +264,49 @@ void TDynInfoArray::DeleteRange(int first, int count)
 }
 
 namespace {
-// A binary search over the slots before the gap, then, when it ends at the gap, over those after it; the
-// result as a logical index.
+// A binary search over the slots before the gap, then, when it ends at the gap, over those after it (for
+// the offset less their shift); the result as a logical index.
 template <typename Search>
 int SearchAroundGap(const RunSlot* data, std::size_t size, std::size_t gapStart, std::size_t gapLen,
-                    Search search) noexcept
+                    std::int32_t afterShift, Search search, std::int32_t off) noexcept
 {
     const RunSlot* gap = data + gapStart;
-    const RunSlot* it = search(data, gap);
+    const RunSlot* it = search(data, gap, off);
     if (it != gap)
         return static_cast<int>(it - data);
     const RunSlot* after = gap + gapLen;
-    return static_cast<int>(gapStart + static_cast<std::size_t>(search(after, data + size) - after));
+    const std::int64_t stored = std::int64_t{off} - afterShift;
+    return static_cast<int>(gapStart + static_cast<std::size_t>(search(after, data + size, stored) - after));
 }
 } // namespace
 
 int TDynInfoArray::LowerBound(std::int32_t off) const noexcept
 {
-    return SearchAroundGap(FSlots.data(), FSlots.size(), FGapStart, FGapLen,
-                           [off](const RunSlot* first, const RunSlot* last) {
-                               return std::lower_bound(first, last, off, [](const RunSlot& s, std::int32_t o) {
-                                   return s.Offset < o;
+    return SearchAroundGap(FSlots.data(), FSlots.size(), FGapStart, FGapLen, FAfterShift,
+                           [](const RunSlot* first, const RunSlot* last, std::int64_t o) {
+                               return std::lower_bound(first, last, o, [](const RunSlot& s, std::int64_t v) {
+                                   return s.Offset < v;
                                });
-                           });
+                           },
+                           off);
 }
 
 int TDynInfoArray::UpperBound(std::int32_t off) const noexcept
 {
-    return SearchAroundGap(FSlots.data(), FSlots.size(), FGapStart, FGapLen,
-                           [off](const RunSlot* first, const RunSlot* last) {
-                               return std::upper_bound(first, last, off, [](std::int32_t o, const RunSlot& s) {
-                                   return o < s.Offset;
+    return SearchAroundGap(FSlots.data(), FSlots.size(), FGapStart, FGapLen, FAfterShift,
+                           [](const RunSlot* first, const RunSlot* last, std::int64_t o) {
+                               return std::upper_bound(first, last, o, [](std::int64_t v, const RunSlot& s) {
+                                   return v < s.Offset;
                                });
-                           });
+                           },
+                           off);
 }
 
-// Walks the slots on each side of the gap in one plain loop each, so an edit early in a long paragraph
-// shifts its runs at memory speed.
+
 void TDynInfoArray::ShiftOffsets(int index, std::int32_t delta) noexcept
 {
-    const std::size_t first = static_cast<std::size_t>(std::max(index, 0));
-    RunSlot* data = FSlots.data();
-    for (std::size_t i = first; i < FGapStart; ++i)
-        data[i].Offset += delta;
-    for (std::size_t i = std::max(first, FGapStart) + FGapLen; i < FSlots.size(); ++i)
-        data[i].Offset += delta;
+    MoveGap(static_cast<std::size_t>(std::clamp(index, 0, Count())));
+    FAfterShift += delta;
 }
 
 void TDynInfoArray::Swap(TDynInfoArray& other) noexcept
@@ -301,6 +315,7 @@ void TDynInfoArray::Swap(TDynInfoArray& other) noexcept
     FSlots.swap(other.FSlots);
     std::swap(FGapStart, other.FGapStart);
     std::swap(FGapLen, other.FGapLen);
+    std::swap(FAfterShift, other.FAfterShift);
     std::swap(FMoved, other.FMoved);
 }
 

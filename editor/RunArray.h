@@ -58,7 +58,9 @@ private:
 //
 // The slots keep a gap where the last change was: a pass that inserts runs left to right into a long
 // paragraph (one keyword entry's matches, then the next entry's) moves each run once per pass instead of
-// once per insertion, so a line dense with hits costs its length per pass, not per hit.
+// once per insertion, so a line dense with hits costs its length per pass, not per hit. The slots after
+// the gap hold their offsets less a shift they all share, so an edit shifts the runs after it at the
+// cost of moving the gap there, not of the paragraph's runs.
 class TDynInfoArray {
 public:
     explicit TDynInfoArray(RunPool& pool) noexcept : FPool(&pool), FSlots(RunAllocator<RunSlot>(pool.Arena())) {}
@@ -74,9 +76,14 @@ public:
         FSlots.clear();
         FGapStart = 0;
         FGapLen = 0;
+        FAfterShift = 0;
     }
 
-    [[nodiscard]] std::int32_t OffsetAt(int index) const noexcept { return FSlots[Phys(index)].Offset; }
+    [[nodiscard]] std::int32_t OffsetAt(int index) const noexcept
+    {
+        const auto i = static_cast<std::size_t>(index);
+        return i < FGapStart ? FSlots[i].Offset : FSlots[i + FGapLen].Offset + FAfterShift;
+    }
     // The pooled attributes of run index (its Offset field is 0); no bounds check.
     [[nodiscard]] const DynInfo& AttrAt(int index) const noexcept { return FPool->At(FSlots[Phys(index)].Attr); }
     [[nodiscard]] std::uint32_t IdAt(int index) const noexcept { return FSlots[Phys(index)].Attr; }
@@ -90,7 +97,7 @@ public:
     // First run whose Offset is not below off / is above off.
     [[nodiscard]] int LowerBound(std::int32_t off) const noexcept;
     [[nodiscard]] int UpperBound(std::int32_t off) const noexcept;
-    // Adds delta to the offsets of runs from index on.
+    // Adds delta to the offsets of runs from index on; costs the distance from the last change.
     void ShiftOffsets(int index, std::int32_t delta) noexcept;
     // Exchanges the runs, gap and all, with another array of the same pool: nothing moves.
     void Swap(TDynInfoArray& other) noexcept;
@@ -119,6 +126,7 @@ private:
     RunSlotVector FSlots; // the runs, with FGapLen unused slots from FGapStart
     std::size_t FGapStart = 0;
     std::size_t FGapLen = 0;
+    std::int32_t FAfterShift = 0; // added to the offsets of the slots after the gap
     std::uint64_t FMoved = 0;
 };
 

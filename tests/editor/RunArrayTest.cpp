@@ -128,7 +128,17 @@ TEST(DynInfoArray, AgreesWithAPlainVectorWhereverItChanges)
                 TDynInfoArray other(pool);
                 other.Swap(runs);
                 ASSERT_EQ(runs.Count(), 0) << step;
+                ASSERT_EQ(other.Count(), count) << step;
+                for (int i = 0; i < count; ++i)
+                    ASSERT_EQ(other.OffsetAt(i), model[i].Offset) << step << " lent, at " << i;
                 runs.Swap(other);
+            } else if (first < count) { // a run rewritten where it stands, as a stop writes its length
+                DynInfo r;
+                r.Offset = model[first].Offset;
+                r.StopLen = static_cast<std::int16_t>(step);
+                runs.Set(first, r);
+                model[first].Attr = pool.Intern(r);
+                ASSERT_EQ(runs.Get(first).Offset, r.Offset) << step;
             }
             break;
         }
