@@ -17,7 +17,6 @@
 // Otherwise, or when the paragraph begins or ends inside a start-stop stretch (a stretch reads and writes
 // runs across paragraph ends), the paragraph is scanned again whole.
 #include <algorithm>
-#include <utility>
 
 #include "editor/ParagraphStore.h"
 #include "editor/PlusHighlighter.h"
@@ -75,20 +74,21 @@ bool SameRunsFrom(const TDynInfoArray& before, int offBefore, const TDynInfoArra
 // paragraph scanned; after an edit elsewhere, the next one in the same paragraph scans them.
 TReriRizi::StretchRescan TReriRizi::PrepareStretchRescan(int index)
 {
+    // What FStartStopAfterOf names stays valid until it is used: a text serial is never given twice.
     const TParagraph& par = *FStore->At(index);
-    const bool repeated = par.TextSerial() == FLastEditedSerial;
-    const StartStopSource source = std::exchange(FStartStopAfterOf, {});
     if (FHighlighter == nullptr || par.ParLength() < FPartialRescanThreshold || RunLevel(par.StartState()) >= 0)
         return StretchRescan::No;
     if (index + 1 < ParCount() && RunLevel(FStore->At(index + 1)->StartState()) >= 0)
         return StretchRescan::No;
+    const StartStopSource& source = FStartStopAfterOf;
     if (source.TextSerial == par.TextSerial() && source.StartState == par.StartStateId() &&
         source.PoolEpoch == FPool.Epoch() && source.Highlighter == FHighlighter) {
         FStartStopBefore.Swap(FStartStopAfter);
+        FStartStopAfterOf = {};
         FLengthBeforeEdit = par.ParLength();
         return StretchRescan::Ready;
     }
-    return repeated ? StretchRescan::ScanAfter : StretchRescan::No;
+    return par.TextSerial() == FLastEditedSerial ? StretchRescan::ScanAfter : StretchRescan::No;
 }
 
 // The paragraph's runs stay; its start-stop scan is run on an empty array, which then goes to into.

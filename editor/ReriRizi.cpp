@@ -565,13 +565,12 @@ void TReriRizi::RescanAfterEdit(int firstPar, int lastPar, int editOffset, int e
     const StretchRescan stretchRescan = std::exchange(FStretchRescan, StretchRescan::No);
     if (FHighlighter != nullptr) {
         // The highlighter widens the stretch to what its keyword pass needs; a long paragraph may then be
-        // scanned again in that stretch alone, others whole.
+        // scanned again in that stretch alone. Others are scanned whole: that is the stretch they are given.
         const std::int64_t parStart = FStore->StartPos(firstPar);
-        FScanNav->SetResolved(firstPar, parStart, editOffset);
-        if (lastPar == firstPar)
-            FScanStop->SetResolved(firstPar, parStart, std::min(editEndOffset, FStore->At(firstPar)->ParLength()));
-        else
-            FScanStop->SetResolved(firstPar, parStart, FStore->At(firstPar)->ParLength());
+        const int length = FStore->At(firstPar)->ParLength();
+        const bool stretch = stretchRescan != StretchRescan::No;
+        FScanNav->SetResolved(firstPar, parStart, stretch ? editOffset : 0);
+        FScanStop->SetResolved(firstPar, parStart, stretch ? std::min(editEndOffset, length) : length);
         (void)FHighlighter->AdjustRange(*FScanNav, *FScanStop, FKeywords.GetCount(), StartStopBase());
         if (stretchRescan != StretchRescan::No &&
             RescanAroundEdit(firstPar, parStart, editOffset, editEndOffset, stretchRescan)) {

@@ -122,21 +122,26 @@ void TCustomExtHighlighter::ReapplyEditors()
         editor->ReapplyLists();
 }
 
-// Asked again until nobody moves: a stretch a sub-highlighter widened must still end at separators of
-// this one.
+// Asked again while the sub-highlighter moves a navigator: a stretch it widened must still end at
+// separators of this one. The stretch only grows, so this ends.
 bool TCustomExtHighlighter::AdjustRange(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase,
                                         int startStopBase)
 {
     bool moved = false;
     for (;;) {
-        const std::int64_t start = startNav.Position();
-        const std::int64_t stop = stopNav.Position();
         moved = AdjustForPositionalKeys(stopNav, keywordBase, startStopBase) || moved;
         moved = WidenForKeywords(startNav, stopNav) || moved;
-        if (FSubHighlighter != nullptr)
-            moved = FSubHighlighter->AdjustRange(startNav, stopNav, keywordBase + FKeywords->GetCount(),
-                                                 startStopBase + FStartStopKeys->Count()) ||
-                    moved;
+        if (FSubHighlighter == nullptr)
+            return moved;
+        const std::int64_t start = startNav.Position();
+        const std::int64_t stop = stopNav.Position();
+        moved = FSubHighlighter->AdjustRange(startNav, stopNav, keywordBase + FKeywords->GetCount(),
+                                             startStopBase + FStartStopKeys->Count()) ||
+                moved;
+        if (startNav.Position() > start)
+            startNav.SetPosition(start);
+        if (stopNav.Position() < stop)
+            stopNav.SetPosition(stop);
         if (startNav.Position() == start && stopNav.Position() == stop)
             return moved;
     }
@@ -147,16 +152,17 @@ bool TCustomExtHighlighter::AdjustRange(TPlusNavigator& startNav, TPlusNavigator
 // A handler must see every match again, in the general order.
 bool TCustomExtHighlighter::WidenForKeywords(TPlusNavigator& startNav, TPlusNavigator& stopNav)
 {
-    if (!FActive || FKeywords->GetCount() == 0)
-        return false;
-    const std::string& text = startNav.Paragraph()->Text();
-    const int length = static_cast<int>(text.size());
+    const std::string& first = startNav.Paragraph()->Text();
+    const std::string& last = stopNav.Paragraph()->Text();
+    const int length = static_cast<int>(last.size());
     int start = startNav.ParOffset();
     int stop = stopNav.ParOffset();
+    if (!FActive || FKeywords->GetCount() == 0 || (start == 0 && stop == length))
+        return false;
     if (!OnKeyword && WordKeywordsUsable(startNav.Editor()->UpperCaseType())) {
-        while (start > 0 && !FSeparators[static_cast<unsigned char>(text[start - 1])])
+        while (start > 0 && !FSeparators[static_cast<unsigned char>(first[start - 1])])
             --start;
-        while (stop < length && !FSeparators[static_cast<unsigned char>(text[stop])])
+        while (stop < length && !FSeparators[static_cast<unsigned char>(last[stop])])
             ++stop;
     } else {
         start = 0;
