@@ -1,10 +1,12 @@
 // PartialRescan.cpp - after an edit inside one long paragraph, the scan of the stretch around the edit alone.
 //
 // A paragraph's scan is its start-stop scan (S) followed by the keyword pass over S. The start-stop scan is
-// cheap to run whole, so it is run on the text before the edit and after it. Where the two agree outside a
-// stretch around the edit, and the highlighters (AdjustRange) have widened that stretch [a, b] so that
-// their keyword matches outside it neither depend on the text inside nor reach into it, the runs outside
-// it stay as they were (shifted by the edit) and the keyword pass runs on the stretch alone.
+// cheap to run whole, so it is run on the text after the edit, and kept for the next edit of the same
+// paragraph, which compares it with its own. Where the two agree outside a stretch around the edit, and
+// the highlighters (AdjustRange) have widened that stretch [a, b] so that their keyword matches outside
+// it neither depend on the text inside nor reach into it, the runs outside it stay as they were (shifted
+// by the edit) and the keyword pass runs on the stretch alone. So the first two edits of a paragraph
+// scan it whole, and the second also its start-stop runs.
 //
 // The keyword pass over a stretch applies every match that touches it: one ending at a (so beginning at
 // c = a - 1 at the latest, the stretch starting after a separator), or one beginning at b. So the runs
@@ -16,8 +18,6 @@
 // effect at b, the same before the edit and after.
 // Otherwise, or when the paragraph begins or ends inside a start-stop stretch (a stretch reads and writes
 // runs across paragraph ends), the paragraph is scanned again whole.
-#include <algorithm>
-
 #include "editor/ParagraphStore.h"
 #include "editor/PlusHighlighter.h"
 #include "editor/PlusNavigator.h"
