@@ -255,8 +255,9 @@ bool StartStopPass::IsStartCandidate(const StartStopInfo& ent, int index, int po
                                      std::int32_t ctx)
 {
     const int keyLen = KeyLength(ent.StartMatch);
-    // An empty start key would open a stretch at every position; such an entry never starts one.
-    if (keyLen == 0 || !InScope(ent, cur, encl, ctx))
+    // An empty start key would open a stretch at every position; such an entry never starts one. A key
+    // that begins before fromNav may lie where fifteen contexts are open, though fewer are at fromNav.
+    if (keyLen == 0 || RunLevel(cur) >= MaxLevel || !InScope(ent, cur, encl, ctx))
         return false;
     // The key, with the separator it needs after it, ends after fromNav and lies inside the window.
     const bool sepAfter = HasEdge(index, SepStartEnd);

@@ -263,6 +263,22 @@ TEST(StartStopScan, NestsSixteenDeep)
     EXPECT_EQ(RunLevel(par.GetRuns().Get(16)), 14);
 }
 
+// After a stop brings the level below 15, a start key that begins before the stop's end still lies where
+// sixteen contexts are open: "ba" opens nothing, and the "a" after the stop opens the sixteenth again.
+TEST(StartStopScan, AStartKeyOverlappingAStopAtTheDeepestLevelOpensNothing)
+{
+    Scene scene({{.Start = "a", .Stop = "b", .Priority = TopPriority},
+                 {.Start = "ba", .Stop = "c", .Priority = TopPriority}});
+    scene.Scan(std::string(16, 'a') + "ba");
+    const TDynInfoArray& runs = scene.Editor.ItemPtr(0)->GetRuns();
+    ASSERT_EQ(runs.Count(), 17);
+    EXPECT_EQ(RunLevel(runs.AttrAt(15)), MaxLevel);
+    EXPECT_EQ(runs.OffsetAt(16), 17);
+    const DynInfo& last = runs.AttrAt(16);
+    ASSERT_EQ(RunLevel(last), MaxLevel);
+    EXPECT_EQ(last.Contexts[MaxLevel], StartStopContextId(0, 0));
+}
+
 TEST(StartStopScan, CollapsibleStretches)
 {
     Scene scene({{.Start = "{", .Stop = "}", .Flags = Collapsible},
