@@ -282,24 +282,22 @@ int SearchAroundGap(const RunSlot* data, std::size_t size, std::size_t gapStart,
 
 int TDynInfoArray::LowerBound(std::int32_t off) const noexcept
 {
-    return SearchAroundGap(FSlots.data(), FSlots.size(), FGapStart, FGapLen, FAfterShift,
-                           [](const RunSlot* first, const RunSlot* last, std::int64_t o) {
-                               return std::lower_bound(first, last, o, [](const RunSlot& s, std::int64_t v) {
-                                   return s.Offset < v;
-                               });
-                           },
-                           off);
+    return SearchAroundGap(
+        FSlots.data(), FSlots.size(), FGapStart, FGapLen, FAfterShift,
+        [](const RunSlot* first, const RunSlot* last, std::int64_t o) {
+            return std::lower_bound(first, last, o, [](const RunSlot& s, std::int64_t v) { return s.Offset < v; });
+        },
+        off);
 }
 
 int TDynInfoArray::UpperBound(std::int32_t off) const noexcept
 {
-    return SearchAroundGap(FSlots.data(), FSlots.size(), FGapStart, FGapLen, FAfterShift,
-                           [](const RunSlot* first, const RunSlot* last, std::int64_t o) {
-                               return std::upper_bound(first, last, o, [](std::int64_t v, const RunSlot& s) {
-                                   return v < s.Offset;
-                               });
-                           },
-                           off);
+    return SearchAroundGap(
+        FSlots.data(), FSlots.size(), FGapStart, FGapLen, FAfterShift,
+        [](const RunSlot* first, const RunSlot* last, std::int64_t o) {
+            return std::upper_bound(first, last, o, [](std::int64_t v, const RunSlot& s) { return v < s.Offset; });
+        },
+        off);
 }
 
 

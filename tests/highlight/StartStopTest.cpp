@@ -267,8 +267,8 @@ TEST(StartStopScan, NestsSixteenDeep)
 // sixteen contexts are open: "ba" opens nothing, and the "a" after the stop opens the sixteenth again.
 TEST(StartStopScan, AStartKeyOverlappingAStopAtTheDeepestLevelOpensNothing)
 {
-    Scene scene({{.Start = "a", .Stop = "b", .Priority = TopPriority},
-                 {.Start = "ba", .Stop = "c", .Priority = TopPriority}});
+    Scene scene(
+        {{.Start = "a", .Stop = "b", .Priority = TopPriority}, {.Start = "ba", .Stop = "c", .Priority = TopPriority}});
     scene.Scan(std::string(16, 'a') + "ba");
     const TDynInfoArray& runs = scene.Editor.ItemPtr(0)->GetRuns();
     ASSERT_EQ(runs.Count(), 17);
