@@ -159,19 +159,26 @@ bool TCustomExtHighlighter::WidenForKeywords(TPlusNavigator& startNav, TPlusNavi
     int stop = stopNav.ParOffset();
     if (!FActive || FKeywords->GetCount() == 0 || (start == 0 && stop == length))
         return false;
-    if (!OnKeyword && WordKeywordsUsable(startNav.Editor()->UpperCaseType())) {
-        while (start > 0 && !FSeparators[static_cast<unsigned char>(first[start - 1])])
-            --start;
-        while (stop < length && !FSeparators[static_cast<unsigned char>(last[stop])])
-            ++stop;
-    } else {
-        start = 0;
-        stop = length;
-    }
+    if (OnKeyword || !WordKeywordsUsable(startNav.Editor()->UpperCaseType()))
+        return WidenToParagraphs(startNav, stopNav);
+    while (start > 0 && !FSeparators[static_cast<unsigned char>(first[start - 1])])
+        --start;
+    while (stop < length && !FSeparators[static_cast<unsigned char>(last[stop])])
+        ++stop;
     if (start == startNav.ParOffset() && stop == stopNav.ParOffset())
         return false;
     startNav.SetParOffset(start);
     stopNav.SetParOffset(stop);
+    return true;
+}
+
+bool TCustomExtHighlighter::WidenToParagraphs(TPlusNavigator& startNav, TPlusNavigator& stopNav)
+{
+    const int length = stopNav.Paragraph()->ParLength();
+    if (startNav.ParOffset() == 0 && stopNav.ParOffset() == length)
+        return false;
+    startNav.SetParOffset(0);
+    stopNav.SetParOffset(length);
     return true;
 }
 

@@ -157,6 +157,8 @@ protected:
     // separators when the list's matches are whole words and lone separators, else to the paragraph's ends.
     bool AdjustForPositionalKeys(TPlusNavigator& stopNav, int keywordBase, int startStopBase);
     bool WidenForKeywords(TPlusNavigator& startNav, TPlusNavigator& stopNav);
+    // startNav to its paragraph's start, stopNav to its paragraph's end; true when either moved.
+    static bool WidenToParagraphs(TPlusNavigator& startNav, TPlusNavigator& stopNav);
 
     // The property setters' rule: store a changed value; re-apply only while designing, not while loading.
     template <typename T>

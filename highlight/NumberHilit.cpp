@@ -214,12 +214,7 @@ void TNumberHighlighter::ScanKeywords(TPlusNavigator& startNav, TPlusNavigator& 
 bool TNumberHighlighter::AdjustRange(TPlusNavigator& startNav, TPlusNavigator& stopNav, int /*keywordBase*/,
                                      int /*startStopBase*/)
 {
-    const int length = stopNav.Paragraph()->ParLength();
-    if (startNav.ParOffset() == 0 && stopNav.ParOffset() == length)
-        return false;
-    startNav.SetParOffset(0);
-    stopNav.SetParOffset(length);
-    return true;
+    return WidenToParagraphs(startNav, stopNav);
 }
 
 void TNumberHighlighter::FlushNumbers(TPlusNavigator& startNav, int keywordBase, NumberQueue& queue)

@@ -314,12 +314,7 @@ bool TRegExHighlighter::AdjustRange(TPlusNavigator& startNav, TPlusNavigator& st
 {
     if (!FActive || FKeywords->GetCount() == 0)
         return TExtHighlighter::AdjustRange(startNav, stopNav, keywordBase, startStopBase);
-    const int length = stopNav.Paragraph()->ParLength();
-    if (startNav.ParOffset() == 0 && stopNav.ParOffset() == length)
-        return false;
-    startNav.SetParOffset(0);
-    stopNav.SetParOffset(length);
-    return true;
+    return WidenToParagraphs(startNav, stopNav);
 }
 
 } // namespace Lexigraf
