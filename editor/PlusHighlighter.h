@@ -9,6 +9,7 @@ namespace Lexigraf {
 
 class TReriRizi;
 class TPlusNavigator;
+class TParagraph;
 
 // The base records nothing and returns false, so an editor with a bare highlighter shows nothing from it.
 // Runs are written only through navigator and editor operations.
@@ -27,6 +28,11 @@ public:
     virtual void ReservedSlot();
     // May move either navigator within its paragraph to widen the re-scan after an edit; the result is ignored.
     virtual bool AdjustRange(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase, int startStopBase);
+    // The whole-text scan of par (next: the paragraph after it, or none) in one pass, with the same runs and
+    // the same start state for next as the start-stop scan and keyword pass would leave. False, with
+    // nothing written, when the highlighter does not take this paragraph; changed: next's start state
+    // changed.
+    virtual bool ScanParagraphFast(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed);
 
     // The editors whose Highlighter is this one, in the order they attached; kept by the editors.
     [[nodiscard]] const std::vector<TReriRizi*>& Editors() const noexcept { return FEditors; }

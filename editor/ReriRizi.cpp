@@ -357,18 +357,30 @@ void TReriRizi::EnsureScanned(int index)
     if (index < FScannedCount)
         return;
     const int first = FScannedCount;
+    const int count = ParCount();
     std::int64_t parStart = FStore->StartPos(first);
+    bool tookFast = false;
+    TParagraph* par = FStore->At(first);
     for (int i = first; i <= index; ++i) {
+        TParagraph* next = i + 1 < count ? FStore->At(i + 1) : nullptr;
         // Paragraphs live apart on the heap; ask for the next ones while this one is scanned.
         if (i + 2 <= index) {
             const TParagraph* ahead = FStore->At(i + 2);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead->Text().data());
         }
-        (void)ScanParagraph(i, parStart);
-        parStart += FStore->At(i)->ParLength() + 1;
+        bool changed = false;
+        if (FHighlighter != nullptr && FHighlighter->ScanParagraphFast(*this, *par, next, changed))
+            tookFast = true;
+        else
+            (void)ScanParagraph(i, parStart);
+        parStart += par->ParLength() + 1;
         FScannedCount = i + 1;
+        par = next;
     }
+    // The one-pass scan writes runs without the navigators' run operations: none may keep a run index.
+    if (tookFast)
+        InvalidateNavigators(FStore->StartPos(first), index);
     NotifyRunsChanged(first, index);
 }
 

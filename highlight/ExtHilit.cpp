@@ -4,6 +4,7 @@
 #include "editor/ReriRizi.h"
 #include "highlight/KeywordMatcher.h"
 #include "highlight/Messages.h"
+#include "highlight/ParagraphScan.h"
 #include "highlight/WordKeywords.h"
 #include "platform/Exceptions.h"
 
@@ -17,7 +18,8 @@ constexpr unsigned char FirstShownSeparator = 27;
 
 TCustomExtHighlighter::TCustomExtHighlighter()
     : FKeywords(std::make_unique<TExtKeywordList>()), FStartStopKeys(std::make_unique<TExtStartStopList>()),
-      FMatcher(std::make_unique<KeywordMatcher>()), FWordKeywords(std::make_unique<WordKeywords>())
+      FMatcher(std::make_unique<KeywordMatcher>()), FWordKeywords(std::make_unique<WordKeywords>()),
+      FParagraphScan(std::make_unique<ParagraphScan>(*this))
 {
     for (unsigned char c : {'\t', ' ', ',', '.', ';'})
         FSeparators[c] = true;
@@ -114,6 +116,21 @@ void TCustomExtHighlighter::SetPriority(std::int32_t value)
 void TCustomExtHighlighter::SetScope(std::int32_t value)
 {
     StoreAndReapply(FScope, value);
+}
+
+bool TCustomExtHighlighter::ScanParagraphFast(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed)
+{
+    return FParagraphScan->Scan(editor, par, next, changed);
+}
+
+std::uint64_t TCustomExtHighlighter::ParagraphsTakenFast() const noexcept
+{
+    return FParagraphScan->Taken();
+}
+
+std::uint64_t TCustomExtHighlighter::ParagraphsDeclinedFast() const noexcept
+{
+    return FParagraphScan->Declined();
 }
 
 void TCustomExtHighlighter::ReapplyEditors()

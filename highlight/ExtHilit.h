@@ -22,6 +22,7 @@
 namespace Lexigraf {
 
 class KeywordMatcher;
+class ParagraphScan;
 class WordKeywords;
 
 // StartKey/StopKey are valid only during the call (StopKey is nullptr for OnStart); KIndex is the entry's
@@ -78,6 +79,13 @@ public:
     bool FindStartKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase) override;
     bool FindStopKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase) override;
     bool AdjustRange(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase, int startStopBase) override;
+    // Taken when FastPaths is on, no handler is set, the keywords take the one-pass search, no start key is
+    // positional or of top priority, and the sub-highlighters have empty lists; then per paragraph unless it
+    // begins inside a stretch or meets one that may hold another or carries on into a successor entry.
+    bool ScanParagraphFast(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed) override;
+    // Paragraphs the one-pass scan took, and those it handed back although the chain qualified.
+    [[nodiscard]] std::uint64_t ParagraphsTakenFast() const noexcept;
+    [[nodiscard]] std::uint64_t ParagraphsDeclinedFast() const noexcept;
 
     // The lists stay for the highlighter's whole life; they are filled in place.
     [[nodiscard]] TExtKeywordList& Keywords() noexcept { return *FKeywords; }
@@ -190,6 +198,8 @@ protected:
     };
     std::vector<AcceptedWord> FWordAccepted;
     std::vector<RunSlot> FWordRuns;
+    // The whole-text scan's one pass per paragraph.
+    std::unique_ptr<ParagraphScan> FParagraphScan;
     bool FFastPaths = true;
     // Keyword runs already pooled, by (run in effect, entry, match length): a text applies the same few runs
     // over and over.
@@ -208,6 +218,7 @@ protected:
 private:
     // The keyword pass and the start-stop searches live in their own units.
     friend class KeywordPass;
+    friend class ParagraphScan;
     friend class StartStopPass;
 };
 

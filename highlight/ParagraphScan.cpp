@@ -1,0 +1,443 @@
+// ParagraphScan.cpp - the whole-text scan's one pass over a paragraph of an extended highlighter.
+#include "highlight/ParagraphScan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <typeinfo>
+
+#include "editor/DynInfo.h"
+#include "editor/Paragraph.h"
+#include "editor/ReriRizi.h"
+#include "highlight/ExtHilit.h"
+#include "highlight/RegExHilit.h"
+#include "highlight/StartStopPass.h"
+#include "highlight/WordKeywords.h"
+
+namespace Lexigraf {
+
+namespace {
+
+constexpr std::uint8_t PositionalBits = StartOfPar | FirstWordOfPar | FirstNonBlank;
+
+// The classes whose searches this pass stands in for; a subclass may find its keys another way.
+bool IsLiteralHighlighter(const TCustomExtHighlighter& h)
+{
+    const std::type_info& type = typeid(h);
+    return type == typeid(TExtHighlighter) || type == typeid(TCustomExtHighlighter);
+}
+
+} // namespace
+
+bool ParagraphScan::ChainQualifies() const
+{
+    const TCustomExtHighlighter& h = FOwner;
+    if (!h.FFastPaths || !h.FActive || h.OnStart || h.OnStop || h.OnKeyword || h.OnQueryHilit ||
+        !IsLiteralHighlighter(h))
+        return false;
+    // The rest of the chain must add nothing: highlighters with empty lists, literal or by expression.
+    for (const TPlusHighlighter* link = h.FSubHighlighter; link != nullptr;) {
+        const auto* ext = dynamic_cast<const TCustomExtHighlighter*>(link);
+        if (ext == nullptr || (!IsLiteralHighlighter(*ext) && typeid(*ext) != typeid(TRegExHighlighter)))
+            return false;
+        if (ext->Keywords().GetCount() != 0 || ext->StartStopKeys().Count() != 0)
+            return false;
+        link = ext->SubHighlighter();
+    }
+    return true;
+}
+
+bool ParagraphScan::Prepare(TReriRizi& editor)
+{
+    if (!ChainQualifies())
+        return false;
+    const TpmUpperCase caseType = editor.UpperCaseType();
+    if (caseType != pmuAscii && caseType != pmuAnsi)
+        return false;
+    TCustomExtHighlighter& h = FOwner;
+    const TExtKeywordList& words = *h.FKeywords;
+    if (words.GetCount() > 0 && !h.KeywordsTakeFastPath(caseType))
+        return false;
+    UpdateStartKeyIndex(h, h.FStartIndex, *h.FStartStopKeys, GetUpperFunc(caseType));
+    const StartKeyIndex& index = h.FStartIndex;
+    const RunPool& pool = editor.Pool();
+    const int keywordBase = editor.Keywords().GetCount();
+    const int stopBase = editor.StartStopKeys().Count();
+    if (FPool == &pool && FEpoch == pool.Epoch() && FStopGeneration == index.Generation &&
+        FKeyGeneration == words.Generation() && FKeyCount == words.GetCount() &&
+        FSeparatorSerial == index.SeparatorSerial && FUpper == index.Upper &&
+        FCodePageSerial == index.CodePageSerial && FKeywordBase == keywordBase && FStopBase == stopBase)
+        return FUsable;
+    FPool = &pool;
+    FEpoch = pool.Epoch();
+    FStopGeneration = index.Generation;
+    FKeyGeneration = words.Generation();
+    FKeyCount = words.GetCount();
+    FSeparatorSerial = index.SeparatorSerial;
+    FUpper = index.Upper;
+    FCodePageSerial = index.CodePageSerial;
+    FKeywordBase = keywordBase;
+    FStopBase = stopBase;
+    FUsable = Derive(editor);
+    return FUsable;
+}
+
+bool ParagraphScan::Derive(TReriRizi& editor)
+{
+    const TCustomExtHighlighter& h = FOwner;
+    const TExtStartStopList& list = *h.FStartStopKeys;
+    const StartKeyIndex& index = h.FStartIndex;
+    FPlainKnown = false;
+    FPrepared.fill({});
+    if (!index.ByteWise)
+        return false;
+    const int count = list.Count();
+    FEntries.assign(static_cast<std::size_t>(count), Entry{});
+    // The greatest priority of a scope-0 start key, and the scopes of the others: what may nest in a stretch.
+    std::int32_t topScopeZero = 0;
+    bool anyScopeZero = false;
+    std::vector<std::int32_t> scopes;
+    for (int i = 0; i < count; ++i) {
+        const StartStopInfo& ent = *list.ItemPtr(i);
+        // Positional keys and keys that open anywhere are the general path's; so are lengths whose sums
+        // would leave the 16-bit fields.
+        if ((ent.Options & PositionalBits) != 0 || ent.Priority == TopPriority ||
+            ent.LongestStartLen >= MaxKeyLength || ent.StopLen >= MaxKeyLength)
+            return false;
+        Entry& e = FEntries[static_cast<std::size_t>(i)];
+        const std::uint8_t edges = index.Edges[static_cast<std::size_t>(i)];
+        e.KeyLen = static_cast<int>(ent.StartMatch.size());
+        e.StopKeyLen = static_cast<int>(ent.StopMatch.size());
+        e.Key = ent.StartMatch.data();
+        e.StopKey = ent.StopMatch.data();
+        e.MatchCase = (ent.Options & MatchCase) != 0;
+        e.ParEnd = (ent.Flags & ParEnd) != 0;
+        e.Delimiter = (ent.Flags & EndAtDelimiter) != 0;
+        e.SepStartBegin = (edges & SepStartBegin) != 0;
+        e.SepStartEnd = (edges & SepStartEnd) != 0;
+        e.SepStopBegin = (edges & SepStopBegin) != 0;
+        e.SepStopEnd = (edges & SepStopEnd) != 0;
+        e.Reach = ent.LongestStartLen + (e.SepStartEnd ? 1 : 0);
+        e.Enclosing = static_cast<std::int16_t>(ent.Priority & 0xFFFF);
+        e.Context = static_cast<std::int16_t>(ent.ContextNum);
+        // In the plain text only the keys of scope 0 are in scope (top priority is out above).
+        e.Plain = e.KeyLen > 0 && ent.Scope == 0;
+        if (e.KeyLen == 0)
+            continue;
+        if (ent.Scope == 0) {
+            topScopeZero = anyScopeZero ? std::max(topScopeZero, ent.Priority) : ent.Priority;
+            anyScopeZero = true;
+        } else {
+            scopes.push_back(ent.Scope);
+        }
+    }
+    std::sort(scopes.begin(), scopes.end());
+    RunPool& pool = editor.Pool();
+    for (int i = 0; i < count; ++i) {
+        const StartStopInfo& ent = *list.ItemPtr(i);
+        Entry& e = FEntries[static_cast<std::size_t>(i)];
+        // A stretch another key may open in (the start search's scope rule inside it).
+        const bool nests = (anyScopeZero && e.Enclosing < topScopeZero) ||
+                           (ent.ContextNum != 0 && std::binary_search(scopes.begin(), scopes.end(), ent.ContextNum));
+        e.Declines = e.Declines || nests;
+        // An entry that carries on an earlier one's stretch makes that one decline.
+        const int k = ent.FirstSameStart;
+        if (k >= 0 && k < i) {
+            const StartStopInfo& first = *list.ItemPtr(k);
+            if (first.Scope == ent.Scope && first.Priority == ent.Priority)
+                FEntries[static_cast<std::size_t>(k)].Declines = true;
+        }
+        DynInfo r = StartStopRun(ent, FStopBase, i, DynInfo{}, static_cast<std::int16_t>(e.Reach));
+        e.OpenId = pool.Intern(r);
+        r.StopLen = static_cast<std::int16_t>(ent.StopLen + (e.SepStopBegin ? 1 : 0));
+        e.ClosedId = pool.Intern(r);
+    }
+    FStartByte.fill(false);
+    for (int c = 0; c < 256; ++c)
+        for (std::uint32_t k = index.FirstByteBegin[c]; k < index.FirstByteBegin[c + 1]; ++k)
+            FStartByte[c] = FStartByte[c] || FEntries[static_cast<std::size_t>(index.EntriesByFirstByte[k])].Plain;
+
+    FWords = h.FKeywords->GetCount() > 0;
+    FPlainKinds = KindsUnder(0, 0);
+    for (Entry& e : FEntries)
+        e.KeywordKinds = KindsUnder(e.Enclosing, e.Context);
+    return true;
+}
+
+// The keyword acceptance rule for a run without a level, or of one start-stop stretch (level 0), whose
+// enclosing priority and context are given.
+bool ParagraphScan::KeywordAllowed(int index, std::int16_t enclosing, std::int16_t context) const
+{
+    const TKeyInfoLen& entry = *FOwner.FKeywords->KeyList()[static_cast<std::size_t>(index)];
+    return entry.Priority == TopPriority || (entry.Scope == 0 && enclosing < entry.Priority) ||
+           entry.Scope == context;
+}
+
+std::uint32_t ParagraphScan::KindsUnder(std::int16_t enclosing, std::int16_t context) const
+{
+    if (!FWords)
+        return 0;
+    const WordKeywords& words = *FOwner.FWordKeywords;
+    if (words.ManyScopeKinds())
+        return ~std::uint32_t{0};
+    std::uint32_t mask = 0;
+    const std::vector<int>& kinds = words.ScopeKinds();
+    for (std::size_t k = 0; k < kinds.size(); ++k)
+        if (KeywordAllowed(kinds[k], enclosing, context))
+            mask |= std::uint32_t{1} << k;
+    return mask;
+}
+
+// A start state outside every stretch and without attributes; a stop puts it back with no reach.
+bool ParagraphScan::PlainStart(TReriRizi& editor, std::uint32_t startId)
+{
+    if (FPlainKnown && startId == FPlainId)
+        return true;
+    RunPool& pool = editor.Pool();
+    DynInfo closing = pool.At(startId);
+    if ((closing.Style & StyleHasAttributes) != 0)
+        return false;
+    closing.StartLen = 0;
+    FClosingId = pool.Intern(closing);
+    FPlainId = startId;
+    FPlainKnown = true;
+    return true;
+}
+
+bool ParagraphScan::StartKeyAt(int index, const unsigned char* text, int len, int at) const
+{
+    const Entry& e = FEntries[static_cast<std::size_t>(index)];
+    if (at + e.KeyLen > len)
+        return false;
+    const auto* key = reinterpret_cast<const unsigned char*>(e.Key);
+    if (e.MatchCase) {
+        if (std::memcmp(text + at, key, static_cast<std::size_t>(e.KeyLen)) != 0)
+            return false;
+    } else {
+        const auto& upper = FOwner.FStartIndex.UpperOf;
+        for (int k = 0; k < e.KeyLen; ++k)
+            if (upper[text[at + k]] != key[k])
+                return false;
+    }
+    const SeparatorSet& sep = FOwner.FSeparators;
+    if (e.SepStartBegin && at > 0 && !sep[text[at - 1]])
+        return false;
+    return !(e.SepStartEnd && at + e.KeyLen < len && !sep[text[at + e.KeyLen]]);
+}
+
+// The first start key at or after from, and its entry: at each offset the entries in list order.
+int ParagraphScan::NextStart(const unsigned char* text, int len, int from, int& entry) const
+{
+    const StartKeyIndex& index = FOwner.FStartIndex;
+    for (int at = from; at < len; ++at) {
+        const unsigned char c = text[at];
+        if (!FStartByte[c])
+            continue;
+        for (std::uint32_t k = index.FirstByteBegin[c]; k < index.FirstByteBegin[c + 1]; ++k) {
+            const int i = index.EntriesByFirstByte[k];
+            if (FEntries[static_cast<std::size_t>(i)].Plain && StartKeyAt(i, text, len, at)) {
+                entry = i;
+                return at;
+            }
+        }
+    }
+    return -1;
+}
+
+// Where the stop of the stretch entry index opened at offset open ends; the paragraph end for a stretch
+// that ends there; -1 when it stays open.
+int ParagraphScan::FindStop(int index, const unsigned char* text, int len, int open) const
+{
+    const Entry& e = FEntries[static_cast<std::size_t>(index)];
+    const StopWindow w = StopWindowOf({.StopLen = e.StopKeyLen,
+                                       .SepBefore = e.SepStopBegin,
+                                       .SepAfter = e.SepStopEnd,
+                                       .From = open + e.KeyLen,
+                                       .To = len,
+                                       .Len = len,
+                                       .RunBefore = true,
+                                       .Reach = open + e.Reach});
+    const auto& upper = FOwner.FStartIndex.UpperOf;
+    const SeparatorSet& sep = FOwner.FSeparators;
+    const unsigned char* win = text + w.Start;
+    // The window as the stop key is compared with it: typed, or upper-cased.
+    const auto at = [&](int p) { return e.MatchCase ? win[p] : upper[win[p]]; };
+    int found = -1;
+    if (w.Width > 0 && e.Delimiter) {
+        for (int p = w.Before ? 1 : 0; p < w.Width; ++p) {
+            if (sep[at(p)]) {
+                found = p;
+                break;
+            }
+        }
+    } else if (w.Width > 0 && e.StopKeyLen > 0) {
+        const auto* key = reinterpret_cast<const unsigned char*>(e.StopKey);
+        const int limit = w.Width - (w.After && !w.EndsAtParEnd ? 1 : 0);
+        for (int p = w.Before ? 1 : 0; p + e.StopKeyLen <= limit; ++p) {
+            int k = 0;
+            while (k < e.StopKeyLen && at(p + k) == key[k])
+                ++k;
+            if (k < e.StopKeyLen || (w.Before && !sep[at(p - 1)]) ||
+                (w.After && p + e.StopKeyLen < w.Width && !sep[at(p + e.StopKeyLen)]))
+                continue;
+            found = p;
+            break;
+        }
+    }
+    if (found < 0)
+        return e.ParEnd ? len : -1;
+    return std::min(w.Start + found + e.StopKeyLen, len);
+}
+
+// The start-stop runs of the paragraph, left to right; false for a stretch this pass does not follow.
+bool ParagraphScan::FindStretches(const unsigned char* text, int len)
+{
+    FStretches.clear();
+    for (int from = 0; from < len;) {
+        int entry = -1;
+        const int open = NextStart(text, len, from, entry);
+        if (open < 0)
+            return true;
+        const Entry& e = FEntries[static_cast<std::size_t>(entry)];
+        if (e.Declines)
+            return false;
+        // A key right where a stop put the plain text back takes that run's place.
+        if (!FStretches.empty() && FStretches.back().Offset == open)
+            FStretches.pop_back();
+        const int stopEnd = FindStop(entry, text, len, open);
+        if (stopEnd < 0) {
+            FStretches.push_back({open, e.OpenId, entry});
+            return true;
+        }
+        FStretches.push_back({open, e.ClosedId, entry});
+        FStretches.push_back({stopEnd, FClosingId, -1});
+        from = stopEnd;
+    }
+    return true;
+}
+
+// The keyword matches the acceptance rules let in, in offset order, each with the run in effect at it.
+// A match never encloses a start-stop run: the runs inside it would open or close a stretch.
+void ParagraphScan::CollectWords(const char* text, int len)
+{
+    FAccepted.clear();
+    const WordKeywords& words = *FOwner.FWordKeywords;
+    std::uint32_t curId = FPlainId;
+    int curEntry = -1;
+    std::size_t next = 0;
+    const std::size_t count = FStretches.size();
+    for (int pos = 0; pos < len;) {
+        while (next < count && FStretches[next].Offset <= pos) {
+            curId = FStretches[next].Id;
+            curEntry = FStretches[next].Entry;
+            ++next;
+        }
+        const int segmentEnd = next < count ? FStretches[next].Offset : len;
+        const Entry* stretch = curEntry < 0 ? nullptr : &FEntries[static_cast<std::size_t>(curEntry)];
+        const std::uint32_t kinds = stretch == nullptr ? FPlainKinds : stretch->KeywordKinds;
+        if (kinds == 0) {
+            pos = words.WordEnd(text, len, segmentEnd);
+            continue;
+        }
+        FHits.clear();
+        pos = words.Find(text, len, pos, segmentEnd, FHits);
+        for (const KeywordHit& hit : FHits) {
+            if (hit.Offset + hit.Length > segmentEnd)
+                continue;
+            const int kind = words.KindOf(hit.Index);
+            const bool allowed = kind >= 0 ? (kinds >> kind & 1) != 0
+                                           : KeywordAllowed(hit.Index, stretch == nullptr ? 0 : stretch->Enclosing,
+                                                            stretch == nullptr ? 0 : stretch->Context);
+            if (allowed)
+                FAccepted.push_back({hit, curId, curEntry});
+        }
+    }
+}
+
+// A keyword entry's run over the run in effect, pooled once per pair.
+std::uint32_t ParagraphScan::KeywordRun(TReriRizi& editor, const AcceptedWord& word)
+{
+    const KeywordHit& hit = word.Hit;
+    PreparedRun& slot =
+        FPrepared[((word.CurId * 0x9E3779B1u) ^ static_cast<std::uint32_t>(hit.Index)) % FPrepared.size()];
+    if (slot.Index == hit.Index && slot.CurId == word.CurId)
+        return slot.RunId;
+    const TKeyInfoLen& entry = *FOwner.FKeywords->KeyList()[static_cast<std::size_t>(hit.Index)];
+    const DynInfo cur = editor.Pool().At(word.CurId);
+    DynInfo r = cur;
+    r.Level = static_cast<std::int8_t>(RunLevel(cur) + 1);
+    r.Contexts[r.Level] = KeywordContextId(FKeywordBase, hit.Index);
+    r.Style = static_cast<std::uint8_t>(entry.Style | StyleContextBits);
+    r.Background = entry.Background;
+    r.Foreground = entry.Foreground;
+    r.ContextNum = entry.ContextNum;
+    r.Cursor = entry.Cursor;
+    r.CollapseStart = 0;
+    r.StartLen = static_cast<std::int16_t>(hit.Length);
+    r.StopLen = static_cast<std::int16_t>(hit.Length);
+    slot = {word.CurId, hit.Index, editor.PrepareRunAfter(cur, r, true)};
+    return slot.RunId;
+}
+
+// The start-stop runs with the accepted matches applied, as the keyword pass applies them: a match puts
+// its run at its start (in place of a run there) and the run in effect back at its end, unless a run
+// stands there or the text ends there.
+int ParagraphScan::MergeWords(TReriRizi& editor, int len, bool lastPar)
+{
+    const std::size_t count = FStretches.size();
+    const std::size_t most = count + 2 * FAccepted.size();
+    if (FOut.size() < most)
+        FOut.resize(most);
+    RunSlot* out = FOut.data();
+    int n = 0;
+    std::size_t r = 0;
+    for (const AcceptedWord& word : FAccepted) {
+        const KeywordHit& hit = word.Hit;
+        const std::uint32_t id = KeywordRun(editor, word);
+        while (r < count && FStretches[r].Offset < hit.Offset) {
+            out[n++] = {FStretches[r].Offset, FStretches[r].Id};
+            ++r;
+        }
+        if (r < count && FStretches[r].Offset == hit.Offset)
+            ++r;
+        if (n > 0 && out[n - 1].Offset == hit.Offset)
+            out[n - 1].Attr = id;
+        else
+            out[n++] = {hit.Offset, id};
+        const int end = hit.Offset + hit.Length;
+        if (!(r < count && FStretches[r].Offset == end) && !(lastPar && end >= len))
+            out[n++] = {end, word.CurId};
+    }
+    for (; r < count; ++r)
+        out[n++] = {FStretches[r].Offset, FStretches[r].Id};
+    return n;
+}
+
+bool ParagraphScan::Scan(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed)
+{
+    if (!Prepare(editor))
+        return false;
+    const std::string& text = par.Text();
+    const int len = par.ParLength();
+    if (!PlainStart(editor, par.StartStateId()) ||
+        !FindStretches(reinterpret_cast<const unsigned char*>(text.data()), len)) {
+        ++FDeclined;
+        return false;
+    }
+    // The next paragraph starts with the run in effect at this one's end before any keyword.
+    const std::uint32_t endState = FStretches.empty() ? par.StartStateId() : FStretches.back().Id;
+    changed = false;
+    if (next != nullptr) {
+        changed = next->StartStateId() != endState;
+        next->SetStartStateId(endState);
+    }
+    if (FWords)
+        CollectWords(text.data(), len);
+    else
+        FAccepted.clear();
+    const int n = MergeWords(editor, len, next == nullptr);
+    par.GetRuns().AssignSlots(FOut.data(), n);
+    ++FTaken;
+    return true;
+}
+
+} // namespace Lexigraf
