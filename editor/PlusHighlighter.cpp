@@ -32,6 +32,11 @@ bool TPlusHighlighter::AdjustRange(TPlusNavigator&, TPlusNavigator&, int, int)
     return false;
 }
 
+bool TPlusHighlighter::TakesParagraphScan(TReriRizi&)
+{
+    return false;
+}
+
 bool TPlusHighlighter::ScanParagraphFast(TReriRizi&, TParagraph&, TParagraph*, bool&)
 {
     return false;

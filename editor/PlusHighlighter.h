@@ -28,10 +28,12 @@ public:
     virtual void ReservedSlot();
     // May move either navigator within its paragraph to widen the re-scan after an edit; the result is ignored.
     virtual bool AdjustRange(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase, int startStopBase);
-    // The whole-text scan of par (next: the paragraph after it, or none) in one pass, with the same runs and
-    // the same start state for next as the start-stop scan and keyword pass would leave. False, with
-    // nothing written, when the highlighter does not take this paragraph; changed: next's start state
-    // changed.
+    // A whole-text scan asks once, before its first paragraph, whether this highlighter scans paragraphs in
+    // one pass each; nothing it answers for may change until the scan ends.
+    virtual bool TakesParagraphScan(TReriRizi& editor);
+    // Then, per paragraph: the runs of par and the start state of next (the paragraph after it, or none), the
+    // same as the start-stop scan and the keyword pass would leave; changed: next's start state changed.
+    // False, with nothing written, when the highlighter leaves this paragraph to them.
     virtual bool ScanParagraphFast(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed);
 
     // The editors whose Highlighter is this one, in the order they attached; kept by the editors.

@@ -359,6 +359,7 @@ void TReriRizi::EnsureScanned(int index)
     const int first = FScannedCount;
     const int count = ParCount();
     std::int64_t parStart = FStore->StartPos(first);
+    const bool onePass = FHighlighter != nullptr && FHighlighter->TakesParagraphScan(*this);
     bool tookFast = false;
     TParagraph* par = FStore->At(first);
     for (int i = first; i <= index; ++i) {
@@ -370,7 +371,7 @@ void TReriRizi::EnsureScanned(int index)
             __builtin_prefetch(ahead->Text().data());
         }
         bool changed = false;
-        if (FHighlighter != nullptr && FHighlighter->ScanParagraphFast(*this, *par, next, changed))
+        if (onePass && FHighlighter->ScanParagraphFast(*this, *par, next, changed))
             tookFast = true;
         else
             (void)ScanParagraph(i, parStart);

@@ -118,6 +118,11 @@ void TCustomExtHighlighter::SetScope(std::int32_t value)
     StoreAndReapply(FScope, value);
 }
 
+bool TCustomExtHighlighter::TakesParagraphScan(TReriRizi& editor)
+{
+    return FParagraphScan->Prepare(editor);
+}
+
 bool TCustomExtHighlighter::ScanParagraphFast(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed)
 {
     return FParagraphScan->Scan(editor, par, next, changed);

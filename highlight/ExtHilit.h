@@ -82,6 +82,7 @@ public:
     // Taken when FastPaths is on, no handler is set, the keywords take the one-pass search, no start key is
     // positional or of top priority, and the sub-highlighters have empty lists; then per paragraph unless it
     // begins inside a stretch or meets one that may hold another or carries on into a successor entry.
+    bool TakesParagraphScan(TReriRizi& editor) override;
     bool ScanParagraphFast(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed) override;
     // Paragraphs the one-pass scan took, and those it handed back although the chain qualified.
     [[nodiscard]] std::uint64_t ParagraphsTakenFast() const noexcept;

@@ -414,7 +414,7 @@ int ParagraphScan::MergeWords(TReriRizi& editor, int len, bool lastPar)
 
 bool ParagraphScan::Scan(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed)
 {
-    if (!Prepare(editor))
+    if (!FUsable)
         return false;
     const std::string& text = par.Text();
     const int len = par.ParLength();

@@ -31,8 +31,11 @@ public:
     ParagraphScan(const ParagraphScan&) = delete;
     ParagraphScan& operator=(const ParagraphScan&) = delete;
 
-    // The runs of par and next's start state, as TPlusHighlighter::ScanParagraphFast promises; false, with
-    // nothing written, when the chain, the lists or the paragraph are beyond this pass.
+    // Whether the chain and the lists are within this pass, with the data derived from them brought up to
+    // date for editor's scan.
+    [[nodiscard]] bool Prepare(TReriRizi& editor);
+    // The runs of par and next's start state, as TPlusHighlighter::ScanParagraphFast promises, after Prepare
+    // said yes in the same scan; false, with nothing written, for a paragraph beyond this pass.
     bool Scan(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed);
 
     // Paragraphs of lists that qualify: scanned here, and handed back to the general path.
@@ -80,7 +83,6 @@ private:
     };
 
     [[nodiscard]] bool ChainQualifies() const;
-    [[nodiscard]] bool Prepare(TReriRizi& editor);
     [[nodiscard]] bool Derive(TReriRizi& editor);
     [[nodiscard]] bool PlainStart(TReriRizi& editor, std::uint32_t startId);
     [[nodiscard]] bool KeywordAllowed(int index, std::int16_t enclosing, std::int16_t context) const;
