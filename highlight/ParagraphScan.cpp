@@ -5,6 +5,10 @@
 #include <cstring>
 #include <typeinfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "editor/DynInfo.h"
 #include "editor/Paragraph.h"
 #include "editor/ReriRizi.h"
@@ -88,6 +92,8 @@ bool ParagraphScan::Derive(TReriRizi& editor)
     const StartKeyIndex& index = h.FStartIndex;
     FPlainKnown = false;
     FPrepared.fill({});
+    FPlainRuns.assign(static_cast<std::size_t>(h.FKeywords->GetCount()), PlainRun{});
+    FPlainSerial = 1;
     if (!index.ByteWise)
         return false;
     const int count = list.Count();
@@ -155,6 +161,8 @@ bool ParagraphScan::Derive(TReriRizi& editor)
     for (int c = 0; c < 256; ++c)
         for (std::uint32_t k = index.FirstByteBegin[c]; k < index.FirstByteBegin[c + 1]; ++k)
             FStartByte[c] = FStartByte[c] || FEntries[static_cast<std::size_t>(index.EntriesByFirstByte[k])].Plain;
+    if (!DeriveNeedles())
+        FNeedleCount = 0;
 
     FWords = h.FKeywords->GetCount() > 0;
     FPlainKinds = KindsUnder(0, 0);
@@ -187,6 +195,61 @@ std::uint32_t ParagraphScan::KindsUnder(std::int16_t enclosing, std::int16_t con
     return mask;
 }
 
+bool ParagraphScan::DeriveNeedles()
+{
+    FNeedleCount = 0;
+    const auto& upper = FOwner.FStartIndex.UpperOf;
+    // The typed bytes that fit a key byte as one value and fold; false when they need more.
+    const auto pattern = [&](bool matchCase, unsigned char key, unsigned char& value, unsigned char& fold) {
+        bool any = false;
+        for (int c = 0; c < 256; ++c) {
+            if ((matchCase ? c : upper[c]) != key)
+                continue;
+            const auto b = static_cast<unsigned char>(c);
+            if (!any) {
+                value = b;
+                fold = 0;
+                any = true;
+            } else if ((b | 0x20) == (value | 0x20)) {
+                value = static_cast<unsigned char>(b | 0x20);
+                fold = 0x20;
+            } else {
+                return false;
+            }
+        }
+        return any;
+    };
+    for (const Entry& e : FEntries) {
+        if (!e.Plain)
+            continue;
+        unsigned char v0 = 0, f0 = 0, v1 = 0, f1 = 0;
+        const auto* key = reinterpret_cast<const unsigned char*>(e.Key);
+        if (!pattern(e.MatchCase, key[0], v0, f0))
+            return false;
+        const bool pair = e.KeyLen >= 2;
+        if (pair && !pattern(e.MatchCase, key[1], v1, f1))
+            return false;
+        Needle n;
+        n.Value0.fill(v0);
+        n.Fold0.fill(f0);
+        n.Value1.fill(pair ? v1 : 0);
+        n.Fold1.fill(pair ? f1 : 0);
+        n.Pair = pair;
+        bool known = false;
+        for (int k = 0; k < FNeedleCount; ++k) {
+            const Needle& m = FNeedles[static_cast<std::size_t>(k)];
+            known = known || (m.Pair == n.Pair && m.Value0 == n.Value0 && m.Fold0 == n.Fold0 &&
+                              m.Value1 == n.Value1 && m.Fold1 == n.Fold1);
+        }
+        if (known)
+            continue;
+        if (FNeedleCount == MostNeedles)
+            return false;
+        FNeedles[static_cast<std::size_t>(FNeedleCount++)] = n;
+    }
+    return true;
+}
+
 // A start state outside every stretch and without attributes; a stop puts it back with no reach.
 bool ParagraphScan::PlainStart(TReriRizi& editor, std::uint32_t startId)
 {
@@ -198,6 +261,7 @@ bool ParagraphScan::PlainStart(TReriRizi& editor, std::uint32_t startId)
         return false;
     closing.StartLen = 0;
     FClosingId = pool.Intern(closing);
+    ++FPlainSerial;
     FPlainId = startId;
     FPlainKnown = true;
     return true;
@@ -224,13 +288,62 @@ bool ParagraphScan::StartKeyAt(int index, const unsigned char* text, int len, in
     return !(e.SepStartEnd && at + e.KeyLen < len && !sep[text[at + e.KeyLen]]);
 }
 
+// Bit i: a plain start key may begin at block[i]; reads block[0..16].
+unsigned ParagraphScan::CandidateMask(const unsigned char* block) const noexcept
+{
+#if defined(__SSE2__)
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 1));
+    __m128i any = _mm_setzero_si128();
+    for (int k = 0; k < FNeedleCount; ++k) {
+        const Needle& n = FNeedles[static_cast<std::size_t>(k)];
+        const auto vec = [](const std::array<unsigned char, 16>& a) {
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(a.data()));
+        };
+        __m128i hit = _mm_cmpeq_epi8(_mm_or_si128(v0, vec(n.Fold0)), vec(n.Value0));
+        if (n.Pair)
+            hit = _mm_and_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(v1, vec(n.Fold1)), vec(n.Value1)));
+        any = _mm_or_si128(any, hit);
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(any));
+#else
+    (void)block;
+    return 0xFFFF;
+#endif
+}
+
+// The first offset at or after from where a plain start key may begin; len when none. Most paragraphs hold
+// none: sixteen bytes at a time, the last few through a padded copy.
+int ParagraphScan::NextCandidate(const unsigned char* text, int len, int from) const noexcept
+{
+#if defined(__SSE2__)
+    if (FNeedleCount > 0) {
+        int at = from;
+        for (; len - at > 16; at += 16)
+            if (const unsigned mask = CandidateMask(text + at); mask != 0)
+                return at + __builtin_ctz(mask);
+        if (at >= len)
+            return len;
+        unsigned char tail[32] = {};
+        std::memcpy(tail, text + at, static_cast<std::size_t>(len - at));
+        const unsigned mask = CandidateMask(tail) & ((1u << (len - at)) - 1);
+        return mask != 0 ? at + __builtin_ctz(mask) : len;
+    }
+#endif
+    while (from < len && !FStartByte[text[from]])
+        ++from;
+    return from;
+}
+
 // The first start key at or after from, and its entry: at each offset the entries in list order.
 int ParagraphScan::NextStart(const unsigned char* text, int len, int from, int& entry) const
 {
     const StartKeyIndex& index = FOwner.FStartIndex;
-    for (int at = from; at < len; ++at) {
+    for (int at = NextCandidate(text, len, from); at < len; at = NextCandidate(text, len, at + 1)) {
         const unsigned char c = text[at];
-        if (!FStartByte[c])
+        // Most candidates fail on their second byte.
+        if (!index.SingleBytes[c] &&
+            (at + 1 >= len || !index.FirstPairs[static_cast<std::size_t>(c << 8 | text[at + 1])]))
             continue;
         for (std::uint32_t k = index.FirstByteBegin[c]; k < index.FirstByteBegin[c + 1]; ++k) {
             const int i = index.EntriesByFirstByte[k];
@@ -315,51 +428,87 @@ bool ParagraphScan::FindStretches(const unsigned char* text, int len)
     return true;
 }
 
-// The keyword matches the acceptance rules let in, in offset order, each with the run in effect at it.
-// A match never encloses a start-stop run: the runs inside it would open or close a stretch.
-void ParagraphScan::CollectWords(const char* text, int len)
+// The keyword pass over the start-stop runs, as one pass that finds the words of each stretch between two runs
+// whose run in effect lets some entry in, and applies those the acceptance rules let in as it goes, as the
+// keyword pass applies them to the runs so far: a match puts its run at its start (in place of a run there)
+// and the run in effect back at its end, unless a run stands there or the text ends there. A match never
+// encloses a start-stop run: the runs inside it would open or close a stretch.
+int ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len, bool lastPar)
 {
-    FAccepted.clear();
-    const WordKeywords& words = *FOwner.FWordKeywords;
-    std::uint32_t curId = FPlainId;
-    int curEntry = -1;
-    std::size_t next = 0;
     const std::size_t count = FStretches.size();
-    for (int pos = 0; pos < len;) {
-        while (next < count && FStretches[next].Offset <= pos) {
-            curId = FStretches[next].Id;
-            curEntry = FStretches[next].Entry;
-            ++next;
-        }
-        const int segmentEnd = next < count ? FStretches[next].Offset : len;
-        const Entry* stretch = curEntry < 0 ? nullptr : &FEntries[static_cast<std::size_t>(curEntry)];
-        const std::uint32_t kinds = stretch == nullptr ? FPlainKinds : stretch->KeywordKinds;
-        if (kinds == 0) {
-            pos = words.WordEnd(text, len, segmentEnd);
-            continue;
-        }
-        FHits.clear();
-        pos = words.Find(text, len, pos, segmentEnd, FHits);
-        for (const KeywordHit& hit : FHits) {
-            if (hit.Offset + hit.Length > segmentEnd)
+    int n = 0;
+    std::size_t merged = 0; // start-stop runs already out
+    if (FOut.size() < count)
+        FOut.resize(count);
+    if (FWords) {
+        const WordKeywords& words = *FOwner.FWordKeywords;
+        std::uint32_t curId = FPlainId;
+        int curEntry = -1;
+        std::size_t next = 0;
+        for (int pos = 0; pos < len;) {
+            while (next < count && FStretches[next].Offset <= pos) {
+                curId = FStretches[next].Id;
+                curEntry = FStretches[next].Entry;
+                ++next;
+            }
+            const int segmentEnd = next < count ? FStretches[next].Offset : len;
+            const Entry* stretch = curEntry < 0 ? nullptr : &FEntries[static_cast<std::size_t>(curEntry)];
+            const std::uint32_t kinds = stretch == nullptr ? FPlainKinds : stretch->KeywordKinds;
+            if (kinds == 0) {
+                pos = words.WordEnd(text, len, segmentEnd);
                 continue;
-            const int kind = words.KindOf(hit.Index);
-            const bool allowed = kind >= 0 ? (kinds >> kind & 1) != 0
-                                           : KeywordAllowed(hit.Index, stretch == nullptr ? 0 : stretch->Enclosing,
-                                                            stretch == nullptr ? 0 : stretch->Context);
-            if (allowed)
-                FAccepted.push_back({hit, curId, curEntry});
+            }
+            FHits.clear();
+            pos = words.Find(text, len, pos, segmentEnd, FHits);
+            // Each match adds at most two runs.
+            if (FOut.size() < static_cast<std::size_t>(n) + count - merged + 2 * FHits.size())
+                FOut.resize(2 * (static_cast<std::size_t>(n) + count + 2 * FHits.size()));
+            RunSlot* out = FOut.data();
+            for (const KeywordHit& hit : FHits) {
+                if (hit.Offset + hit.Length > segmentEnd)
+                    continue;
+                const int kind = words.KindOf(hit.Index);
+                if (!(kind >= 0 ? (kinds >> kind & 1) != 0
+                                : KeywordAllowed(hit.Index, stretch == nullptr ? 0 : stretch->Enclosing,
+                                                 stretch == nullptr ? 0 : stretch->Context)))
+                    continue;
+                const PlainRun& plain = FPlainRuns[static_cast<std::size_t>(hit.Index)];
+                const std::uint32_t id = curId == FPlainId && plain.Serial == FPlainSerial
+                                             ? plain.RunId
+                                             : KeywordRun(editor, {hit, curId, curEntry});
+                while (merged < count && FStretches[merged].Offset < hit.Offset) {
+                    out[n++] = {FStretches[merged].Offset, FStretches[merged].Id};
+                    ++merged;
+                }
+                if (merged < count && FStretches[merged].Offset == hit.Offset)
+                    ++merged;
+                if (n > 0 && out[n - 1].Offset == hit.Offset)
+                    out[n - 1].Attr = id;
+                else
+                    out[n++] = {hit.Offset, id};
+                const int end = hit.Offset + hit.Length;
+                if (!(merged < count && FStretches[merged].Offset == end) && !(lastPar && end >= len))
+                    out[n++] = {end, curId};
+            }
         }
     }
+    if (FOut.size() < static_cast<std::size_t>(n) + count - merged)
+        FOut.resize(static_cast<std::size_t>(n) + count - merged);
+    for (; merged < count; ++merged)
+        FOut[static_cast<std::size_t>(n++)] = {FStretches[merged].Offset, FStretches[merged].Id};
+    return n;
 }
 
 // A keyword entry's run over the run in effect, pooled once per pair.
 std::uint32_t ParagraphScan::KeywordRun(TReriRizi& editor, const AcceptedWord& word)
 {
     const KeywordHit& hit = word.Hit;
+    PlainRun* plain = word.CurId == FPlainId ? &FPlainRuns[static_cast<std::size_t>(hit.Index)] : nullptr;
+    if (plain != nullptr && plain->Serial == FPlainSerial)
+        return plain->RunId;
     PreparedRun& slot =
         FPrepared[((word.CurId * 0x9E3779B1u) ^ static_cast<std::uint32_t>(hit.Index)) % FPrepared.size()];
-    if (slot.Index == hit.Index && slot.CurId == word.CurId)
+    if (slot.Index == hit.Index && slot.CurId == word.CurId && plain == nullptr)
         return slot.RunId;
     const TKeyInfoLen& entry = *FOwner.FKeywords->KeyList()[static_cast<std::size_t>(hit.Index)];
     const DynInfo cur = editor.Pool().At(word.CurId);
@@ -374,42 +523,12 @@ std::uint32_t ParagraphScan::KeywordRun(TReriRizi& editor, const AcceptedWord& w
     r.CollapseStart = 0;
     r.StartLen = static_cast<std::int16_t>(hit.Length);
     r.StopLen = static_cast<std::int16_t>(hit.Length);
-    slot = {word.CurId, hit.Index, editor.PrepareRunAfter(cur, r, true)};
-    return slot.RunId;
-}
-
-// The start-stop runs with the accepted matches applied, as the keyword pass applies them: a match puts
-// its run at its start (in place of a run there) and the run in effect back at its end, unless a run
-// stands there or the text ends there.
-int ParagraphScan::MergeWords(TReriRizi& editor, int len, bool lastPar)
-{
-    const std::size_t count = FStretches.size();
-    const std::size_t most = count + 2 * FAccepted.size();
-    if (FOut.size() < most)
-        FOut.resize(most);
-    RunSlot* out = FOut.data();
-    int n = 0;
-    std::size_t r = 0;
-    for (const AcceptedWord& word : FAccepted) {
-        const KeywordHit& hit = word.Hit;
-        const std::uint32_t id = KeywordRun(editor, word);
-        while (r < count && FStretches[r].Offset < hit.Offset) {
-            out[n++] = {FStretches[r].Offset, FStretches[r].Id};
-            ++r;
-        }
-        if (r < count && FStretches[r].Offset == hit.Offset)
-            ++r;
-        if (n > 0 && out[n - 1].Offset == hit.Offset)
-            out[n - 1].Attr = id;
-        else
-            out[n++] = {hit.Offset, id};
-        const int end = hit.Offset + hit.Length;
-        if (!(r < count && FStretches[r].Offset == end) && !(lastPar && end >= len))
-            out[n++] = {end, word.CurId};
-    }
-    for (; r < count; ++r)
-        out[n++] = {FStretches[r].Offset, FStretches[r].Id};
-    return n;
+    const std::uint32_t id = editor.PrepareRunAfter(cur, r, true);
+    if (plain != nullptr)
+        *plain = {FPlainSerial, id};
+    else
+        slot = {word.CurId, hit.Index, id};
+    return id;
 }
 
 bool ParagraphScan::Scan(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed)
@@ -430,11 +549,7 @@ bool ParagraphScan::Scan(TReriRizi& editor, TParagraph& par, TParagraph* next, b
         changed = next->StartStateId() != endState;
         next->SetStartStateId(endState);
     }
-    if (FWords)
-        CollectWords(text.data(), len);
-    else
-        FAccepted.clear();
-    const int n = MergeWords(editor, len, next == nullptr);
+    const int n = ApplyWords(editor, text.data(), len, next == nullptr);
     par.GetRuns().AssignSlots(FOut.data(), n);
     ++FTaken;
     return true;

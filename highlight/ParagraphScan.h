@@ -88,13 +88,16 @@ private:
     [[nodiscard]] bool KeywordAllowed(int index, std::int16_t enclosing, std::int16_t context) const;
     [[nodiscard]] std::uint32_t KindsUnder(std::int16_t enclosing, std::int16_t context) const;
     // Steps of one paragraph.
+    [[nodiscard]] bool DeriveNeedles();
+    [[nodiscard]] unsigned CandidateMask(const unsigned char* block) const noexcept;
+    [[nodiscard]] int NextCandidate(const unsigned char* text, int len, int from) const noexcept;
     [[nodiscard]] int NextStart(const unsigned char* text, int len, int from, int& entry) const;
     [[nodiscard]] bool StartKeyAt(int index, const unsigned char* text, int len, int at) const;
     [[nodiscard]] int FindStop(int index, const unsigned char* text, int len, int open) const;
     [[nodiscard]] bool FindStretches(const unsigned char* text, int len);
-    void CollectWords(const char* text, int len);
+    // The keyword pass over the start-stop runs: writes the paragraph's runs to FOut, returns their count.
+    [[nodiscard]] int ApplyWords(TReriRizi& editor, const char* text, int len, bool lastPar);
     [[nodiscard]] std::uint32_t KeywordRun(TReriRizi& editor, const AcceptedWord& word);
-    [[nodiscard]] int MergeWords(TReriRizi& editor, int len, bool lastPar);
 
     TCustomExtHighlighter& FOwner;
 
@@ -113,6 +116,19 @@ private:
 
     std::vector<Entry> FEntries;
     std::array<bool, 256> FStartByte{};
+    // The plain start keys' first byte, or first two, as patterns to look for sixteen bytes at a time: a
+    // byte b fits value v with fold f when (b | f) == v, so one pattern serves both cases of a letter. A
+    // superset of the places a key can begin; none when the keys need too many patterns.
+    struct Needle {
+        alignas(16) std::array<unsigned char, 16> Value0{};
+        alignas(16) std::array<unsigned char, 16> Fold0{};
+        alignas(16) std::array<unsigned char, 16> Value1{};
+        alignas(16) std::array<unsigned char, 16> Fold1{};
+        bool Pair = false;
+    };
+    static constexpr int MostNeedles = 12;
+    std::array<Needle, MostNeedles> FNeedles{};
+    int FNeedleCount = 0;
     bool FWords = false; // the keyword pass has anything to do
     std::uint32_t FPlainKinds = 0;
     // The plain start state last seen and the run a stop puts back after a stretch opened under it.
@@ -122,9 +138,15 @@ private:
 
     std::vector<StretchRun> FStretches;
     std::vector<KeywordHit> FHits;
-    std::vector<AcceptedWord> FAccepted;
     std::vector<RunSlot> FOut;
     std::array<PreparedRun, 512> FPrepared{};
+    // Keyword runs over the plain start state FPlainId, by entry; valid where Serial is FPlainSerial.
+    struct PlainRun {
+        std::uint32_t Serial = 0;
+        std::uint32_t RunId = 0;
+    };
+    std::vector<PlainRun> FPlainRuns;
+    std::uint32_t FPlainSerial = 0;
 
     std::uint64_t FTaken = 0;
     std::uint64_t FDeclined = 0;
