@@ -458,13 +458,8 @@ int ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len, bool
                 pos = words.WordEnd(text, len, segmentEnd);
                 continue;
             }
-            FHits.clear();
-            pos = words.Find(text, len, pos, segmentEnd, FHits);
-            // Each match adds at most two runs.
-            if (FOut.size() < static_cast<std::size_t>(n) + count - merged + 2 * FHits.size())
-                FOut.resize(2 * (static_cast<std::size_t>(n) + count + 2 * FHits.size()));
-            RunSlot* out = FOut.data();
-            for (const KeywordHit& hit : FHits) {
+            KeywordHit hit;
+            while (words.NextHit(text, len, pos, segmentEnd, hit)) {
                 if (hit.Offset + hit.Length > segmentEnd)
                     continue;
                 const int kind = words.KindOf(hit.Index);
@@ -476,6 +471,10 @@ int ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len, bool
                 const std::uint32_t id = curId == FPlainId && plain.Serial == FPlainSerial
                                              ? plain.RunId
                                              : KeywordRun(editor, {hit, curId, curEntry});
+                // Each match adds at most two runs.
+                if (FOut.size() < static_cast<std::size_t>(n) + count - merged + 2)
+                    FOut.resize(2 * FOut.size() + count + 2);
+                RunSlot* out = FOut.data();
                 while (merged < count && FStretches[merged].Offset < hit.Offset) {
                     out[n++] = {FStretches[merged].Offset, FStretches[merged].Id};
                     ++merged;

@@ -137,7 +137,6 @@ private:
     bool FPlainKnown = false;
 
     std::vector<StretchRun> FStretches;
-    std::vector<KeywordHit> FHits;
     std::vector<RunSlot> FOut;
     std::array<PreparedRun, 512> FPrepared{};
     // Keyword runs over the plain start state FPlainId, by entry; valid where Serial is FPlainSerial.
