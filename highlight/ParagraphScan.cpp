@@ -313,7 +313,8 @@ unsigned ParagraphScan::CandidateMask(const unsigned char* block) const noexcept
 }
 
 // The first offset at or after from where a plain start key may begin; len when none. Most paragraphs hold
-// none: sixteen bytes at a time, the last few through a padded copy.
+// none: sixteen bytes at a time, the last ones with the last block again. text[len] is read: the paragraph's
+// terminating NUL.
 int ParagraphScan::NextCandidate(const unsigned char* text, int len, int from) const noexcept
 {
 #if defined(__SSE2__)
@@ -324,10 +325,11 @@ int ParagraphScan::NextCandidate(const unsigned char* text, int len, int from) c
                 return at + __builtin_ctz(mask);
         if (at >= len)
             return len;
-        unsigned char tail[32] = {};
-        std::memcpy(tail, text + at, static_cast<std::size_t>(len - at));
-        const unsigned mask = CandidateMask(tail) & ((1u << (len - at)) - 1);
-        return mask != 0 ? at + __builtin_ctz(mask) : len;
+        if (len >= 16) {
+            const unsigned mask = CandidateMask(text + len - 16) >> (16 - (len - at));
+            return mask != 0 ? at + __builtin_ctz(mask) : len;
+        }
+        from = at;
     }
 #endif
     while (from < len && !FStartByte[text[from]])
