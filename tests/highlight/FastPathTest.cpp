@@ -213,7 +213,7 @@ TEST(ScanFastPaths, ListsThatJustMissTakeTheGeneralPath)
 void FillStretchLists(TCustomExtHighlighter& h, std::uint64_t seed)
 {
     static const char* const separatorSets[] = {" ();", " (),.;[]{}", " ;'"};
-    constexpr char KeyAlphabet[] = "abAB;'(.";
+    constexpr char KeyAlphabet[] = "abAB;'(.\xE9\xFF";
     std::mt19937_64 rng(seed);
     h.SetSeparators(separatorSets[rng() % 3]);
     const auto randomKey = [&](int longest) {
@@ -278,15 +278,17 @@ struct StretchPair : SideBySide {
 
 TEST(ScanFastPaths, ParagraphPassGivesTheRunsOfTheGeneralPath)
 {
-    constexpr char StretchText[] = "abAB' (;)\t\n.,";
+    // Letters in both cases, one whose cases differ in more than one bit, separators; lines short and long.
+    constexpr char StretchText[] = "abAB' (;)\t.,\xE9\xC9\xFF";
     std::uint64_t taken = 0;
     std::uint64_t declined = 0;
     for (std::uint64_t seed = 1; seed <= 300; ++seed) {
         std::mt19937_64 rng(seed * 7);
         StretchPair pair(seed);
+        const std::uint64_t lineEvery = 4 + seed % 40;
         std::string text;
         for (int i = 0; i < 400; ++i)
-            text += StretchText[rng() % (sizeof(StretchText) - 1)];
+            text += rng() % lineEvery == 0 ? '\n' : StretchText[rng() % (sizeof(StretchText) - 1)];
         pair.SetText(text);
         const auto difference = FirstRunDifference(pair.FastEditor, pair.GeneralEditor);
         ASSERT_FALSE(difference) << "seed " << seed << ": " << *difference;
