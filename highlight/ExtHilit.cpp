@@ -157,6 +157,23 @@ std::int16_t TCustomExtHighlighter::EnclosingPriority(const DynInfo& run, int ba
     return 0;
 }
 
+DynInfo TCustomExtHighlighter::KeywordRun(const TKeyInfoLen& entry, int keywordBase, int index, int length,
+                                          const DynInfo& cur) noexcept
+{
+    DynInfo r = cur;
+    r.Level = static_cast<std::int8_t>(RunLevel(cur) + 1);
+    r.Contexts[r.Level] = KeywordContextId(keywordBase, index);
+    r.Style = static_cast<std::uint8_t>(entry.Style | StyleContextBits);
+    r.Background = entry.Background;
+    r.Foreground = entry.Foreground;
+    r.ContextNum = entry.ContextNum;
+    r.Cursor = entry.Cursor;
+    r.CollapseStart = 0;
+    r.StartLen = static_cast<std::int16_t>(length);
+    r.StopLen = static_cast<std::int16_t>(length);
+    return r;
+}
+
 bool TCustomExtHighlighter::PositionAllowed(std::uint8_t options, const std::string& text, int off) const
 {
     if ((options & StartOfPar) != 0)

@@ -144,6 +144,18 @@ public:
     // 0 outside any context; 0x7FFF inside a keyword match; inside a stretch of this highlighter's list
     // (identifier translated with base) the entry's Priority in 16 bits; otherwise 0.
     [[nodiscard]] std::int16_t EnclosingPriority(const DynInfo& run, int base) const;
+    // Whether a keyword entry is accepted where the run in effect gives this enclosing priority and context
+    // (and lies below the greatest level).
+    [[nodiscard]] static bool KeywordInScope(const TKeyInfoLen& entry, std::int16_t enclosing,
+                                             std::int16_t context) noexcept
+    {
+        return entry.Priority == TopPriority || (entry.Scope == 0 && enclosing < entry.Priority) ||
+               entry.Scope == context;
+    }
+    // The run a match of keyword entry index (numbered from keywordBase), length bytes long, opens over cur,
+    // before the editor adds its collapse depth.
+    [[nodiscard]] static DynInfo KeywordRun(const TKeyInfoLen& entry, int keywordBase, int index, int length,
+                                            const DynInfo& cur) noexcept;
     // StartOfPar: off is 0; FirstNonBlank: only tabs and spaces before off; FirstWordOfPar: only separators
     // before off; no positional bit: true.
     [[nodiscard]] bool PositionAllowed(std::uint8_t options, const std::string& text, int off) const;
@@ -195,7 +207,6 @@ protected:
     struct AcceptedWord {
         KeywordHit Hit;
         std::uint32_t CurId = 0; // the run in effect at the match start
-        int Level0 = 0;
     };
     std::vector<AcceptedWord> FWordAccepted;
     std::vector<RunSlot> FWordRuns;

@@ -171,13 +171,12 @@ bool ParagraphScan::Derive(TReriRizi& editor)
     return true;
 }
 
-// The keyword acceptance rule for a run without a level, or of one start-stop stretch (level 0), whose
+// The keyword acceptance rule under a run without a level, or of one start-stop stretch (level 0), whose
 // enclosing priority and context are given.
 bool ParagraphScan::KeywordAllowed(int index, std::int16_t enclosing, std::int16_t context) const
 {
-    const TKeyInfoLen& entry = *FOwner.FKeywords->KeyList()[static_cast<std::size_t>(index)];
-    return entry.Priority == TopPriority || (entry.Scope == 0 && enclosing < entry.Priority) ||
-           entry.Scope == context;
+    return TCustomExtHighlighter::KeywordInScope(*FOwner.FKeywords->KeyList()[static_cast<std::size_t>(index)],
+                                                 enclosing, context);
 }
 
 std::uint32_t ParagraphScan::KindsUnder(std::int16_t enclosing, std::int16_t context) const
@@ -472,7 +471,7 @@ int ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len, bool
                 const PlainRun& plain = FPlainRuns[static_cast<std::size_t>(hit.Index)];
                 const std::uint32_t id = curId == FPlainId && plain.Serial == FPlainSerial
                                              ? plain.RunId
-                                             : KeywordRun(editor, {hit, curId, curEntry});
+                                             : KeywordRun(editor, hit, curId);
                 // Each match adds at most two runs.
                 if (FOut.size() < static_cast<std::size_t>(n) + count - merged + 2)
                     FOut.resize(2 * FOut.size() + count + 2);
@@ -501,34 +500,23 @@ int ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len, bool
 }
 
 // A keyword entry's run over the run in effect, pooled once per pair.
-std::uint32_t ParagraphScan::KeywordRun(TReriRizi& editor, const AcceptedWord& word)
+std::uint32_t ParagraphScan::KeywordRun(TReriRizi& editor, const KeywordHit& hit, std::uint32_t curId)
 {
-    const KeywordHit& hit = word.Hit;
-    PlainRun* plain = word.CurId == FPlainId ? &FPlainRuns[static_cast<std::size_t>(hit.Index)] : nullptr;
+    PlainRun* plain = curId == FPlainId ? &FPlainRuns[static_cast<std::size_t>(hit.Index)] : nullptr;
     if (plain != nullptr && plain->Serial == FPlainSerial)
         return plain->RunId;
     PreparedRun& slot =
-        FPrepared[((word.CurId * 0x9E3779B1u) ^ static_cast<std::uint32_t>(hit.Index)) % FPrepared.size()];
-    if (slot.Index == hit.Index && slot.CurId == word.CurId && plain == nullptr)
+        FPrepared[((curId * 0x9E3779B1u) ^ static_cast<std::uint32_t>(hit.Index)) % FPrepared.size()];
+    if (plain == nullptr && slot.Index == hit.Index && slot.CurId == curId)
         return slot.RunId;
-    const TKeyInfoLen& entry = *FOwner.FKeywords->KeyList()[static_cast<std::size_t>(hit.Index)];
-    const DynInfo cur = editor.Pool().At(word.CurId);
-    DynInfo r = cur;
-    r.Level = static_cast<std::int8_t>(RunLevel(cur) + 1);
-    r.Contexts[r.Level] = KeywordContextId(FKeywordBase, hit.Index);
-    r.Style = static_cast<std::uint8_t>(entry.Style | StyleContextBits);
-    r.Background = entry.Background;
-    r.Foreground = entry.Foreground;
-    r.ContextNum = entry.ContextNum;
-    r.Cursor = entry.Cursor;
-    r.CollapseStart = 0;
-    r.StartLen = static_cast<std::int16_t>(hit.Length);
-    r.StopLen = static_cast<std::int16_t>(hit.Length);
+    const DynInfo cur = editor.Pool().At(curId);
+    const DynInfo r = TCustomExtHighlighter::KeywordRun(
+        *FOwner.FKeywords->KeyList()[static_cast<std::size_t>(hit.Index)], FKeywordBase, hit.Index, hit.Length, cur);
     const std::uint32_t id = editor.PrepareRunAfter(cur, r, true);
     if (plain != nullptr)
         *plain = {FPlainSerial, id};
     else
-        slot = {word.CurId, hit.Index, id};
+        slot = {curId, hit.Index, id};
     return id;
 }
 

@@ -22,7 +22,6 @@ class RunPool;
 class TCustomExtHighlighter;
 class TParagraph;
 class TReriRizi;
-struct DynInfo;
 
 class ParagraphScan {
 public:
@@ -71,11 +70,6 @@ private:
         std::uint32_t Id = 0;
         int Entry = -1;
     };
-    struct AcceptedWord {
-        KeywordHit Hit;
-        std::uint32_t CurId = 0;
-        int Entry = -1;
-    };
     struct PreparedRun {
         std::uint32_t CurId = 0;
         std::int32_t Index = -1;
@@ -97,7 +91,7 @@ private:
     [[nodiscard]] bool FindStretches(const unsigned char* text, int len);
     // The keyword pass over the start-stop runs: writes the paragraph's runs to FOut, returns their count.
     [[nodiscard]] int ApplyWords(TReriRizi& editor, const char* text, int len, bool lastPar);
-    [[nodiscard]] std::uint32_t KeywordRun(TReriRizi& editor, const AcceptedWord& word);
+    [[nodiscard]] std::uint32_t KeywordRun(TReriRizi& editor, const KeywordHit& hit, std::uint32_t curId);
 
     TCustomExtHighlighter& FOwner;
 
