@@ -231,14 +231,13 @@ bool ParagraphScan::DeriveNeedles()
         Needle n;
         n.Value0.fill(v0);
         n.Fold0.fill(f0);
-        n.Value1.fill(pair ? v1 : 0);
-        n.Fold1.fill(pair ? f1 : 0);
-        n.Pair = pair;
+        // A one-byte key's second byte is anything: every byte or-ed with 0xFF is 0xFF.
+        n.Value1.fill(pair ? v1 : 0xFF);
+        n.Fold1.fill(pair ? f1 : 0xFF);
         bool known = false;
         for (int k = 0; k < FNeedleCount; ++k) {
             const Needle& m = FNeedles[static_cast<std::size_t>(k)];
-            known = known || (m.Pair == n.Pair && m.Value0 == n.Value0 && m.Fold0 == n.Fold0 &&
-                              m.Value1 == n.Value1 && m.Fold1 == n.Fold1);
+            known = known || (m.Value0 == n.Value0 && m.Fold0 == n.Fold0 && m.Value1 == n.Value1 && m.Fold1 == n.Fold1);
         }
         if (known)
             continue;
@@ -287,22 +286,22 @@ bool ParagraphScan::StartKeyAt(int index, const unsigned char* text, int len, in
     return !(e.SepStartEnd && at + e.KeyLen < len && !sep[text[at + e.KeyLen]]);
 }
 
-// Bit i: a plain start key may begin at block[i]; reads block[0..16].
+// Bit i: a plain start key may begin at block[i], under the first Count needles; reads block[0..16]. A
+// needle of a one-byte key takes any second byte.
+template <int Count>
 unsigned ParagraphScan::CandidateMask(const unsigned char* block) const noexcept
 {
 #if defined(__SSE2__)
     const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
     const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 1));
+    const auto vec = [](const std::array<unsigned char, 16>& a) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(a.data()));
+    };
     __m128i any = _mm_setzero_si128();
-    for (int k = 0; k < FNeedleCount; ++k) {
+    for (int k = 0; k < Count; ++k) {
         const Needle& n = FNeedles[static_cast<std::size_t>(k)];
-        const auto vec = [](const std::array<unsigned char, 16>& a) {
-            return _mm_load_si128(reinterpret_cast<const __m128i*>(a.data()));
-        };
-        __m128i hit = _mm_cmpeq_epi8(_mm_or_si128(v0, vec(n.Fold0)), vec(n.Value0));
-        if (n.Pair)
-            hit = _mm_and_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(v1, vec(n.Fold1)), vec(n.Value1)));
-        any = _mm_or_si128(any, hit);
+        any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(v0, vec(n.Fold0)), vec(n.Value0)),
+                                              _mm_cmpeq_epi8(_mm_or_si128(v1, vec(n.Fold1)), vec(n.Value1))));
     }
     return static_cast<unsigned>(_mm_movemask_epi8(any));
 #else
@@ -314,21 +313,42 @@ unsigned ParagraphScan::CandidateMask(const unsigned char* block) const noexcept
 // The first offset at or after from where a plain start key may begin; len when none. Most paragraphs hold
 // none: sixteen bytes at a time, the last ones with the last block again. text[len] is read: the paragraph's
 // terminating NUL.
+template <int Count>
+int ParagraphScan::NextCandidateOf(const unsigned char* text, int len, int from) const noexcept
+{
+    int at = from;
+    for (; len - at > 16; at += 16)
+        if (const unsigned mask = CandidateMask<Count>(text + at); mask != 0)
+            return at + __builtin_ctz(mask);
+    if (at >= len)
+        return len;
+    if (len >= 16) {
+        const unsigned mask = CandidateMask<Count>(text + len - 16) >> (16 - (len - at));
+        return mask != 0 ? at + __builtin_ctz(mask) : len;
+    }
+    while (at < len && !FStartByte[text[at]])
+        ++at;
+    return at;
+}
+
 int ParagraphScan::NextCandidate(const unsigned char* text, int len, int from) const noexcept
 {
 #if defined(__SSE2__)
-    if (FNeedleCount > 0) {
-        int at = from;
-        for (; len - at > 16; at += 16)
-            if (const unsigned mask = CandidateMask(text + at); mask != 0)
-                return at + __builtin_ctz(mask);
-        if (at >= len)
-            return len;
-        if (len >= 16) {
-            const unsigned mask = CandidateMask(text + len - 16) >> (16 - (len - at));
-            return mask != 0 ? at + __builtin_ctz(mask) : len;
-        }
-        from = at;
+    // The needles' count as a constant, so that each search keeps them at hand.
+    switch (FNeedleCount) {
+    case 1: return NextCandidateOf<1>(text, len, from);
+    case 2: return NextCandidateOf<2>(text, len, from);
+    case 3: return NextCandidateOf<3>(text, len, from);
+    case 4: return NextCandidateOf<4>(text, len, from);
+    case 5: return NextCandidateOf<5>(text, len, from);
+    case 6: return NextCandidateOf<6>(text, len, from);
+    case 7: return NextCandidateOf<7>(text, len, from);
+    case 8: return NextCandidateOf<8>(text, len, from);
+    case 9: return NextCandidateOf<9>(text, len, from);
+    case 10: return NextCandidateOf<10>(text, len, from);
+    case 11: return NextCandidateOf<11>(text, len, from);
+    case 12: return NextCandidateOf<12>(text, len, from);
+    default: break;
     }
 #endif
     while (from < len && !FStartByte[text[from]])

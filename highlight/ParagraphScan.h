@@ -83,7 +83,10 @@ private:
     [[nodiscard]] std::uint32_t KindsUnder(std::int16_t enclosing, std::int16_t context) const;
     // Steps of one paragraph.
     [[nodiscard]] bool DeriveNeedles();
+    template <int Count>
     [[nodiscard]] unsigned CandidateMask(const unsigned char* block) const noexcept;
+    template <int Count>
+    [[nodiscard]] int NextCandidateOf(const unsigned char* text, int len, int from) const noexcept;
     [[nodiscard]] int NextCandidate(const unsigned char* text, int len, int from) const noexcept;
     [[nodiscard]] int NextStart(const unsigned char* text, int len, int from, int& entry) const;
     [[nodiscard]] bool StartKeyAt(int index, const unsigned char* text, int len, int at) const;
@@ -118,7 +121,6 @@ private:
         alignas(16) std::array<unsigned char, 16> Fold0{};
         alignas(16) std::array<unsigned char, 16> Value1{};
         alignas(16) std::array<unsigned char, 16> Fold1{};
-        bool Pair = false;
     };
     static constexpr int MostNeedles = 12;
     std::array<Needle, MostNeedles> FNeedles{};
