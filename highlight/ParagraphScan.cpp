@@ -456,23 +456,30 @@ bool ParagraphScan::FindStretches(const unsigned char* text, int len)
 // encloses a start-stop run: the runs inside it would open or close a stretch.
 int ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len, bool lastPar)
 {
+    // Read through locals: the stores of runs could otherwise be taken for stores to the members.
+    const StretchRun* stretches = FStretches.data();
     const std::size_t count = FStretches.size();
+    if (FOut.size() < count + 2)
+        FOut.resize(count + 2);
+    RunSlot* out = FOut.data();
+    std::size_t room = FOut.size() - count; // slots left beyond the start-stop runs still to come
     int n = 0;
     std::size_t merged = 0; // start-stop runs already out
-    if (FOut.size() < count)
-        FOut.resize(count);
     if (FWords) {
         const WordKeywords& words = *FOwner.FWordKeywords;
-        std::uint32_t curId = FPlainId;
+        const PlainRun* plainRuns = FPlainRuns.data();
+        const std::uint32_t plainId = FPlainId;
+        const std::uint32_t plainSerial = FPlainSerial;
+        std::uint32_t curId = plainId;
         int curEntry = -1;
         std::size_t next = 0;
         for (int pos = 0; pos < len;) {
-            while (next < count && FStretches[next].Offset <= pos) {
-                curId = FStretches[next].Id;
-                curEntry = FStretches[next].Entry;
+            while (next < count && stretches[next].Offset <= pos) {
+                curId = stretches[next].Id;
+                curEntry = stretches[next].Entry;
                 ++next;
             }
-            const int segmentEnd = next < count ? FStretches[next].Offset : len;
+            const int segmentEnd = next < count ? stretches[next].Offset : len;
             const Entry* stretch = curEntry < 0 ? nullptr : &FEntries[static_cast<std::size_t>(curEntry)];
             const std::uint32_t kinds = stretch == nullptr ? FPlainKinds : stretch->KeywordKinds;
             if (kinds == 0) {
@@ -488,34 +495,35 @@ int ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len, bool
                                 : KeywordAllowed(hit.Index, stretch == nullptr ? 0 : stretch->Enclosing,
                                                  stretch == nullptr ? 0 : stretch->Context)))
                     continue;
-                const PlainRun& plain = FPlainRuns[static_cast<std::size_t>(hit.Index)];
-                const std::uint32_t id = curId == FPlainId && plain.Serial == FPlainSerial
+                const PlainRun& plain = plainRuns[hit.Index];
+                const std::uint32_t id = curId == plainId && plain.Serial == plainSerial
                                              ? plain.RunId
                                              : KeywordRun(editor, hit, curId);
                 // Each match adds at most two runs.
-                if (FOut.size() < static_cast<std::size_t>(n) + count - merged + 2)
-                    FOut.resize(2 * FOut.size() + count + 2);
-                RunSlot* out = FOut.data();
-                while (merged < count && FStretches[merged].Offset < hit.Offset) {
-                    out[n++] = {FStretches[merged].Offset, FStretches[merged].Id};
+                if (room < static_cast<std::size_t>(n) + 2) {
+                    FOut.resize(2 * FOut.size() + 2);
+                    out = FOut.data();
+                    room = FOut.size() - count;
+                }
+                while (merged < count && stretches[merged].Offset < hit.Offset) {
+                    out[n++] = {stretches[merged].Offset, stretches[merged].Id};
                     ++merged;
                 }
-                if (merged < count && FStretches[merged].Offset == hit.Offset)
+                if (merged < count && stretches[merged].Offset == hit.Offset)
                     ++merged;
                 if (n > 0 && out[n - 1].Offset == hit.Offset)
                     out[n - 1].Attr = id;
                 else
                     out[n++] = {hit.Offset, id};
                 const int end = hit.Offset + hit.Length;
-                if (!(merged < count && FStretches[merged].Offset == end) && !(lastPar && end >= len))
+                if (!(merged < count && stretches[merged].Offset == end) && !(lastPar && end >= len))
                     out[n++] = {end, curId};
             }
         }
     }
-    if (FOut.size() < static_cast<std::size_t>(n) + count - merged)
-        FOut.resize(static_cast<std::size_t>(n) + count - merged);
+    // The room kept for the start-stop runs not out yet.
     for (; merged < count; ++merged)
-        FOut[static_cast<std::size_t>(n++)] = {FStretches[merged].Offset, FStretches[merged].Id};
+        out[n++] = {stretches[merged].Offset, stretches[merged].Id};
     return n;
 }
 
