@@ -57,6 +57,7 @@ bool WordKeywords::Derive(const TKeywordList& list)
         if (FSeparators[c])
             upperOfSeparator[FUpper[c]] = true;
     }
+    FNulEndsWords = FSeparators[0];
     FSeparatorKey.fill(-1);
     FExact = {};
     FFolded = {};

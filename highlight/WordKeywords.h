@@ -37,7 +37,7 @@ public:
     [[nodiscard]] int KindOf(int entry) const noexcept { return FManyScopeKinds ? -1 : FKindOf[entry]; }
 
     // Appends the matches of the words and separators that begin in text[from..to), in offset order;
-    // text[0..len) is the whole paragraph, and from is a word boundary (0 or just after a separator, or a
+    // text[0..len) is the whole paragraph, and text[len] its terminating NUL, and from is a word boundary (0 or just after a separator, or a
     // separator). Returns where the search stopped: at or after to, the end of the last word looked at.
     int Find(const char* text, int len, int from, int to, std::vector<KeywordHit>& hits) const;
     // The next match of a word or separator that begins in [i, to), for callers that apply matches as they
@@ -130,6 +130,7 @@ private:
     bool FUsable = false;
 
     std::array<std::uint8_t, 256> FByteKind{};
+    bool FNulEndsWords = false;
     std::array<std::int32_t, 256> FSeparatorKey{}; // entry matched by a separator byte, -1 when none
     std::array<unsigned char, 256> FUpper{};
     Table FExact;
@@ -156,7 +157,13 @@ inline bool WordKeywords::NextHit(const char* text, int len, int& i, int to, Key
             continue;
         }
         const int start = i;
-        while (++i < len && FByteKind[bytes[i]] == WordByte) {
+        // Where NUL is a separator, the paragraph's terminating NUL ends its last word.
+        if (FNulEndsWords) {
+            while (FByteKind[bytes[++i]] == WordByte) {
+            }
+        } else {
+            while (++i < len && FByteKind[bytes[i]] == WordByte) {
+            }
         }
         const int wordLen = i - start;
         if (wordLen < FMinLen || wordLen > FMaxLen)

@@ -146,12 +146,12 @@ const std::vector<NearMiss>& NearMisses()
     return misses;
 }
 
-// Two editors on the same text, one with the fast paths, one without.
+// Two editors on the same text, one with the fast paths, one without, their lists filled alike.
 struct SideBySide {
-    explicit SideBySide(std::uint64_t seed)
+    explicit SideBySide(std::uint64_t seed, void (*fill)(TCustomExtHighlighter&, std::uint64_t) = FillQualifyingLists)
     {
-        FillQualifyingLists(Fast, seed);
-        FillQualifyingLists(General, seed);
+        fill(Fast, seed);
+        fill(General, seed);
         General.SetFastPaths(false);
         FastEditor.SetHighlighter(&Fast);
         GeneralEditor.SetHighlighter(&General);
@@ -215,7 +215,9 @@ void FillStretchLists(TCustomExtHighlighter& h, std::uint64_t seed)
     static const char* const separatorSets[] = {" ();", " (),.;[]{}", " ;'"};
     constexpr char KeyAlphabet[] = "abAB;'(.\xE9\xFF";
     std::mt19937_64 rng(seed);
-    h.SetSeparators(separatorSets[rng() % 3]);
+    // Now and then the separators a highlighter starts with, where control bytes are not among them.
+    if (const std::uint64_t set = rng() % 4; set < 3)
+        h.SetSeparators(separatorSets[set]);
     const auto randomKey = [&](int longest) {
         std::string key;
         const int length = 1 + static_cast<int>(rng() % static_cast<std::uint64_t>(longest));
@@ -263,13 +265,8 @@ void FillStretchLists(TCustomExtHighlighter& h, std::uint64_t seed)
 
 // The two editors of a pair for stretch lists, with the text's case conversion drawn from the seed.
 struct StretchPair : SideBySide {
-    explicit StretchPair(std::uint64_t seed) : SideBySide(0)
+    explicit StretchPair(std::uint64_t seed) : SideBySide(seed, FillStretchLists)
     {
-        for (TExtHighlighter* h : {&Fast, &General}) {
-            h->StartStopKeys().Clear();
-            h->Keywords().Clear();
-            FillStretchLists(*h, seed);
-        }
         const TpmUpperCase caseType = seed % 3 == 0 ? pmuAnsi : pmuAscii;
         FastEditor.SetUpperCaseType(caseType);
         GeneralEditor.SetUpperCaseType(caseType);
