@@ -81,16 +81,17 @@ bool ParagraphScan::Prepare(TReriRizi& editor)
     FCodePageSerial = index.CodePageSerial;
     FKeywordBase = keywordBase;
     FStopBase = stopBase;
-    FUsable = Derive(editor);
+    FUsable = Derive();
     return FUsable;
 }
 
-bool ParagraphScan::Derive(TReriRizi& editor)
+bool ParagraphScan::Derive()
 {
     const TCustomExtHighlighter& h = FOwner;
     const TExtStartStopList& list = *h.FStartStopKeys;
     const StartKeyIndex& index = h.FStartIndex;
     FPlainKnown = false;
+    FClosingKnown = false;
     FPrepared.fill({});
     FPlainRuns.assign(static_cast<std::size_t>(h.FKeywords->GetCount()), PlainRun{});
     FPlainSerial = 1;
@@ -137,7 +138,6 @@ bool ParagraphScan::Derive(TReriRizi& editor)
         }
     }
     std::sort(scopes.begin(), scopes.end());
-    RunPool& pool = editor.Pool();
     for (int i = 0; i < count; ++i) {
         const StartStopInfo& ent = *list.ItemPtr(i);
         Entry& e = FEntries[static_cast<std::size_t>(i)];
@@ -152,10 +152,6 @@ bool ParagraphScan::Derive(TReriRizi& editor)
             if (first.Scope == ent.Scope && first.Priority == ent.Priority)
                 FEntries[static_cast<std::size_t>(k)].Declines = true;
         }
-        DynInfo r = StartStopRun(ent, FStopBase, i, DynInfo{}, static_cast<std::int16_t>(e.Reach));
-        e.OpenId = pool.Intern(r);
-        r.StopLen = static_cast<std::int16_t>(ent.StopLen + (e.SepStopBegin ? 1 : 0));
-        e.ClosedId = pool.Intern(r);
     }
     FStartByte.fill(false);
     for (int c = 0; c < 256; ++c)
@@ -248,21 +244,54 @@ bool ParagraphScan::DeriveNeedles()
     return true;
 }
 
-// A start state outside every stretch and without attributes; a stop puts it back with no reach.
-bool ParagraphScan::PlainStart(TReriRizi& editor, std::uint32_t startId)
+// A start state outside every stretch and without attributes.
+bool ParagraphScan::PlainStart(const RunPool& pool, std::uint32_t startId)
 {
     if (FPlainKnown && startId == FPlainId)
         return true;
-    RunPool& pool = editor.Pool();
-    DynInfo closing = pool.At(startId);
-    if ((closing.Style & StyleHasAttributes) != 0)
+    if ((pool.At(startId).Style & StyleHasAttributes) != 0)
         return false;
-    closing.StartLen = 0;
-    FClosingId = pool.Intern(closing);
     ++FPlainSerial;
     FPlainId = startId;
     FPlainKnown = true;
+    FClosingKnown = false;
     return true;
+}
+
+// The runs are pooled when the general path would pool them, in its order: a stretch's run when its key
+// opens it, the run with the stop's reach when the stop closes it, then the plain start state put back
+// without reach. The pool's order is the order of the page's styles.
+std::uint32_t ParagraphScan::OpenRun(RunPool& pool, int index)
+{
+    Entry& e = FEntries[static_cast<std::size_t>(index)];
+    if (e.OpenId == 0) {
+        const StartStopInfo& ent = *FOwner.FStartStopKeys->ItemPtr(index);
+        e.OpenId = pool.Intern(StartStopRun(ent, FStopBase, index, DynInfo{}, static_cast<std::int16_t>(e.Reach)));
+    }
+    return e.OpenId;
+}
+
+std::uint32_t ParagraphScan::ClosedRun(RunPool& pool, int index)
+{
+    Entry& e = FEntries[static_cast<std::size_t>(index)];
+    if (e.ClosedId == 0) {
+        const StartStopInfo& ent = *FOwner.FStartStopKeys->ItemPtr(index);
+        DynInfo r = StartStopRun(ent, FStopBase, index, DynInfo{}, static_cast<std::int16_t>(e.Reach));
+        r.StopLen = static_cast<std::int16_t>(ent.StopLen + (e.SepStopBegin ? 1 : 0));
+        e.ClosedId = pool.Intern(r);
+    }
+    return e.ClosedId;
+}
+
+std::uint32_t ParagraphScan::ClosingRun(RunPool& pool)
+{
+    if (!FClosingKnown) {
+        DynInfo closing = pool.At(FPlainId);
+        closing.StartLen = 0;
+        FClosingId = pool.Intern(closing);
+        FClosingKnown = true;
+    }
+    return FClosingId;
 }
 
 bool ParagraphScan::StartKeyAt(int index, const unsigned char* text, int len, int at) const
@@ -423,7 +452,7 @@ int ParagraphScan::FindStop(int index, const unsigned char* text, int len, int o
 }
 
 // The start-stop runs of the paragraph, left to right; false for a stretch this pass does not follow.
-bool ParagraphScan::FindStretches(const unsigned char* text, int len)
+bool ParagraphScan::FindStretches(RunPool& pool, const unsigned char* text, int len)
 {
     FStretches.clear();
     for (int from = 0; from < len;) {
@@ -437,13 +466,14 @@ bool ParagraphScan::FindStretches(const unsigned char* text, int len)
         // A key right where a stop put the plain text back takes that run's place.
         if (!FStretches.empty() && FStretches.back().Offset == open)
             FStretches.pop_back();
+        const std::uint32_t openId = OpenRun(pool, entry);
         const int stopEnd = FindStop(entry, text, len, open);
         if (stopEnd < 0) {
-            FStretches.push_back({open, e.OpenId, entry});
+            FStretches.push_back({open, openId, entry});
             return true;
         }
-        FStretches.push_back({open, e.ClosedId, entry});
-        FStretches.push_back({stopEnd, FClosingId, -1});
+        FStretches.push_back({open, ClosedRun(pool, entry), entry});
+        FStretches.push_back({stopEnd, ClosingRun(pool), -1});
         from = stopEnd;
     }
     return true;
@@ -554,8 +584,9 @@ bool ParagraphScan::Scan(TReriRizi& editor, TParagraph& par, TParagraph* next, b
         return false;
     const std::string& text = par.Text();
     const int len = par.ParLength();
-    if (!PlainStart(editor, par.StartStateId()) ||
-        !FindStretches(reinterpret_cast<const unsigned char*>(text.data()), len)) {
+    RunPool& pool = editor.Pool();
+    if (!PlainStart(pool, par.StartStateId()) ||
+        !FindStretches(pool, reinterpret_cast<const unsigned char*>(text.data()), len)) {
         ++FDeclined;
         return false;
     }

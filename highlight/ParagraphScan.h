@@ -58,8 +58,10 @@ private:
         int Reach = 0; // how far past the key's start the stop search stays away
         const char* Key = nullptr; // the match forms, held by the list
         const char* StopKey = nullptr;
-        std::uint32_t OpenId = 0;   // its run while no stop closed it
-        std::uint32_t ClosedId = 0; // its run once a stop closed it
+        // Its run while no stop closed it, and once one did; 0 until pooled (such a run has attributes, the
+        // pool's run 0 none).
+        std::uint32_t OpenId = 0;
+        std::uint32_t ClosedId = 0;
         std::uint32_t KeywordKinds = 0;
         std::int16_t Enclosing = 0; // priority and context its run gives the keyword acceptance rules
         std::int16_t Context = 0;
@@ -77,8 +79,11 @@ private:
     };
 
     [[nodiscard]] bool ChainQualifies() const;
-    [[nodiscard]] bool Derive(TReriRizi& editor);
-    [[nodiscard]] bool PlainStart(TReriRizi& editor, std::uint32_t startId);
+    [[nodiscard]] bool Derive();
+    [[nodiscard]] bool PlainStart(const RunPool& pool, std::uint32_t startId);
+    [[nodiscard]] std::uint32_t OpenRun(RunPool& pool, int index);
+    [[nodiscard]] std::uint32_t ClosedRun(RunPool& pool, int index);
+    [[nodiscard]] std::uint32_t ClosingRun(RunPool& pool);
     [[nodiscard]] bool KeywordAllowed(int index, std::int16_t enclosing, std::int16_t context) const;
     [[nodiscard]] std::uint32_t KindsUnder(std::int16_t enclosing, std::int16_t context) const;
     // Steps of one paragraph.
@@ -91,7 +96,7 @@ private:
     [[nodiscard]] int NextStart(const unsigned char* text, int len, int from, int& entry) const;
     [[nodiscard]] bool StartKeyAt(int index, const unsigned char* text, int len, int at) const;
     [[nodiscard]] int FindStop(int index, const unsigned char* text, int len, int open) const;
-    [[nodiscard]] bool FindStretches(const unsigned char* text, int len);
+    [[nodiscard]] bool FindStretches(RunPool& pool, const unsigned char* text, int len);
     // The keyword pass over the start-stop runs: writes the paragraph's runs to FOut, returns their count.
     [[nodiscard]] int ApplyWords(TReriRizi& editor, const char* text, int len, bool lastPar);
     [[nodiscard]] std::uint32_t KeywordRun(TReriRizi& editor, const KeywordHit& hit, std::uint32_t curId);
@@ -131,6 +136,7 @@ private:
     std::uint32_t FPlainId = 0;
     std::uint32_t FClosingId = 0;
     bool FPlainKnown = false;
+    bool FClosingKnown = false;
 
     std::vector<StretchRun> FStretches;
     std::vector<RunSlot> FOut;

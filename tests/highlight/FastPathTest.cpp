@@ -2,7 +2,9 @@
 // the runs must be the same, for lists that take a fast path and for lists that just miss one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -263,14 +265,43 @@ void FillStretchLists(TCustomExtHighlighter& h, std::uint64_t seed)
         AddWords(h, {{.Text = "(", .Style = fsBold, .Foreground = 255}});
 }
 
-// The two editors of a pair for stretch lists, with the text's case conversion drawn from the seed.
+// Scans both editors; the first pooled record where their pools differ, or nothing. A page's styles follow
+// the pool's order.
+std::optional<std::string> FirstPoolDifference(TReriRizi& actual, TReriRizi& expected)
+{
+    actual.ScanAll();
+    expected.ScanAll();
+    const std::size_t size = std::max(actual.Pool().Size(), expected.Pool().Size());
+    for (std::uint32_t id = 0; id < size; ++id) {
+        if (id >= actual.Pool().Size() || id >= expected.Pool().Size())
+            return "pool sizes " + std::to_string(actual.Pool().Size()) + " and " + std::to_string(expected.Pool().Size());
+        if (!SameRun(actual.Pool().At(id), expected.Pool().At(id)))
+            return "record " + std::to_string(id) + ": " + DescribeRun(actual.Pool().At(id)) + " vs " +
+                   DescribeRun(expected.Pool().At(id));
+    }
+    return std::nullopt;
+}
+
+// The two editors of a pair for stretch lists, with the text's case conversion drawn from the seed; and a
+// third whose OnStart handler, accepting every key, keeps it from the paragraph pass but not from the keyword
+// pass's own fast path: the paragraph pass must pool what that path pools, in the same order.
 struct StretchPair : SideBySide {
     explicit StretchPair(std::uint64_t seed) : SideBySide(seed, FillStretchLists)
     {
+        FillStretchLists(KeywordPathOnly, seed);
+        KeywordPathOnly.OnStart = [](TComponent*, TPlusNavigator*, TPlusNavigator*, int, bool&) {};
+        KeywordPathOnlyEditor.SetHighlighter(&KeywordPathOnly);
         const TpmUpperCase caseType = seed % 3 == 0 ? pmuAnsi : pmuAscii;
-        FastEditor.SetUpperCaseType(caseType);
-        GeneralEditor.SetUpperCaseType(caseType);
+        for (TReriRizi* editor : {&FastEditor, &GeneralEditor, &KeywordPathOnlyEditor})
+            editor->SetUpperCaseType(caseType);
     }
+    void SetText(const std::string& text)
+    {
+        SideBySide::SetText(text);
+        KeywordPathOnlyEditor.SetText(text);
+    }
+    TExtHighlighter KeywordPathOnly;
+    TReriRizi KeywordPathOnlyEditor;
 };
 
 TEST(ScanFastPaths, ParagraphPassGivesTheRunsOfTheGeneralPath)
@@ -289,7 +320,10 @@ TEST(ScanFastPaths, ParagraphPassGivesTheRunsOfTheGeneralPath)
         pair.SetText(text);
         const auto difference = FirstRunDifference(pair.FastEditor, pair.GeneralEditor);
         ASSERT_FALSE(difference) << "seed " << seed << ": " << *difference;
+        const auto poolDifference = FirstPoolDifference(pair.FastEditor, pair.KeywordPathOnlyEditor);
+        ASSERT_FALSE(poolDifference) << "seed " << seed << ": " << *poolDifference;
         EXPECT_EQ(pair.General.ParagraphsTakenFast(), 0u);
+        EXPECT_EQ(pair.KeywordPathOnly.ParagraphsTakenFast(), 0u);
         taken += pair.Fast.ParagraphsTakenFast();
         declined += pair.Fast.ParagraphsDeclinedFast();
     }
