@@ -237,8 +237,9 @@ bool TRegExHighlighter::FindOwnStart(TPlusNavigator& fromNav, TPlusNavigator& to
 // Each step of a scan asks for the first match of every start expression on the rest of the paragraph
 // from where it stands; searching the rest each time made a paragraph cost its length per step. An
 // attempt at offset p reads nothing before p - LookBehind, so the first match found from an earlier
-// offset of the same text still is the first one when it lies at least LookBehind bytes ahead: only the
-// attempts within those bytes are made again.
+// offset of the same text still is the first one when its attempt began at least LookBehind bytes ahead:
+// only the attempts within those bytes are made again, in one search. Expressions that cannot say how
+// far back they look are searched afresh, within a byte budget per paragraph.
 StartKeyMatch TRegExHighlighter::FirstStartMatch(std::size_t k, const TParagraph& par, int from)
 {
     TRegExpr& expr = *FKeyPairs[k].StartExpr;
@@ -248,26 +249,33 @@ StartKeyMatch TRegExHighlighter::FirstStartMatch(std::size_t k, const TParagraph
     // The steps allowed per start position follow the paragraph's length, not the rest's.
     expr.SetWorkLength(par.Text().size());
     const int behind = expr.LookBehind();
-    if (behind >= 0 && behind <= MaxAttemptsAgain && memo.Serial == par.TextSerial() &&
-        memo.PageSerial == CodePage::ActiveSerial() && memo.From <= from &&
-        (memo.Match.Offset < 0 || memo.Match.Offset >= from + behind)) {
+    const bool remembers = behind >= 0;
+    if (remembers && memo.Serial == par.TextSerial() && memo.PageSerial == CodePage::ActiveSerial() &&
+        memo.From <= from && (memo.Match.Offset < 0 || memo.Begin >= from + behind)) {
         StartKeyMatch m = memo.Match;
-        for (int p = 0; p < behind && p <= static_cast<int>(rest.size()); ++p) {
-            if (expr.ExecAt(p + 1)) {
-                m = {from + p, expr.MatchLen()};
-                break;
-            }
+        int begin = memo.Begin;
+        if (behind > 0 && expr.ExecWithin(1, behind)) {
+            m = {from + expr.MatchPos() - 1, expr.MatchLen()};
+            begin = from + expr.MatchBegin() - 1;
         }
         memo.From = from;
         memo.Match = m;
+        memo.Begin = begin;
         return m;
     }
     StartKeyMatch m;
-    if (MayOccurFrom(par, expr.StartBytes(), from) && expr.Exec()) {
-        m.Offset = from + expr.MatchPos() - 1;
-        m.Length = expr.MatchLen();
+    int begin = 0;
+    if (MayOccurFrom(par, expr.StartBytes(), from)) {
+        if (expr.Exec()) {
+            m.Offset = from + expr.MatchPos() - 1;
+            m.Length = expr.MatchLen();
+            begin = from + expr.MatchBegin() - 1;
+        }
+        if (!remembers)
+            expr.ChargeAfresh(par.TextSerial(), par.Text().size(),
+                              m.Offset < 0 ? rest.size() : static_cast<std::size_t>(m.Offset + m.Length - from));
     }
-    memo = {par.TextSerial(), CodePage::ActiveSerial(), from, m};
+    memo = {par.TextSerial(), CodePage::ActiveSerial(), from, m, begin};
     return m;
 }
 

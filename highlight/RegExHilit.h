@@ -86,10 +86,9 @@ private:
         std::uint32_t PageSerial = 0;
         int From = 0;
         StartKeyMatch Match;
+        int Begin = 0; // where the attempt that found Match began (before its start with \K)
     };
     std::vector<StartMemo> FStartMemos;
-    // Expressions that look further back are searched afresh at every step.
-    static constexpr int MaxAttemptsAgain = 64;
     std::array<int, 256> FLastOffset{};
     std::uint64_t FLastOffsetSerial = 0;
     // The bytes each keyword expression can begin with, taken after every compile and code page change.

@@ -496,11 +496,13 @@ std::array<std::uint64_t, 4> StartBytesOf(const pcre2_code* code, const uint8_t*
     return bytes;
 }
 
-// What the expression's text says about where a match may look: verbs such as (*COMMIT) and (*SKIP) and
-// \K make the first match depend on where the search began; ^ (outside a class's first place) and \G on
-// where the input or the search begins. Read from the text, so a quoted or escaped use counts too.
+// What the expression's text says about where a match may look: the verbs (*COMMIT) and (*SKIP) make the
+// first match depend on where the search began; ^ (outside a class's first place) and \G on where the
+// input or the search begins. \K only moves the reported start of a match; the attempt that found it
+// began where the engine says (pcre2_get_startchar). Read from the text, so a quoted or escaped use
+// counts too.
 struct StartDependence {
-    bool VerbsOrKeep = false;
+    bool Verbs = false;
     bool InputStart = false;
     bool SearchStart = false;
 };
@@ -509,8 +511,9 @@ StartDependence StartDependenceOf(std::string_view s) noexcept
 {
     StartDependence d;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s.compare(i, 2, "(*") == 0 || s.compare(i, 2, "\\K") == 0)
-            d.VerbsOrKeep = true;
+        // (*PRUNE) and (*THEN) end one attempt only; (*COMMIT) ends the search, (*SKIP) skips start positions.
+        if (s.compare(i, 8, "(*COMMIT") == 0 || s.compare(i, 6, "(*SKIP") == 0)
+            d.Verbs = true;
         if (s.compare(i, 2, "\\G") == 0)
             d.SearchStart = true;
         if (s[i] == '^' && !(i > 0 && s[i - 1] == '[' && !(i > 1 && s[i - 2] == '\\')))
@@ -602,7 +605,8 @@ void TRegExpr::CompileNow()
     // Texts come from any system: CR LF, LF and CR all end a line for ^ and $ under m.
     pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANYCRLF);
 
-    uint32_t options = PCRE2_NEVER_UTF | PCRE2_NEVER_UCP;
+    // The offset limit lets a search try only the start positions of a window (ExecWithin).
+    uint32_t options = PCRE2_NEVER_UTF | PCRE2_NEVER_UCP | PCRE2_USE_OFFSET_LIMIT;
     if (FModI)
         options |= PCRE2_CASELESS;
     if (!FModG)
@@ -654,10 +658,10 @@ void TRegExpr::CompileNow()
     compiled->StartBytes = StartBytesOf(code.get(), tables);
     const StartDependence dependence = StartDependenceOf(FExpression);
     uint32_t lookBehind = 0;
-    if (!dependence.VerbsOrKeep && pcre2_pattern_info(code.get(), PCRE2_INFO_MAXLOOKBEHIND, &lookBehind) == 0)
+    if (!dependence.Verbs && pcre2_pattern_info(code.get(), PCRE2_INFO_MAXLOOKBEHIND, &lookBehind) == 0)
         compiled->LookBehind = std::max(static_cast<int>(lookBehind),
                                         dependence.InputStart || dependence.SearchStart ? 1 : 0);
-    compiled->SearchStartMatters = dependence.VerbsOrKeep || dependence.SearchStart;
+    compiled->SearchStartMatters = dependence.Verbs || dependence.SearchStart;
     FMemoSerial = 0;
     compiled->Code = std::move(code);
     FCompiled = std::move(compiled);
@@ -673,6 +677,7 @@ bool TRegExpr::Search(std::size_t startOffset, std::uint32_t options)
 {
     FMatchPos = -1;
     FMatchLen = -1;
+    FMatchBegin = -1;
     // PCRE2 counts the steps afresh at each start position: the longer the text, the fewer each may take.
     pcre2_set_match_limit(FCompiled->MatchContext.get(), StepsPerPosition());
     ++FSearchCount;
@@ -696,6 +701,7 @@ bool TRegExpr::Search(std::size_t startOffset, std::uint32_t options)
     }
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(FCompiled->MatchData.get());
     FMatchPos = static_cast<int>(ovector[0]) + 1;
+    FMatchBegin = static_cast<int>(pcre2_get_startchar(FCompiled->MatchData.get())) + 1;
     // \K may move the start past the end; such a match counts as empty.
     FMatchLen = ovector[1] > ovector[0] ? static_cast<int>(ovector[1] - ovector[0]) : 0;
     return true;
@@ -743,9 +749,10 @@ bool TRegExpr::ExecPos(int pos)
     // A stop search goes on from each step of a scan over the same paragraph: a first match still ahead
     // is the answer again.
     if (FInputSerial != 0 && FInputSerial == FMemoSerial && FCompiledSerial == CodePage::ActiveSerial() &&
-        start >= FMemoFrom && (FMemoPos < 0 || static_cast<std::size_t>(FMemoPos) > start)) {
+        start >= FMemoFrom && (FMemoPos < 0 || FMemoBegin >= start)) {
         FMatchPos = FMemoPos;
         FMatchLen = FMemoLen;
+        FMatchBegin = FMemoPos < 0 ? -1 : static_cast<int>(FMemoBegin) + 1;
         FMemoFrom = start;
         return FMatchPos > 0;
     }
@@ -755,8 +762,49 @@ bool TRegExpr::ExecPos(int pos)
         FMemoFrom = start;
         FMemoPos = FMatchPos;
         FMemoLen = FMatchLen;
+        FMemoBegin = found ? static_cast<std::size_t>(FMatchBegin - 1) : 0;
+    } else if (FInputSerial != 0) {
+        ChargeAfresh(FInputSerial, FInput.size(), (found ? static_cast<std::size_t>(FMatchPos - 1 + FMatchLen) : FInput.size()) - start);
     }
     return found;
+}
+
+bool TRegExpr::ExecWithin(int pos, int lastStart)
+{
+    Compile();
+    if (!PositionInInput(pos))
+        return false;
+    if (lastStart < pos) {
+        FMatchPos = -1;
+        FMatchLen = -1;
+        FMatchBegin = -1;
+        return false;
+    }
+    pcre2_match_context* context = FCompiled->MatchContext.get();
+    pcre2_set_offset_limit(context, static_cast<PCRE2_SIZE>(lastStart) - 1);
+    try {
+        const bool found = Search(static_cast<std::size_t>(pos) - 1);
+        pcre2_set_offset_limit(context, PCRE2_UNSET);
+        return found;
+    } catch (...) {
+        pcre2_set_offset_limit(context, PCRE2_UNSET);
+        throw;
+    }
+}
+
+void TRegExpr::ChargeAfresh(std::uint64_t textSerial, std::size_t textLength, std::size_t bytes)
+{
+    if (textSerial != FAfreshSerial) {
+        FAfreshSerial = textSerial;
+        FAfreshBytes = 0;
+    }
+    FAfreshBytes += bytes;
+    if (FAfreshBytes <= AfreshBytesPerText + AfreshBytesPerByte * textLength)
+        return;
+    FAfreshBytes = 0; // the next pass over the text starts its count anew
+    throw ERegExpr(FormatMsg(MsgMatchLimit, {FExpression, Pcre2Message(PCRE2_ERROR_MATCHLIMIT),
+                                             LimitExplanation(PCRE2_ERROR_MATCHLIMIT)}),
+                   PCRE2_ERROR_MATCHLIMIT, 0);
 }
 
 bool TRegExpr::ExecAt(int pos)

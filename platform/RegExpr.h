@@ -75,12 +75,17 @@ public:
     bool ExecPos(int pos);
     // Tries a match beginning at the 1-based position pos only.
     bool ExecAt(int pos);
+    // Searches from the 1-based position pos, trying start positions up to lastStart only (the match may
+    // run on beyond it).
+    bool ExecWithin(int pos, int lastStart);
     // The next match after the last one: where it ended, or one byte later when it was empty.
     // False when there was no last match.
     bool ExecNext();
 
     // 1-based start and length of the last match; -1 for both when the last search found nothing.
     [[nodiscard]] int MatchPos() const noexcept { return FMatchPos; }
+    // 1-based position where the attempt that matched began: MatchPos unless \K moved the match's start.
+    [[nodiscard]] int MatchBegin() const noexcept { return FMatchBegin; }
     [[nodiscard]] int MatchLen() const noexcept { return FMatchLen; }
 
     // Compiles now when the expression, a modifier or the active code page changed since the last compile.
@@ -96,8 +101,18 @@ public:
     // Compiles when needed, then: how many bytes before its start a match may read (lookbehind, \b, and 1
     // for ^, \A and \G, which tell where the input begins), so that a match found in an input also is the
     // match at that position of any input that ends the same and begins at least that far before it;
-    // -1 when the expression can not say (\K, verbs).
+    // -1 when the expression can not say ((*COMMIT), (*SKIP)). With \K the match found is
+    // still the one of the first attempt that succeeds; MatchBegin tells where that attempt began.
     [[nodiscard]] int LookBehind();
+
+    // Searches that cannot reuse an earlier answer on the same text ((*COMMIT), (*SKIP), \G) go over
+    // the rest of the text again at every step of a scan. Their bytes are counted per text (its serial):
+    // past AfreshBytesPerText plus AfreshBytesPerByte for each byte of the text the search fails with the
+    // engine's "match limit exceeded", so a long paragraph cannot take the square of its length.
+    void ChargeAfresh(std::uint64_t textSerial, std::size_t textLength, std::size_t bytes);
+    // Bytes handed to the engine, not bytes it reads: a search that fails at once counts its whole input.
+    static constexpr std::uint64_t AfreshBytesPerText = 2'000'000'000;
+    static constexpr std::uint64_t AfreshBytesPerByte = 1024;
 
     // The length of the text the searches of one pass cover when they get it in parts (the rest of a
     // paragraph from each step); 0, the default: the input's length. Each start position may backtrack
@@ -141,8 +156,12 @@ private:
     std::size_t FMemoFrom = 0;
     int FMemoPos = -1;
     int FMemoLen = -1;
+    std::size_t FMemoBegin = 0; // where the remembered match's attempt began: valid from at most there
     int FMatchPos = -1;
     int FMatchLen = -1;
+    int FMatchBegin = -1;
+    std::uint64_t FAfreshSerial = 0;
+    std::uint64_t FAfreshBytes = 0;
     std::uint64_t FCompileCount = 0;
     std::uint64_t FSearchCount = 0;
     std::unique_ptr<Compiled> FCompiled; // null until compiled, reset by every change

@@ -55,6 +55,9 @@ repeat a 20000 >"$work/20kb-a.txt"
 head -c 200000 "$work/5mb-one-paragraph.lsp" >"$work/200kb-one-paragraph.lsp"
 printf '[Keywords]\r\n' >"$work/no-keywords.ini"
 printf '[Sections]\r\n"|"=0,0,1,0,-1,255,0,\r\n/\\*|\\*/=0,0,1,0,-1,255,0,\r\n\\(|\\)=0,0,1,0,-1,255,0,\r\n' >"$work/expression-pairs.ini"
+printf '[Sections]\r\n\\(|\\)=0,0,1,0,-1,255,0,\r\nq\\Kqqqz|x=0,0,1,0,-1,255,0,\r\n' >"$work/keep-start.ini"
+printf '[Sections]\r\n\\(|\\)=0,0,1,0,-1,255,0,\r\n(?<=[^\\n]{70})qqqz|x=0,0,1,0,-1,255,0,\r\n' >"$work/long-lookbehind-start.ini"
+printf '[Sections]\r\n\\(|\\)=0,0,1,0,-1,255,0,\r\nqqq(*SKIP)z|x=0,0,1,0,-1,255,0,\r\n' >"$work/skip-start.ini"
 printf 'x\n' >"$work/x.lsp"
 for i in $(seq 40000); do printf 'insert 0 "("\n'; done >"$work/40k-inserts.edits"
 
@@ -77,6 +80,10 @@ run "expression start-stop keys on a 200 KB single paragraph" "$cli" highlight -
     --regex-lists "$work/expression-pairs.ini" --regex-startstop "$work/200kb-one-paragraph.lsp"
 run "expression start-stop keys on a 5 MB single paragraph" "$cli" highlight --lists "$work/no-keywords.ini" \
     --regex-lists "$work/expression-pairs.ini" --regex-startstop "$work/5mb-one-paragraph.lsp"
+for lists in keep-start long-lookbehind-start skip-start; do
+    run "expression start keys $lists.ini on the 5 MB single paragraph" "$cli" highlight --lists "$work/no-keywords.ini" \
+        --regex-lists "$work/$lists.ini" --regex-startstop "$work/5mb-one-paragraph.lsp"
+done
 run "40,000 one-byte inserts into one line" "$cli" highlight --edits "$work/40k-inserts.edits" "$work/x.lsp"
 run "80,000 start-stop keys: load, 1-line text" "$cli" highlight --lists "$work/80k-pairs.ini" "$work/one-line.lsp"
 run "80,000 start-stop keys: load and dump as JSON" "$cli" dump "$work/80k-pairs.ini"

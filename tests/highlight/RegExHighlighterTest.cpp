@@ -255,7 +255,7 @@ TEST(RegExStartStop, EachStepSeesTheRestOfTheParagraphAsItsInput)
 // paragraph text, not at every step; a stop expression still ahead is not searched for again.
 TEST(RegExStartStop, SearchesStayInProportionToTheStretches)
 {
-    Scene scene({}, {{"\\(", "\\)"}, {"/\\*", "\\*/"}, {"q+z", "y"}, {"\\(\\)\\(\\(", "y"}});
+    Scene scene({}, {{"\\(", "\\)"}, {"/\\*", "\\*/"}, {"q+z", "y"}, {"\\(\\)\\(\\(", "y"}, {"q\\Kqqz", "y"}});
     constexpr int Pairs = 2000;
     std::string text;
     for (int i = 0; i < Pairs; ++i)
@@ -266,8 +266,38 @@ TEST(RegExStartStop, SearchesStayInProportionToTheStretches)
     ASSERT_EQ(par.RunCount(), 2 * Pairs);
     EXPECT_EQ(DumpParagraph(scene.Editor, 0).substr(0, 20), "0:[s0] 3:- 4:[s0] 7:");
     // About one start search and one stop search per stretch; each step searching every entry would be
-    // four start searches per step.
+    // five start searches per step.
     EXPECT_LT(scene.Highlighter.SearchCount(), std::uint64_t{3} * Pairs);
+}
+
+// A start expression's first match is reused between steps, with \K (the attempt that matched began before
+// the match's start), long lookbehinds and verbs that end one attempt only. "(?#(*COMMIT)E" is E behind a
+// comment that names a verb, so it is searched afresh at every step: both lists must give the same runs.
+TEST(RegExStartStop, RememberedStartMatchesEqualFreshSearches)
+{
+    const std::vector<std::string> starts = {"a\\Kb", "(?<=a)b\\Kc?", "b\\K", "\\bab\\K(?=c)", "(?<!c)a",
+                                             "[ab]\\Kc", "a+\\Kb+", "(?<!a[^a]{66})b", "(?<=c[^c]{70})a+",
+                                             "a(*PRUNE)b|c"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<Key> remembered;
+        std::vector<Key> fresh;
+        for (int k = std::uniform_int_distribution<int>(1, 3)(random); k > 0; --k) {
+            const std::string& start = starts[random() % starts.size()];
+            const std::string stop = (random() % 2) != 0 ? "c" : ";";
+            const std::uint8_t flags = (random() % 3) == 0 ? ParEnd : 0;
+            const std::int16_t priority = (random() % 2) != 0 ? 0x7FFF : 0; // nests or not
+            remembered.push_back({start, stop, flags, 0, 0, priority});
+            fresh.push_back({"(?#(*COMMIT)" + start, stop, flags, 0, 0, priority});
+        }
+        std::string text;
+        for (int n = std::uniform_int_distribution<int>(0, 160)(random); n > 0; --n)
+            text += "abc; \n"[random() % 6];
+        SCOPED_TRACE(text);
+        Scene a({}, remembered);
+        Scene b({}, fresh);
+        ASSERT_EQ(a.Scan(text), b.Scan(text));
+    }
 }
 
 TEST(RegExStartStop, OnlyTheFirstMatchOfAStartKeyIsTried)

@@ -393,8 +393,9 @@ TEST(RegExpr, LookBehindSaysHowFarBeforeItsStartAMatchReads)
         int behind;
     } rows[] = {
         {"ab", 0},      {"[^a]b", 0},       {"a$", 0},      {"\\bab", 1},  {"(?<=x)a", 1}, {"(?<!xyz)a", 3},
-        {"^a", 1},      {"x|^a", 1},        {"\\Aa", 1},  {"\\Ga", 1},   {"\\[^a]", 1}, {"a\\Kb", -1},
-        {"(*SKIP)a", -1}, {"a(*COMMIT)b", -1},
+        {"^a", 1},      {"x|^a", 1},        {"\\Aa", 1},  {"\\Ga", 1},   {"\\[^a]", 1}, {"a\\Kb", 0},
+        {"(?<=xy)a\\Kb", 2},
+        {"(*SKIP)a", -1}, {"a(*COMMIT)b", -1}, {"a(*PRUNE)b", 0}, {"(?<=a{100})b", 100},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.expression);
@@ -417,12 +418,30 @@ TEST(RegExpr, ExecAtTriesOnePositionOnly)
     EXPECT_FALSE(re.ExecAt(7));
 }
 
+TEST(RegExpr, ExecWithinTriesStartPositionsUpToItsLimit)
+{
+    TRegExpr re;
+    re.SetExpression("b+c|x\\Kc");
+    re.SetInputView("abbbcxc");
+    EXPECT_FALSE(re.ExecWithin(1, 1));
+    EXPECT_TRUE(re.ExecWithin(1, 2)); // the match runs on past the limit
+    EXPECT_EQ(re.MatchPos(), 2);
+    EXPECT_EQ(re.MatchLen(), 4);
+    EXPECT_FALSE(re.ExecWithin(5, 5));
+    EXPECT_TRUE(re.ExecWithin(5, 6)); // \K: the attempt began at the limit, the match after it
+    EXPECT_EQ(re.MatchPos(), 7);
+    EXPECT_EQ(re.MatchBegin(), 6);
+    EXPECT_FALSE(re.ExecWithin(3, 2));
+    EXPECT_TRUE(re.ExecPos(3)); // the limit is gone again
+    EXPECT_EQ(re.MatchPos(), 3);
+}
+
 // With a serial naming the input, a search from a later position may be answered from the last one; it
 // must give what a fresh search gives, also for expressions that see where the search begins.
 TEST(RegExpr, NamedInputsGiveWhatAFreshSearchGives)
 {
     const std::string input = "xa ab xxb \\b a";
-    for (const char* expression : {"a", "\\ba", "(?<=x)[ab]", "\\G.", "x\\Kx?b", "a(*SKIP)b|\\S", "^x|b"}) {
+    for (const char* expression : {"a", "\\ba", "(?<=x)[ab]", "\\G.", "x\\Kx?b", "a(*SKIP)b|\\S", "^x|b", "x(*PRUNE)a|a"}) {
         SCOPED_TRACE(expression);
         TRegExpr named;
         named.SetExpression(expression);
@@ -444,6 +463,26 @@ TEST(RegExpr, NamedInputsGiveWhatAFreshSearchGives)
     for (int pos = 1; pos <= static_cast<int>(input.size()); ++pos)
         (void)re.ExecPos(pos);
     EXPECT_EQ(re.SearchCount(), 4u);
+}
+
+// Searches that are made afresh at every step are counted per text; past the budget they fail as the
+// engine's match limit does, and another text starts its own count.
+TEST(RegExpr, AfreshSearchesStopAtTheirBudgetPerText)
+{
+    TRegExpr re;
+    re.SetExpression("a(*SKIP)b");
+    constexpr std::size_t Length = 1000;
+    const std::uint64_t budget = TRegExpr::AfreshBytesPerText + TRegExpr::AfreshBytesPerByte * Length;
+    re.ChargeAfresh(1, Length, budget - 1);
+    re.ChargeAfresh(2, Length, budget); // another text
+    re.ChargeAfresh(2, Length, 0);
+    try {
+        re.ChargeAfresh(2, Length, 1);
+        FAIL() << "no limit error";
+    } catch (const ERegExpr& e) {
+        EXPECT_STREQ(e.what(),
+                     "Regular expression \"a(*SKIP)b\": match limit exceeded (the expression backtracks too much)");
+    }
 }
 
 // Windows-1251 active for the test; the default page is back afterwards.
