@@ -466,14 +466,14 @@ bool ParagraphScan::FindStretches(RunPool& pool, const unsigned char* text, int 
         // A key right where a stop put the plain text back takes that run's place.
         if (!FStretches.empty() && FStretches.back().Offset == open)
             FStretches.pop_back();
-        const std::uint32_t openId = OpenRun(pool, entry);
+        const std::uint32_t openId = e.OpenId != 0 ? e.OpenId : OpenRun(pool, entry);
         const int stopEnd = FindStop(entry, text, len, open);
         if (stopEnd < 0) {
             FStretches.push_back({open, openId, entry});
             return true;
         }
-        FStretches.push_back({open, ClosedRun(pool, entry), entry});
-        FStretches.push_back({stopEnd, ClosingRun(pool), -1});
+        FStretches.push_back({open, e.ClosedId != 0 ? e.ClosedId : ClosedRun(pool, entry), entry});
+        FStretches.push_back({stopEnd, FClosingKnown ? FClosingId : ClosingRun(pool), -1});
         from = stopEnd;
     }
     return true;
