@@ -68,8 +68,8 @@ bool ParagraphScan::Prepare(TReriRizi& editor)
     const int stopBase = editor.StartStopKeys().Count();
     if (FPool == &pool && FEpoch == pool.Epoch() && FStopGeneration == index.Generation &&
         FKeyGeneration == words.Generation() && FKeyCount == words.GetCount() &&
-        FSeparatorSerial == index.SeparatorSerial && FUpper == index.Upper &&
-        FCodePageSerial == index.CodePageSerial && FKeywordBase == keywordBase && FStopBase == stopBase)
+        FSeparatorSerial == index.SeparatorSerial && FUpper == index.Upper && FCodePageSerial == index.CodePageSerial &&
+        FKeywordBase == keywordBase && FStopBase == stopBase)
         return FUsable;
     FPool = &pool;
     FEpoch = pool.Epoch();
@@ -107,8 +107,8 @@ bool ParagraphScan::Derive()
         const StartStopInfo& ent = *list.ItemPtr(i);
         // Positional keys and keys that open anywhere are the general path's; so are lengths whose sums
         // would leave the 16-bit fields.
-        if ((ent.Options & PositionalBits) != 0 || ent.Priority == TopPriority ||
-            ent.LongestStartLen >= MaxKeyLength || ent.StopLen >= MaxKeyLength)
+        if ((ent.Options & PositionalBits) != 0 || ent.Priority == TopPriority || ent.LongestStartLen >= MaxKeyLength ||
+            ent.StopLen >= MaxKeyLength)
             return false;
         Entry& e = FEntries[static_cast<std::size_t>(i)];
         const std::uint8_t edges = index.Edges[static_cast<std::size_t>(i)];
@@ -365,19 +365,32 @@ int ParagraphScan::NextCandidate(const unsigned char* text, int len, int from) c
 #if defined(__SSE2__)
     // The needles' count as a constant, so that each search keeps them at hand.
     switch (FNeedleCount) {
-    case 1: return NextCandidateOf<1>(text, len, from);
-    case 2: return NextCandidateOf<2>(text, len, from);
-    case 3: return NextCandidateOf<3>(text, len, from);
-    case 4: return NextCandidateOf<4>(text, len, from);
-    case 5: return NextCandidateOf<5>(text, len, from);
-    case 6: return NextCandidateOf<6>(text, len, from);
-    case 7: return NextCandidateOf<7>(text, len, from);
-    case 8: return NextCandidateOf<8>(text, len, from);
-    case 9: return NextCandidateOf<9>(text, len, from);
-    case 10: return NextCandidateOf<10>(text, len, from);
-    case 11: return NextCandidateOf<11>(text, len, from);
-    case 12: return NextCandidateOf<12>(text, len, from);
-    default: break;
+    case 1:
+        return NextCandidateOf<1>(text, len, from);
+    case 2:
+        return NextCandidateOf<2>(text, len, from);
+    case 3:
+        return NextCandidateOf<3>(text, len, from);
+    case 4:
+        return NextCandidateOf<4>(text, len, from);
+    case 5:
+        return NextCandidateOf<5>(text, len, from);
+    case 6:
+        return NextCandidateOf<6>(text, len, from);
+    case 7:
+        return NextCandidateOf<7>(text, len, from);
+    case 8:
+        return NextCandidateOf<8>(text, len, from);
+    case 9:
+        return NextCandidateOf<9>(text, len, from);
+    case 10:
+        return NextCandidateOf<10>(text, len, from);
+    case 11:
+        return NextCandidateOf<11>(text, len, from);
+    case 12:
+        return NextCandidateOf<12>(text, len, from);
+    default:
+        break;
     }
 #endif
     while (from < len && !FStartByte[text[from]])
@@ -526,9 +539,8 @@ int ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len, bool
                                                  stretch == nullptr ? 0 : stretch->Context)))
                     continue;
                 const PlainRun& plain = plainRuns[hit.Index];
-                const std::uint32_t id = curId == plainId && plain.Serial == plainSerial
-                                             ? plain.RunId
-                                             : KeywordRun(editor, hit, curId);
+                const std::uint32_t id =
+                    curId == plainId && plain.Serial == plainSerial ? plain.RunId : KeywordRun(editor, hit, curId);
                 // Each match adds at most two runs.
                 if (room < static_cast<std::size_t>(n) + 2) {
                     FOut.resize(2 * FOut.size() + 2);
@@ -563,8 +575,7 @@ std::uint32_t ParagraphScan::KeywordRun(TReriRizi& editor, const KeywordHit& hit
     PlainRun* plain = curId == FPlainId ? &FPlainRuns[static_cast<std::size_t>(hit.Index)] : nullptr;
     if (plain != nullptr && plain->Serial == FPlainSerial)
         return plain->RunId;
-    PreparedRun& slot =
-        FPrepared[((curId * 0x9E3779B1u) ^ static_cast<std::uint32_t>(hit.Index)) % FPrepared.size()];
+    PreparedRun& slot = FPrepared[((curId * 0x9E3779B1u) ^ static_cast<std::uint32_t>(hit.Index)) % FPrepared.size()];
     if (plain == nullptr && slot.Index == hit.Index && slot.CurId == curId)
         return slot.RunId;
     const DynInfo cur = editor.Pool().At(curId);

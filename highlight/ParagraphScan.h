@@ -55,7 +55,7 @@ private:
         bool SepStopEnd = false;
         int KeyLen = 0;
         int StopKeyLen = 0;
-        int Reach = 0; // how far past the key's start the stop search stays away
+        int Reach = 0;             // how far past the key's start the stop search stays away
         const char* Key = nullptr; // the match forms, held by the list
         const char* StopKey = nullptr;
         // Its run while no stop closed it, and once one did; 0 until pooled (such a run has attributes, the

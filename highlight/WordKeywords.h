@@ -37,8 +37,9 @@ public:
     [[nodiscard]] int KindOf(int entry) const noexcept { return FManyScopeKinds ? -1 : FKindOf[entry]; }
 
     // Appends the matches of the words and separators that begin in text[from..to), in offset order;
-    // text[0..len) is the whole paragraph, and text[len] its terminating NUL, and from is a word boundary (0 or just after a separator, or a
-    // separator). Returns where the search stopped: at or after to, the end of the last word looked at.
+    // text[0..len) is the whole paragraph and text[len] its terminating NUL; from is a word boundary (0 or just
+    // after a separator, or a separator). Returns where the search stopped: at or after to, the end of the last word
+    // looked at.
     int Find(const char* text, int len, int from, int to, std::vector<KeywordHit>& hits) const;
     // The next match of a word or separator that begins in [i, to), for callers that apply matches as they
     // are found: true with hit set and i past the match; false with i where the search stopped, as Find.

@@ -274,7 +274,8 @@ std::optional<std::string> FirstPoolDifference(TReriRizi& actual, TReriRizi& exp
     const std::size_t size = std::max(actual.Pool().Size(), expected.Pool().Size());
     for (std::uint32_t id = 0; id < size; ++id) {
         if (id >= actual.Pool().Size() || id >= expected.Pool().Size())
-            return "pool sizes " + std::to_string(actual.Pool().Size()) + " and " + std::to_string(expected.Pool().Size());
+            return "pool sizes " + std::to_string(actual.Pool().Size()) + " and " +
+                   std::to_string(expected.Pool().Size());
         if (!SameRun(actual.Pool().At(id), expected.Pool().At(id)))
             return "record " + std::to_string(id) + ": " + DescribeRun(actual.Pool().At(id)) + " vs " +
                    DescribeRun(expected.Pool().At(id));
