@@ -86,8 +86,8 @@ private:
     [[nodiscard]] std::uint32_t ClosingRun(RunPool& pool);
     [[nodiscard]] bool KeywordAllowed(int index, std::int16_t enclosing, std::int16_t context) const;
     [[nodiscard]] std::uint32_t KindsUnder(std::int16_t enclosing, std::int16_t context) const;
-    // Steps of one paragraph.
     [[nodiscard]] bool DeriveNeedles();
+    // Steps of one paragraph.
     template <int Count>
     [[nodiscard]] unsigned CandidateMask(const unsigned char* block) const noexcept;
     template <int Count>
