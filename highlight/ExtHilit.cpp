@@ -118,26 +118,6 @@ void TCustomExtHighlighter::SetScope(std::int32_t value)
     StoreAndReapply(FScope, value);
 }
 
-bool TCustomExtHighlighter::TakesParagraphScan(TReriRizi& editor)
-{
-    return FParagraphScan->Prepare(editor);
-}
-
-bool TCustomExtHighlighter::ScanParagraphFast(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed)
-{
-    return FParagraphScan->Scan(editor, par, next, changed);
-}
-
-std::uint64_t TCustomExtHighlighter::ParagraphsTakenFast() const noexcept
-{
-    return FParagraphScan->Taken();
-}
-
-std::uint64_t TCustomExtHighlighter::ParagraphsDeclinedFast() const noexcept
-{
-    return FParagraphScan->Declined();
-}
-
 void TCustomExtHighlighter::ReapplyEditors()
 {
     for (TReriRizi* editor : Editors())

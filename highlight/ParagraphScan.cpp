@@ -614,4 +614,27 @@ bool ParagraphScan::Scan(TReriRizi& editor, TParagraph& par, TParagraph* next, b
     return true;
 }
 
+// ---------------------------------------------------------------------------------------------------
+// The overrides
+
+bool TCustomExtHighlighter::TakesParagraphScan(TReriRizi& editor)
+{
+    return FParagraphScan->Prepare(editor);
+}
+
+bool TCustomExtHighlighter::ScanParagraphFast(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed)
+{
+    return FParagraphScan->Scan(editor, par, next, changed);
+}
+
+std::uint64_t TCustomExtHighlighter::ParagraphsTakenFast() const noexcept
+{
+    return FParagraphScan->Taken();
+}
+
+std::uint64_t TCustomExtHighlighter::ParagraphsDeclinedFast() const noexcept
+{
+    return FParagraphScan->Declined();
+}
+
 } // namespace Lexigraf
