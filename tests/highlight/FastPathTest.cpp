@@ -189,23 +189,35 @@ TEST(ScanFastPaths, QualifyingListsGiveTheRunsOfTheGeneralPath)
     }
 }
 
-TEST(ScanFastPaths, ListsThatJustMissTakeTheGeneralPath)
+// For each miss and seed: a pair scanned once with its lists as they qualify (so stale derived data would
+// show), then changed and scanned again. The runs stay the general path's and the paragraph pass takes no
+// paragraph after the change; check adds what the table is about.
+template <typename Check>
+void ScanAcrossMisses(const std::vector<NearMiss>& misses, Check check)
 {
     SetUserUpperFunc(AsciiUpper);
-    for (const NearMiss& miss : NearMisses()) {
+    for (const NearMiss& miss : misses) {
         for (std::uint64_t seed = 1; seed <= 12; ++seed) {
             std::mt19937_64 rng(seed * 31);
             SideBySide pair(seed);
             pair.SetText(RandomText(rng, 300));
-            // Scanned once with the list as it qualifies, so stale derived data would show.
             ASSERT_FALSE(FirstRunDifference(pair.FastEditor, pair.GeneralEditor));
+            const std::uint64_t taken = pair.Fast.ParagraphsTakenFast();
             pair.Change(miss);
-            EXPECT_FALSE(pair.Fast.KeywordsTakeFastPath(pair.FastEditor.UpperCaseType())) << miss.Name;
+            check(pair, miss);
             const auto difference = FirstRunDifference(pair.FastEditor, pair.GeneralEditor);
             ASSERT_FALSE(difference) << miss.Name << ", seed " << seed << ": " << *difference;
+            EXPECT_EQ(pair.Fast.ParagraphsTakenFast(), taken) << miss.Name;
         }
     }
     SetUserUpperFunc(nullptr);
+}
+
+TEST(ScanFastPaths, ListsThatJustMissTakeTheGeneralPath)
+{
+    ScanAcrossMisses(NearMisses(), [](SideBySide& pair, const NearMiss& miss) {
+        EXPECT_FALSE(pair.Fast.KeywordsTakeFastPath(pair.FastEditor.UpperCaseType())) << miss.Name;
+    });
 }
 
 // Start-stop entries of the shapes the one-pass paragraph scan follows (stretches to the paragraph end, to a
@@ -368,21 +380,7 @@ const std::vector<NearMiss>& ParagraphPassMisses()
 
 TEST(ScanFastPaths, ChainsThatMissTheParagraphPassTakeTheGeneralPath)
 {
-    SetUserUpperFunc(AsciiUpper);
-    for (const NearMiss& miss : ParagraphPassMisses()) {
-        for (std::uint64_t seed = 1; seed <= 12; ++seed) {
-            std::mt19937_64 rng(seed * 31);
-            SideBySide pair(seed);
-            pair.SetText(RandomText(rng, 300));
-            ASSERT_FALSE(FirstRunDifference(pair.FastEditor, pair.GeneralEditor));
-            const std::uint64_t taken = pair.Fast.ParagraphsTakenFast();
-            pair.Change(miss);
-            const auto difference = FirstRunDifference(pair.FastEditor, pair.GeneralEditor);
-            ASSERT_FALSE(difference) << miss.Name << ", seed " << seed << ": " << *difference;
-            EXPECT_EQ(pair.Fast.ParagraphsTakenFast(), taken) << miss.Name;
-        }
-    }
-    SetUserUpperFunc(nullptr);
+    ScanAcrossMisses(ParagraphPassMisses(), [](SideBySide&, const NearMiss&) {});
 }
 
 // A sub-highlighter with empty lists adds nothing, and the pass is taken; one with an entry of its own is not.
