@@ -345,6 +345,32 @@ TEST(ScanFastPaths, ParagraphPassGivesTheRunsOfTheGeneralPath)
     EXPECT_GT(declined, 0u);
 }
 
+// One highlighter serving two editors, each scanned in pieces, in turns: what the pass keeps between
+// paragraphs belongs to one editor's pool.
+TEST(ScanFastPaths, ParagraphPassServesTwoEditorsScannedInTurns)
+{
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        std::mt19937_64 rng(seed * 11);
+        SideBySide pair(seed, FillStretchLists);
+        TReriRizi second;
+        TReriRizi secondGeneral;
+        second.SetHighlighter(&pair.Fast);
+        secondGeneral.SetHighlighter(&pair.General);
+        pair.SetText(RandomText(rng, 400));
+        const std::string other = RandomText(rng, 400);
+        second.SetText(other);
+        secondGeneral.SetText(other);
+        for (int upTo = 2; upTo < 60; upTo += 5) {
+            pair.FastEditor.EnsureScanned(upTo);
+            second.EnsureScanned(upTo + 1);
+        }
+        auto difference = FirstRunDifference(pair.FastEditor, pair.GeneralEditor);
+        ASSERT_FALSE(difference) << "seed " << seed << ": " << *difference;
+        difference = FirstRunDifference(second, secondGeneral);
+        ASSERT_FALSE(difference) << "seed " << seed << ", second editor: " << *difference;
+    }
+}
+
 // Each change puts the chain or the list beyond the one-pass paragraph scan.
 const std::vector<NearMiss>& ParagraphPassMisses()
 {
