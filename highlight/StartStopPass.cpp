@@ -75,7 +75,6 @@ int FirstWordOffset(const TCustomExtHighlighter& h, const std::string& text, boo
     return -1;
 }
 
-
 } // namespace
 
 // The highlighter's own data on its start-stop list, rebuilt when the list, the conversion or the separators
