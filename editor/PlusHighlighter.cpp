@@ -32,6 +32,16 @@ bool TPlusHighlighter::AdjustRange(TPlusNavigator&, TPlusNavigator&, int, int)
     return false;
 }
 
+bool TPlusHighlighter::TakesParagraphScan(TReriRizi&)
+{
+    return false;
+}
+
+bool TPlusHighlighter::ScanParagraphFast(TReriRizi&, TParagraph&, TParagraph*, bool&)
+{
+    return false;
+}
+
 EditorLoan::EditorLoan(TPlusNavigator& nav, TReriRizi* editor) noexcept : FNav(nav)
 {
     FNav.SetEditor(editor);

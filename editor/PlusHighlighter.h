@@ -9,6 +9,7 @@ namespace Lexigraf {
 
 class TReriRizi;
 class TPlusNavigator;
+class TParagraph;
 
 // The base records nothing and returns false, so an editor with a bare highlighter shows nothing from it.
 // Runs are written only through navigator and editor operations.
@@ -27,6 +28,13 @@ public:
     virtual void ReservedSlot();
     // May move either navigator within its paragraph to widen the re-scan after an edit; the result is ignored.
     virtual bool AdjustRange(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase, int startStopBase);
+    // A whole-text scan asks once, before its first paragraph, whether this highlighter scans paragraphs in
+    // one pass each; nothing it answers for may change until the scan ends.
+    virtual bool TakesParagraphScan(TReriRizi& editor);
+    // Then, per paragraph: the runs of par and the start state of next (the paragraph after it, or none), the
+    // same as the start-stop scan and the keyword pass would leave; changed: next's start state changed.
+    // False, with nothing written, when the highlighter leaves this paragraph to them.
+    virtual bool ScanParagraphFast(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed);
 
     // The editors whose Highlighter is this one, in the order they attached; kept by the editors.
     [[nodiscard]] const std::vector<TReriRizi*>& Editors() const noexcept { return FEditors; }

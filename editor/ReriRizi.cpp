@@ -359,18 +359,33 @@ void TReriRizi::EnsureScanned(int index)
     if (index < FScannedCount)
         return;
     const int first = FScannedCount;
+    const int count = ParCount();
     std::int64_t parStart = FStore->StartPos(first);
+    const bool onePass = FHighlighter != nullptr && FHighlighter->TakesParagraphScan(*this);
+    bool tookFast = false;
+    // This paragraph, the next one and the one after: each is looked up once.
+    TParagraph* par = FStore->At(first);
+    TParagraph* next = first + 1 < count ? FStore->At(first + 1) : nullptr;
     for (int i = first; i <= index; ++i) {
+        TParagraph* ahead = i + 2 < count ? FStore->At(i + 2) : nullptr;
         // Paragraphs live apart on the heap; ask for the next ones while this one is scanned.
-        if (i + 2 <= index) {
-            const TParagraph* ahead = FStore->At(i + 2);
+        if (ahead != nullptr && i + 2 <= index) {
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead->Text().data());
         }
-        (void)ScanParagraph(i, parStart);
-        parStart += FStore->At(i)->ParLength() + 1;
+        bool changed = false;
+        if (onePass && FHighlighter->ScanParagraphFast(*this, *par, next, changed))
+            tookFast = true;
+        else
+            (void)ScanParagraph(i, parStart);
+        parStart += par->ParLength() + 1;
         FScannedCount = i + 1;
+        par = next;
+        next = ahead;
     }
+    // The one-pass scan writes runs without the navigators' run operations: none may keep a run index.
+    if (tookFast)
+        InvalidateNavigators(FStore->StartPos(first), index);
     NotifyRunsChanged(first, index);
 }
 

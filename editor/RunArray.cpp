@@ -229,6 +229,13 @@ void TDynInfoArray::SwapSlots(RunSlotVector& other) noexcept
     FAfterShift = 0;
 }
 
+void TDynInfoArray::AssignSlots(const RunSlot* first, int count)
+{
+    FSlots.assign(first, first + count);
+    FGapStart = FSlots.size();
+    FGapLen = 0;
+}
+
 const RunSlotVector& TDynInfoArray::Slots() noexcept
 {
     CloseGap();

@@ -106,6 +106,8 @@ public:
     // Exchanges the storage with another vector; the scan builds a paragraph's runs in a roomy buffer and
     // hands the paragraph an exact copy.
     void SwapSlots(RunSlotVector& other) noexcept;
+    // Replaces every run by the count slots from first, in offset order; the storage is sized for them.
+    void AssignSlots(const RunSlot* first, int count);
     // The runs in order, without a gap.
     [[nodiscard]] const RunSlotVector& Slots() noexcept;
     // Slots moved by changes (closing or moving the gap, growing): what a change costs beyond itself.

@@ -4,6 +4,7 @@
 #include "editor/ReriRizi.h"
 #include "highlight/KeywordMatcher.h"
 #include "highlight/Messages.h"
+#include "highlight/ParagraphScan.h"
 #include "highlight/WordKeywords.h"
 #include "platform/Exceptions.h"
 
@@ -17,7 +18,8 @@ constexpr unsigned char FirstShownSeparator = 27;
 
 TCustomExtHighlighter::TCustomExtHighlighter()
     : FKeywords(std::make_unique<TExtKeywordList>()), FStartStopKeys(std::make_unique<TExtStartStopList>()),
-      FMatcher(std::make_unique<KeywordMatcher>()), FWordKeywords(std::make_unique<WordKeywords>())
+      FMatcher(std::make_unique<KeywordMatcher>()), FWordKeywords(std::make_unique<WordKeywords>()),
+      FParagraphScan(std::make_unique<ParagraphScan>(*this))
 {
     for (unsigned char c : {'\t', ' ', ',', '.', ';'})
         FSeparators[c] = true;
@@ -199,6 +201,23 @@ std::int16_t TCustomExtHighlighter::EnclosingPriority(const DynInfo& run, int ba
     if (k >= 0 && k < FStartStopKeys->Count())
         return static_cast<std::int16_t>(FStartStopKeys->ItemPtr(k)->Priority & 0xFFFF);
     return 0;
+}
+
+DynInfo TCustomExtHighlighter::KeywordRun(const TKeyInfoLen& entry, int keywordBase, int index, int length,
+                                          const DynInfo& cur) noexcept
+{
+    DynInfo r = cur;
+    r.Level = static_cast<std::int8_t>(RunLevel(cur) + 1);
+    r.Contexts[r.Level] = KeywordContextId(keywordBase, index);
+    r.Style = static_cast<std::uint8_t>(entry.Style | StyleContextBits);
+    r.Background = entry.Background;
+    r.Foreground = entry.Foreground;
+    r.ContextNum = entry.ContextNum;
+    r.Cursor = entry.Cursor;
+    r.CollapseStart = 0;
+    r.StartLen = static_cast<std::int16_t>(length);
+    r.StopLen = static_cast<std::int16_t>(length);
+    return r;
 }
 
 bool TCustomExtHighlighter::PositionAllowed(std::uint8_t options, const std::string& text, int off) const

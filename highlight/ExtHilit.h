@@ -22,6 +22,7 @@
 namespace Lexigraf {
 
 class KeywordMatcher;
+class ParagraphScan;
 class WordKeywords;
 
 // StartKey/StopKey are valid only during the call (StopKey is nullptr for OnStart); KIndex is the entry's
@@ -78,6 +79,14 @@ public:
     bool FindStartKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase) override;
     bool FindStopKey(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase) override;
     bool AdjustRange(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase, int startStopBase) override;
+    // Taken when FastPaths is on, no handler is set, the keywords take the one-pass search, no start key is
+    // positional or of top priority, and the sub-highlighters have empty lists; then per paragraph unless it
+    // begins inside a stretch or meets one that may hold another or carries on into a successor entry.
+    bool TakesParagraphScan(TReriRizi& editor) override;
+    bool ScanParagraphFast(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed) override;
+    // Paragraphs the one-pass scan took, and those it handed back although the chain qualified.
+    [[nodiscard]] std::uint64_t ParagraphsTakenFast() const noexcept;
+    [[nodiscard]] std::uint64_t ParagraphsDeclinedFast() const noexcept;
 
     // The lists stay for the highlighter's whole life; they are filled in place.
     [[nodiscard]] TExtKeywordList& Keywords() noexcept { return *FKeywords; }
@@ -137,6 +146,18 @@ public:
     // 0 outside any context; 0x7FFF inside a keyword match; inside a stretch of this highlighter's list
     // (identifier translated with base) the entry's Priority in 16 bits; otherwise 0.
     [[nodiscard]] std::int16_t EnclosingPriority(const DynInfo& run, int base) const;
+    // Whether a keyword entry is accepted where the run in effect gives this enclosing priority and context
+    // (and lies below the greatest level).
+    [[nodiscard]] static bool KeywordInScope(const TKeyInfoLen& entry, std::int16_t enclosing,
+                                             std::int16_t context) noexcept
+    {
+        return entry.Priority == TopPriority || (entry.Scope == 0 && enclosing < entry.Priority) ||
+               entry.Scope == context;
+    }
+    // The run a match of keyword entry index (numbered from keywordBase), length bytes long, opens over cur,
+    // before the editor adds its collapse depth.
+    [[nodiscard]] static DynInfo KeywordRun(const TKeyInfoLen& entry, int keywordBase, int index, int length,
+                                            const DynInfo& cur) noexcept;
     // StartOfPar: off is 0; FirstNonBlank: only tabs and spaces before off; FirstWordOfPar: only separators
     // before off; no positional bit: true.
     [[nodiscard]] bool PositionAllowed(std::uint8_t options, const std::string& text, int off) const;
@@ -196,10 +217,11 @@ protected:
     struct AcceptedWord {
         KeywordHit Hit;
         std::uint32_t CurId = 0; // the run in effect at the match start
-        int Level0 = 0;
     };
     std::vector<AcceptedWord> FWordAccepted;
     std::vector<RunSlot> FWordRuns;
+    // The whole-text scan's one pass per paragraph.
+    std::unique_ptr<ParagraphScan> FParagraphScan;
     bool FFastPaths = true;
     // Keyword runs already pooled, by (run in effect, entry, match length): a text applies the same few runs
     // over and over.
@@ -218,6 +240,7 @@ protected:
 private:
     // The keyword pass and the start-stop searches live in their own units.
     friend class KeywordPass;
+    friend class ParagraphScan;
     friend class StartStopPass;
 };
 

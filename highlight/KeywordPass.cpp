@@ -80,7 +80,7 @@ void KeywordPass::CollectWords(int parIndex)
             }
             const int kind = words.KindOf(hit.Index);
             if (kind >= 0 ? (kinds >> kind & 1) != 0 : ScopeAllows(*FList.KeyList()[hit.Index], cur, level0))
-                accepted.push_back({hit, curId, level0});
+                accepted.push_back({hit, curId});
         }
     }
     if (!encloses && accepted.empty())
@@ -125,7 +125,7 @@ void KeywordPass::MergeWords(int parIndex, TParagraph& par, std::int64_t parStar
         const std::uint32_t id =
             slot.Index == hit.Index && slot.CurId == word.CurId && slot.Length == hit.Length
                 ? slot.RunId
-                : PreparedRun(*FList.KeyList()[hit.Index], hit, pool.At(word.CurId), word.CurId, word.Level0);
+                : PreparedRun(*FList.KeyList()[hit.Index], hit, pool.At(word.CurId), word.CurId);
         while (r < count && slots[r].Offset < hit.Offset)
             out[n++] = slots[r++];
         if (r < count && slots[r].Offset == hit.Offset)
@@ -250,7 +250,7 @@ inline void KeywordPass::ApplyMatch(int parIndex, TParagraph& par, std::int64_t 
     }
     const std::int64_t position = parStart + hit.Offset;
     FFirstChanged = FFirstChanged < 0 ? position : std::min(FFirstChanged, position);
-    const std::uint32_t id = PreparedRun(entry, hit, cur, curId, level0);
+    const std::uint32_t id = PreparedRun(entry, hit, cur, curId);
     FEditor->ApplyPreparedRunWithin(parIndex, at, hit.Offset, end, id);
 }
 
@@ -258,10 +258,8 @@ inline bool KeywordPass::ScopeAllows(const TKeyInfoLen& entry, const DynInfo& cu
 {
     if (level0 >= MaxLevel)
         return false;
-    const std::int16_t enclosing = FOwner.EnclosingPriority(cur, StartStopBase());
-    const auto context = static_cast<std::int16_t>(RunContext(cur));
-    return entry.Priority == TopPriority || (entry.Scope == 0 && enclosing < entry.Priority) ||
-           entry.Scope == context;
+    return TCustomExtHighlighter::KeywordInScope(entry, FOwner.EnclosingPriority(cur, StartStopBase()),
+                                                 static_cast<std::int16_t>(RunContext(cur)));
 }
 
 // A match may enclose whole contexts but not cut through one: every context run strictly inside it
@@ -320,23 +318,13 @@ inline TCustomExtHighlighter::PreparedKeywordRun& KeywordPass::PreparedSlot(std:
 
 // The run a match applies depends only on the run in effect and the entry.
 inline std::uint32_t KeywordPass::PreparedRun(const TKeyInfoLen& entry, const KeywordHit& hit, const DynInfo& cur,
-                                        std::uint32_t curId, int level0)
+                                        std::uint32_t curId)
 {
     ForgetStalePreparedRuns();
     auto& slot = PreparedSlot(curId, hit);
     if (slot.Index == hit.Index && slot.CurId == curId && slot.Length == hit.Length)
         return slot.RunId;
-    DynInfo r = cur;
-    r.Level = static_cast<std::int8_t>(level0 + 1);
-    r.Contexts[r.Level] = KeywordContextId(FKeywordBase, hit.Index);
-    r.Style = static_cast<std::uint8_t>(entry.Style | StyleContextBits);
-    r.Background = entry.Background;
-    r.Foreground = entry.Foreground;
-    r.ContextNum = entry.ContextNum;
-    r.Cursor = entry.Cursor;
-    r.CollapseStart = 0;
-    r.StartLen = static_cast<std::int16_t>(hit.Length);
-    r.StopLen = static_cast<std::int16_t>(hit.Length);
+    const DynInfo r = TCustomExtHighlighter::KeywordRun(entry, FKeywordBase, hit.Index, hit.Length, cur);
     slot = {curId, hit.Index, hit.Length, FEditor->PrepareRunAfter(cur, r, true)};
     return slot.RunId;
 }

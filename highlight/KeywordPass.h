@@ -56,7 +56,7 @@ private:
     [[nodiscard]] TCustomExtHighlighter::PreparedKeywordRun& PreparedSlot(std::uint32_t curId,
                                                                           const KeywordHit& hit) const;
     [[nodiscard]] std::uint32_t PreparedRun(const TKeyInfoLen& entry, const KeywordHit& hit, const DynInfo& cur,
-                                            std::uint32_t curId, int level0);
+                                            std::uint32_t curId);
     [[nodiscard]] int StartStopBase();
 
     TCustomExtHighlighter& FOwner;

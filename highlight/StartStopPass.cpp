@@ -75,6 +75,8 @@ int FirstWordOffset(const TCustomExtHighlighter& h, const std::string& text, boo
     return -1;
 }
 
+} // namespace
+
 // The highlighter's own data on its start-stop list, rebuilt when the list, the conversion or the separators
 // changed. The entries' separator bytes and Prepared are written along, for whoever reads them.
 void UpdateStartKeyIndex(TCustomExtHighlighter& h, StartKeyIndex& index, TExtStartStopList& list, TUpperFunc upper)
@@ -136,7 +138,59 @@ void UpdateStartKeyIndex(TCustomExtHighlighter& h, StartKeyIndex& index, TExtSta
     list.SetPrepared(true);
 }
 
-} // namespace
+DynInfo StartStopRun(const StartStopInfo& ent, int base, int index, const DynInfo& inEffect, std::int16_t startLen)
+{
+    const int level = RunLevel(inEffect) + 1;
+    const bool collapsible = (ent.Flags & Collapsible) != 0;
+    DynInfo r;
+    r.Style = static_cast<std::uint8_t>((ent.Style & EntryStyleBits) | StyleContextBits);
+    r.Level = static_cast<std::int8_t>(level);
+    std::copy_n(inEffect.Contexts, level, r.Contexts);
+    r.Contexts[level] = StartStopContextId(base, index);
+    r.CollapseDepth = static_cast<std::uint8_t>(RunCollapseDepth(inEffect) + (collapsible ? 1 : 0));
+    r.CollapseStart = collapsible ? CollapseOpens : 0;
+    r.Background = ent.Background;
+    r.Foreground = ent.Foreground;
+    r.ContextNum = ent.ContextNum;
+    r.Cursor = ent.Cursor;
+    r.StartLen = startLen;
+    r.StopLen = ent.StopLen;
+    return r;
+}
+
+StopWindow StopWindowOf(const StopWindowInput& in) noexcept
+{
+    StopWindow w;
+    w.Before = in.SepBefore;
+    w.After = in.SepAfter;
+    // Look-back: a stop key may begin before the search start, but never inside the reach of the key that
+    // opened the stretch.
+    int back = in.StopLen + (w.Before ? 1 : 0);
+    if (back > in.From) {
+        back = in.From;
+        w.Before = false;
+    }
+    if (in.RunBefore && in.From - back < in.Reach) {
+        back = in.From - in.Reach;
+        if (w.Before && back < in.From)
+            ++back;
+    }
+    // Look-ahead: a stop key may begin at the search end; near the paragraph end the window simply ends there.
+    int ahead = in.StopLen + (w.After ? 1 : 0);
+    int endOff = in.To;
+    w.EndsAtParEnd = endOff + ahead > in.Len;
+    if (w.EndsAtParEnd) {
+        ahead = 0;
+        endOff = in.Len;
+    }
+    w.Width = ahead + endOff - in.From + back;
+    if (w.Width < 1) {
+        w.Width = 0;
+        w.Before = false;
+    }
+    w.Start = in.From - back;
+    return w;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Shared steps
@@ -332,22 +386,7 @@ void StartStopPass::TakeStart(const StartStopInfo& ent, int index, int candOff, 
 DynInfo StartStopPass::StartRun(const StartStopInfo& ent, int index, const DynInfo& inEffect,
                                 std::int16_t startLen) const
 {
-    const int level = RunLevel(inEffect) + 1;
-    const bool collapsible = (ent.Flags & Collapsible) != 0;
-    DynInfo r;
-    r.Style = static_cast<std::uint8_t>((ent.Style & EntryStyleBits) | StyleContextBits);
-    r.Level = static_cast<std::int8_t>(level);
-    std::copy_n(inEffect.Contexts, level, r.Contexts);
-    r.Contexts[level] = StartStopContextId(FBase, index);
-    r.CollapseDepth = static_cast<std::uint8_t>(RunCollapseDepth(inEffect) + (collapsible ? 1 : 0));
-    r.CollapseStart = collapsible ? CollapseOpens : 0;
-    r.Background = ent.Background;
-    r.Foreground = ent.Foreground;
-    r.ContextNum = ent.ContextNum;
-    r.Cursor = ent.Cursor;
-    r.StartLen = startLen;
-    r.StopLen = ent.StopLen;
-    return r;
+    return StartStopRun(ent, FBase, index, inEffect, startLen);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -355,38 +394,19 @@ DynInfo StartStopPass::StartRun(const StartStopInfo& ent, int index, const DynIn
 
 void StartStopPass::SetStopWindow(const StartStopInfo& ent, int k, const DynInfo& cur)
 {
-    const int stopLen = KeyLength(ent.StopMatch);
-    FBefore = HasEdge(k, SepStopBegin);
-    FAfter = HasEdge(k, SepStopEnd);
-
-    // Look-back: a stop key may begin before fromNav, but never inside the reach of the key that opened cur.
-    FBack = stopLen + (FBefore ? 1 : 0);
-    if (FBack > FFrom) {
-        FBack = FFrom;
-        FBefore = false;
-    }
-    const int reach = cur.Offset + cur.StartLen;
-    if (FFromNav.RunIndex() > 0 && FFrom - FBack < reach) {
-        FBack = FFrom - reach;
-        if (FBefore && FBack < FFrom)
-            ++FBack;
-    }
-
-    // Look-ahead: a stop key may begin at toNav; near the paragraph end the window simply ends there.
-    FAhead = stopLen + (FAfter ? 1 : 0);
-    int endOff = FToNav.ParOffset();
-    FEndsAtParEnd = endOff + FAhead > FLen;
-    if (FEndsAtParEnd) {
-        FAhead = 0;
-        endOff = FLen;
-    }
-
-    FWidth = FAhead + endOff - FFrom + FBack;
-    if (FWidth < 1) {
-        FWidth = 0;
-        FBefore = false;
-    }
-    FStart = FFrom - FBack;
+    const StopWindow w = StopWindowOf({.StopLen = KeyLength(ent.StopMatch),
+                                       .SepBefore = HasEdge(k, SepStopBegin),
+                                       .SepAfter = HasEdge(k, SepStopEnd),
+                                       .From = FFrom,
+                                       .To = FToNav.ParOffset(),
+                                       .Len = FLen,
+                                       .RunBefore = FFromNav.RunIndex() > 0,
+                                       .Reach = cur.Offset + cur.StartLen});
+    FBefore = w.Before;
+    FAfter = w.After;
+    FEndsAtParEnd = w.EndsAtParEnd;
+    FWidth = w.Width;
+    FStart = w.Start;
 }
 
 // Window position of the next stop at or after from; -1 when there is none.

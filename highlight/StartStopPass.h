@@ -15,6 +15,39 @@
 
 namespace Lexigraf {
 
+// The start search's data on h's list under an editor's upper-case conversion, brought up to date with the
+// list, the conversion and the separators; the entries' separator bytes are written along.
+void UpdateStartKeyIndex(TCustomExtHighlighter& h, StartKeyIndex& index, TExtStartStopList& list, TUpperFunc upper);
+
+// The run a start key of entry index (numbered from base) opens where inEffect is the run in effect;
+// startLen: how far the key reaches, for the stop search and the re-scan after an edit.
+[[nodiscard]] DynInfo StartStopRun(const StartStopInfo& ent, int base, int index, const DynInfo& inEffect,
+                                   std::int16_t startLen);
+
+// The stop search's window in a paragraph of Len bytes, searching from From to To. RunBefore: a run stands
+// before From in the paragraph, the one that opened the stretch or carried it on, reaching to Reach.
+struct StopWindowInput {
+    int StopLen = 0;
+    bool SepBefore = false;
+    bool SepAfter = false;
+    int From = 0;
+    int To = 0;
+    int Len = 0;
+    bool RunBefore = false;
+    int Reach = 0;
+};
+// Width bytes from offset Start; Before: window position 0 serves only the separator test before a stop
+// key; After: a stop key must be followed by a separator or the paragraph end; EndsAtParEnd: the window runs
+// to the paragraph end instead of one byte past the last stop.
+struct StopWindow {
+    int Start = 0;
+    int Width = 0;
+    bool Before = false;
+    bool After = false;
+    bool EndsAtParEnd = false;
+};
+[[nodiscard]] StopWindow StopWindowOf(const StopWindowInput& in) noexcept;
+
 // One start or stop search in one paragraph, one helper per step. Offsets are bytes within the
 // paragraph; window positions count from the window's first byte.
 class StartStopPass {

@@ -57,6 +57,7 @@ bool WordKeywords::Derive(const TKeywordList& list)
         if (FSeparators[c])
             upperOfSeparator[FUpper[c]] = true;
     }
+    FNulEndsWords = FSeparators[0];
     FSeparatorKey.fill(-1);
     FExact = {};
     FFolded = {};
@@ -120,13 +121,9 @@ bool WordKeywords::Derive(const TKeywordList& list)
     for (const Slot& slot : FExact.Slots) {
         if (slot.Entry < 0 || FFolded.Empty())
             continue;
-        std::string folded(FKeyBytes, slot.KeyAt, slot.KeyLen);
-        std::uint32_t hash = 0;
-        for (char& c : folded) {
-            c = static_cast<char>(FUpper[static_cast<unsigned char>(c)]);
-            hash = HashByte(hash, static_cast<unsigned char>(c));
-        }
-        if (Lookup(FFolded, folded.data(), static_cast<int>(folded.size()), hash) >= 0)
+        const auto* key = reinterpret_cast<const unsigned char*>(FKeyBytes.data()) + slot.KeyAt;
+        const auto len = static_cast<int>(slot.KeyLen);
+        if (Lookup<true>(FFolded, key, len, HashWord<true>(key, len)) >= 0)
             return false;
     }
     return true;
@@ -169,11 +166,10 @@ void WordKeywords::Grow(Table& table, std::size_t keys)
 
 bool WordKeywords::AddWord(Table& table, const std::string& key, int entry)
 {
-    std::uint32_t hash = 0;
-    for (char c : key)
-        hash = HashByte(hash, static_cast<unsigned char>(c));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
     const int len = static_cast<int>(key.size());
-    if (Lookup(table, key.data(), len, hash) >= 0)
+    const std::uint32_t hash = HashWord<false>(bytes, len);
+    if (Lookup<false>(table, bytes, len, hash) >= 0)
         return false;
     std::uint32_t at = hash & table.Mask;
     while (table.Slots[at].Entry >= 0)
@@ -183,69 +179,12 @@ bool WordKeywords::AddWord(Table& table, const std::string& key, int entry)
     return true;
 }
 
-int WordKeywords::Lookup(const Table& table, const char* word, int len, std::uint32_t hash) const
-{
-    for (std::uint32_t at = hash & table.Mask;; at = (at + 1) & table.Mask) {
-        const Slot& slot = table.Slots[at];
-        if (slot.Entry < 0)
-            return -1;
-        if (slot.Hash == hash && slot.KeyLen == static_cast<std::uint32_t>(len) &&
-            std::memcmp(word, FKeyBytes.data() + slot.KeyAt, static_cast<std::size_t>(len)) == 0)
-            return slot.Entry;
-    }
-}
-
 int WordKeywords::Find(const char* text, int len, int from, int to, std::vector<KeywordHit>& hits) const
 {
-    if (FExact.Empty())
-        return FindIn<false, true>(text, len, from, to, hits);
-    if (FFolded.Empty())
-        return FindIn<true, false>(text, len, from, to, hits);
-    return FindIn<true, true>(text, len, from, to, hits);
-}
-
-template <bool Exact, bool Folded>
-int WordKeywords::FindIn(const char* text, int len, int from, int to, std::vector<KeywordHit>& hits) const
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    int i = from;
-    while (i < to) {
-        const std::uint8_t kind = FByteKind[bytes[i]];
-        if (kind != WordByte) {
-            if (kind == KeySeparator)
-                hits.push_back({FSeparatorKey[bytes[i]], i, 1});
-            ++i;
-            continue;
-        }
-        const int start = i;
-        while (++i < len && FByteKind[bytes[i]] == WordByte) {
-        }
-        const int wordLen = i - start;
-        if (wordLen < FMinLen || wordLen > FMaxLen)
-            continue;
-        std::uint32_t exactHash = 0;
-        std::uint32_t foldedHash = 0;
-        // The upper-cased word, for the keys without MatchCase; no longer than the longest key.
-        char folded[MaxFoldedWord];
-        for (int k = 0; k < wordLen; ++k) {
-            const unsigned char b = bytes[start + k];
-            if constexpr (Exact)
-                exactHash = HashByte(exactHash, b);
-            if constexpr (Folded) {
-                folded[k] = static_cast<char>(FUpper[b]);
-                foldedHash = HashByte(foldedHash, FUpper[b]);
-            }
-        }
-        int entry = -1;
-        if constexpr (Exact)
-            entry = Lookup(FExact, text + start, wordLen, exactHash);
-        if constexpr (Folded)
-            if (entry < 0)
-                entry = Lookup(FFolded, folded, wordLen, foldedHash);
-        if (entry >= 0)
-            hits.push_back({entry, start, wordLen});
-    }
-    return i;
+    KeywordHit hit;
+    while (NextHit(text, len, from, to, hit))
+        hits.push_back(hit);
+    return from;
 }
 
 } // namespace Lexigraf

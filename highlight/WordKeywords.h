@@ -37,9 +37,13 @@ public:
     [[nodiscard]] int KindOf(int entry) const noexcept { return FManyScopeKinds ? -1 : FKindOf[entry]; }
 
     // Appends the matches of the words and separators that begin in text[from..to), in offset order;
-    // text[0..len) is the whole paragraph, and from is a word boundary (0 or just after a separator, or a
-    // separator). Returns where the search stopped: at or after to, the end of the last word looked at.
+    // text[0..len) is the whole paragraph and text[len] its terminating NUL; from is a word boundary (0 or just
+    // after a separator, or a separator). Returns where the search stopped: at or after to, the end of the last word
+    // looked at.
     int Find(const char* text, int len, int from, int to, std::vector<KeywordHit>& hits) const;
+    // The next match of a word or separator that begins in [i, to), for callers that apply matches as they
+    // are found: true with hit set and i past the match; false with i where the search stopped, as Find.
+    bool NextHit(const char* text, int len, int& i, int to, KeywordHit& hit) const noexcept;
 
     // The end of the word that goes on at off (off itself when text[off - 1] was a separator or off is 0).
     [[nodiscard]] int WordEnd(const char* text, int len, int off) const noexcept
@@ -71,8 +75,6 @@ private:
     };
 
     [[nodiscard]] bool Derive(const TKeywordList& list);
-    template <bool Exact, bool Folded>
-    int FindIn(const char* text, int len, int from, int to, std::vector<KeywordHit>& hits) const;
     // Sized for every entry by Grow beforehand; false for a key already in the table.
     [[nodiscard]] bool AddWord(Table& table, const std::string& key, int entry);
     void AddScopeKind(const TKeywordList& list, int index);
@@ -81,7 +83,41 @@ private:
     {
         return (h + b) * 0x9E3779B1u;
     }
-    [[nodiscard]] int Lookup(const Table& table, const char* word, int len, std::uint32_t hash) const;
+    // A word's hash from its length, its first two bytes and its last, as typed or upper-cased (Fold): a
+    // word costs its scan and one probe, whatever its length.
+    template <bool Fold>
+    [[nodiscard]] std::uint32_t HashWord(const unsigned char* word, int len) const noexcept
+    {
+        const auto at = [&](int k) -> unsigned char { return Fold ? FUpper[word[k]] : word[k]; };
+        return HashByte(HashByte(HashByte(static_cast<std::uint32_t>(len), at(0)), at(len > 1 ? 1 : 0)), at(len - 1));
+    }
+    // The entry of the key the word matches, compared as typed or upper-cased (Fold); -1 when none.
+    template <bool Fold>
+    [[nodiscard]] int Lookup(const Table& table, const unsigned char* word, int len, std::uint32_t hash) const noexcept
+    {
+        for (std::uint32_t at = hash & table.Mask;; at = (at + 1) & table.Mask) {
+            const Slot& slot = table.Slots[at];
+            if (slot.Entry < 0)
+                return -1;
+            if (slot.Hash != hash || slot.KeyLen != static_cast<std::uint32_t>(len))
+                continue;
+            const auto* key = reinterpret_cast<const unsigned char*>(FKeyBytes.data()) + slot.KeyAt;
+            int k = 0;
+            while (k < len && (Fold ? FUpper[word[k]] : word[k]) == key[k])
+                ++k;
+            if (k == len)
+                return slot.Entry;
+        }
+    }
+    [[nodiscard]] int LookupWord(const unsigned char* word, int len) const noexcept
+    {
+        int entry = -1;
+        if (!FExact.Empty())
+            entry = Lookup<false>(FExact, word, len, HashWord<false>(word, len));
+        if (entry < 0 && !FFolded.Empty())
+            entry = Lookup<true>(FFolded, word, len, HashWord<true>(word, len));
+        return entry;
+    }
 
     // What the tables were derived from.
     const TKeywordList* FList = nullptr;
@@ -95,6 +131,7 @@ private:
     bool FUsable = false;
 
     std::array<std::uint8_t, 256> FByteKind{};
+    bool FNulEndsWords = false;
     std::array<std::int32_t, 256> FSeparatorKey{}; // entry matched by a separator byte, -1 when none
     std::array<unsigned char, 256> FUpper{};
     Table FExact;
@@ -106,5 +143,38 @@ private:
     int FMinLen = 0;
     int FMaxLen = 0;
 };
+
+inline bool WordKeywords::NextHit(const char* text, int len, int& i, int to, KeywordHit& hit) const noexcept
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    while (i < to) {
+        const std::uint8_t kind = FByteKind[bytes[i]];
+        if (kind != WordByte) {
+            ++i;
+            if (kind == KeySeparator) {
+                hit = {FSeparatorKey[bytes[i - 1]], i - 1, 1};
+                return true;
+            }
+            continue;
+        }
+        const int start = i;
+        // Where NUL is a separator, the paragraph's terminating NUL ends its last word.
+        if (FNulEndsWords) {
+            while (FByteKind[bytes[++i]] == WordByte) {
+            }
+        } else {
+            while (++i < len && FByteKind[bytes[i]] == WordByte) {
+            }
+        }
+        const int wordLen = i - start;
+        if (wordLen < FMinLen || wordLen > FMaxLen)
+            continue;
+        if (const int entry = LookupWord(bytes + start, wordLen); entry >= 0) {
+            hit = {entry, start, wordLen};
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace Lexigraf

@@ -2,7 +2,9 @@
 // the runs must be the same, for lists that take a fast path and for lists that just miss one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "editor/RunCompare.h"
 #include "highlight/ExtHilit.h"
 #include "highlight/MainChain.h"
+#include "highlight/RegExHilit.h"
 #include "keywords/DefaultLists.h"
 #include "platform/UpperCase.h"
 #include "tests/highlight/HighlightTestSupport.h"
@@ -145,12 +148,12 @@ const std::vector<NearMiss>& NearMisses()
     return misses;
 }
 
-// Two editors on the same text, one with the fast paths, one without.
+// Two editors on the same text, one with the fast paths, one without, their lists filled alike.
 struct SideBySide {
-    explicit SideBySide(std::uint64_t seed)
+    explicit SideBySide(std::uint64_t seed, void (*fill)(TCustomExtHighlighter&, std::uint64_t) = FillQualifyingLists)
     {
-        FillQualifyingLists(Fast, seed);
-        FillQualifyingLists(General, seed);
+        fill(Fast, seed);
+        fill(General, seed);
         General.SetFastPaths(false);
         FastEditor.SetHighlighter(&Fast);
         GeneralEditor.SetHighlighter(&General);
@@ -186,23 +189,275 @@ TEST(ScanFastPaths, QualifyingListsGiveTheRunsOfTheGeneralPath)
     }
 }
 
-TEST(ScanFastPaths, ListsThatJustMissTakeTheGeneralPath)
+// For each miss and seed: a pair scanned once with its lists as they qualify (so stale derived data would
+// show), then changed and scanned again. The runs stay the general path's and the paragraph pass takes no
+// paragraph after the change; check adds what the table is about.
+template <typename Check>
+void ScanAcrossMisses(const std::vector<NearMiss>& misses, Check check)
 {
     SetUserUpperFunc(AsciiUpper);
-    for (const NearMiss& miss : NearMisses()) {
+    for (const NearMiss& miss : misses) {
         for (std::uint64_t seed = 1; seed <= 12; ++seed) {
             std::mt19937_64 rng(seed * 31);
             SideBySide pair(seed);
             pair.SetText(RandomText(rng, 300));
-            // Scanned once with the list as it qualifies, so stale derived data would show.
             ASSERT_FALSE(FirstRunDifference(pair.FastEditor, pair.GeneralEditor));
+            const std::uint64_t taken = pair.Fast.ParagraphsTakenFast();
             pair.Change(miss);
-            EXPECT_FALSE(pair.Fast.KeywordsTakeFastPath(pair.FastEditor.UpperCaseType())) << miss.Name;
+            check(pair, miss);
             const auto difference = FirstRunDifference(pair.FastEditor, pair.GeneralEditor);
             ASSERT_FALSE(difference) << miss.Name << ", seed " << seed << ": " << *difference;
+            EXPECT_EQ(pair.Fast.ParagraphsTakenFast(), taken) << miss.Name;
         }
     }
     SetUserUpperFunc(nullptr);
+}
+
+TEST(ScanFastPaths, ListsThatJustMissTakeTheGeneralPath)
+{
+    ScanAcrossMisses(NearMisses(), [](SideBySide& pair, const NearMiss& miss) {
+        EXPECT_FALSE(pair.Fast.KeywordsTakeFastPath(pair.FastEditor.UpperCaseType())) << miss.Name;
+    });
+}
+
+// Start-stop entries of the shapes the one-pass paragraph scan follows (stretches to the paragraph end, to a
+// delimiter, to a stop key, or on over paragraph ends), with keys that need separators and keys in either
+// case, and now and then a scope, priority or context that lets stretches nest, which it leaves to the general
+// path. Keywords as the one-pass keyword search takes them.
+void FillStretchLists(TCustomExtHighlighter& h, std::uint64_t seed)
+{
+    static const char* const separatorSets[] = {" ();", " (),.;[]{}", " ;'"};
+    constexpr char KeyAlphabet[] = "abAB;'(.\xE9\xFF";
+    std::mt19937_64 rng(seed);
+    // Now and then the separators a highlighter starts with, where control bytes are not among them.
+    if (const std::uint64_t set = rng() % 4; set < 3)
+        h.SetSeparators(separatorSets[set]);
+    const auto randomKey = [&](int longest) {
+        std::string key;
+        const int length = 1 + static_cast<int>(rng() % static_cast<std::uint64_t>(longest));
+        for (int i = 0; i < length; ++i)
+            key += KeyAlphabet[rng() % (sizeof(KeyAlphabet) - 1)];
+        return key;
+    };
+    const int keys = 1 + static_cast<int>(rng() % 5);
+    for (int i = 0; i < keys; ++i) {
+        Key key{.Start = randomKey(3), .ContextNum = static_cast<std::int16_t>(rng() % 4), .Foreground = 16 * i};
+        const int shape = static_cast<int>(rng() % 4);
+        if (shape == 0)
+            key.Flags = ParEnd;
+        else if (shape == 1)
+            key.Flags = static_cast<std::uint8_t>(EndAtDelimiter | (rng() % 2 == 0 ? ParEnd : 0));
+        else
+            key.Stop = randomKey(2);
+        if (shape == 3 && rng() % 2 == 0)
+            key.Flags = ParEnd;
+        if (rng() % 4 == 0)
+            key.Flags = static_cast<std::uint8_t>(key.Flags | Collapsible);
+        key.Options = static_cast<std::uint8_t>((rng() % 3 == 0 ? MatchCase : 0) | (rng() % 3 == 0 ? WholeWords : 0));
+        if (rng() % 6 == 0)
+            key.Scope = 1;
+        if (rng() % 6 == 0)
+            key.Priority = static_cast<std::int16_t>(1 + rng() % 2);
+        AddKeys(h, {key});
+    }
+    for (int i = 0; i < 6; ++i) {
+        const std::string word = RandomWord(rng);
+        bool known = false;
+        for (int k = 0; k < h.Keywords().GetCount(); ++k)
+            known = known || Upper(h.Keywords().Get(k)) == Upper(word);
+        if (!known)
+            AddWords(h, {{.Text = word,
+                          .Options = static_cast<std::uint8_t>(WholeWords | (rng() % 3 == 0 ? MatchCase : 0)),
+                          .Scope = static_cast<std::int16_t>(rng() % 5 == 0 ? 1 : 0),
+                          .Priority = static_cast<std::int16_t>(rng() % 3),
+                          .ContextNum = static_cast<std::int16_t>(rng() % 3),
+                          .Foreground = 255}});
+    }
+    if (rng() % 2 == 0)
+        AddWords(h, {{.Text = "(", .Style = fsBold, .Foreground = 255}});
+}
+
+// Scans both editors; the first pooled record where their pools differ, or nothing. A page's styles follow
+// the pool's order.
+std::optional<std::string> FirstPoolDifference(TReriRizi& actual, TReriRizi& expected)
+{
+    actual.ScanAll();
+    expected.ScanAll();
+    const std::size_t size = std::max(actual.Pool().Size(), expected.Pool().Size());
+    for (std::uint32_t id = 0; id < size; ++id) {
+        if (id >= actual.Pool().Size() || id >= expected.Pool().Size())
+            return "pool sizes " + std::to_string(actual.Pool().Size()) + " and " +
+                   std::to_string(expected.Pool().Size());
+        if (!SameRun(actual.Pool().At(id), expected.Pool().At(id)))
+            return "record " + std::to_string(id) + ": " + DescribeRun(actual.Pool().At(id)) + " vs " +
+                   DescribeRun(expected.Pool().At(id));
+    }
+    return std::nullopt;
+}
+
+// The two editors of a pair for stretch lists, with the text's case conversion drawn from the seed; and a
+// third whose OnStart handler, accepting every key, keeps it from the paragraph pass but not from the keyword
+// pass's own fast path: the paragraph pass must pool what that path pools, in the same order.
+struct StretchPair : SideBySide {
+    explicit StretchPair(std::uint64_t seed) : SideBySide(seed, FillStretchLists)
+    {
+        FillStretchLists(KeywordPathOnly, seed);
+        KeywordPathOnly.OnStart = [](TComponent*, TPlusNavigator*, TPlusNavigator*, int, bool&) {};
+        KeywordPathOnlyEditor.SetHighlighter(&KeywordPathOnly);
+        const TpmUpperCase caseType = seed % 3 == 0 ? pmuAnsi : pmuAscii;
+        for (TReriRizi* editor : {&FastEditor, &GeneralEditor, &KeywordPathOnlyEditor})
+            editor->SetUpperCaseType(caseType);
+    }
+    void SetText(const std::string& text)
+    {
+        SideBySide::SetText(text);
+        KeywordPathOnlyEditor.SetText(text);
+    }
+    TExtHighlighter KeywordPathOnly;
+    TReriRizi KeywordPathOnlyEditor;
+};
+
+TEST(ScanFastPaths, ParagraphPassGivesTheRunsOfTheGeneralPath)
+{
+    // Letters in both cases, one whose cases differ in more than one bit, separators; lines short and long.
+    constexpr char StretchText[] = "abAB' (;)\t.,\xE9\xC9\xFF";
+    std::uint64_t taken = 0;
+    std::uint64_t declined = 0;
+    for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+        std::mt19937_64 rng(seed * 7);
+        StretchPair pair(seed);
+        const std::uint64_t lineEvery = 4 + seed % 40;
+        std::string text;
+        for (int i = 0; i < 400; ++i)
+            text += rng() % lineEvery == 0 ? '\n' : StretchText[rng() % (sizeof(StretchText) - 1)];
+        pair.SetText(text);
+        const auto difference = FirstRunDifference(pair.FastEditor, pair.GeneralEditor);
+        ASSERT_FALSE(difference) << "seed " << seed << ": " << *difference;
+        const auto poolDifference = FirstPoolDifference(pair.FastEditor, pair.KeywordPathOnlyEditor);
+        ASSERT_FALSE(poolDifference) << "seed " << seed << ": " << *poolDifference;
+        EXPECT_EQ(pair.General.ParagraphsTakenFast(), 0u);
+        EXPECT_EQ(pair.KeywordPathOnly.ParagraphsTakenFast(), 0u);
+        taken += pair.Fast.ParagraphsTakenFast();
+        declined += pair.Fast.ParagraphsDeclinedFast();
+    }
+    // Both ways were walked: paragraphs the pass took, and paragraphs inside or after stretches it left.
+    EXPECT_GT(taken, 0u);
+    EXPECT_GT(declined, 0u);
+}
+
+// One highlighter serving two editors, each scanned in pieces, in turns: what the pass keeps between
+// paragraphs belongs to one editor's pool.
+TEST(ScanFastPaths, ParagraphPassServesTwoEditorsScannedInTurns)
+{
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        std::mt19937_64 rng(seed * 11);
+        SideBySide pair(seed, FillStretchLists);
+        TReriRizi second;
+        TReriRizi secondGeneral;
+        second.SetHighlighter(&pair.Fast);
+        secondGeneral.SetHighlighter(&pair.General);
+        pair.SetText(RandomText(rng, 400));
+        const std::string other = RandomText(rng, 400);
+        second.SetText(other);
+        secondGeneral.SetText(other);
+        for (int upTo = 2; upTo < 60; upTo += 5) {
+            pair.FastEditor.EnsureScanned(upTo);
+            second.EnsureScanned(upTo + 1);
+        }
+        auto difference = FirstRunDifference(pair.FastEditor, pair.GeneralEditor);
+        ASSERT_FALSE(difference) << "seed " << seed << ": " << *difference;
+        difference = FirstRunDifference(second, secondGeneral);
+        ASSERT_FALSE(difference) << "seed " << seed << ", second editor: " << *difference;
+    }
+}
+
+// Each change puts the chain or the list beyond the one-pass paragraph scan.
+const std::vector<NearMiss>& ParagraphPassMisses()
+{
+    static const std::vector<NearMiss> misses = {
+        {"an OnStart handler",
+         [](TCustomExtHighlighter& h, TReriRizi&) {
+             h.OnStart = [](TComponent*, TPlusNavigator* start, TPlusNavigator*, int, bool& accept) {
+                 accept = start->Position() % 2 == 0;
+             };
+         }},
+        {"an OnStop handler",
+         [](TCustomExtHighlighter& h, TReriRizi&) {
+             h.OnStop = [](TComponent*, TPlusNavigator* start, TPlusNavigator*, int, bool& accept) {
+                 accept = start->Position() % 2 == 0;
+             };
+         }},
+        {"a start key of top priority",
+         [](TCustomExtHighlighter& h, TReriRizi&) {
+             AddKeys(h, {{.Start = "a", .Stop = "b", .Priority = TopPriority, .Foreground = 9}});
+         }},
+        {"a positional start key",
+         [](TCustomExtHighlighter& h, TReriRizi&) {
+             AddKeys(h, {{.Start = "b", .Flags = ParEnd, .Options = FirstNonBlank, .Foreground = 9}});
+         }},
+        {"a keyword the one-pass search does not take",
+         [](TCustomExtHighlighter& h, TReriRizi&) { AddWords(h, {{.Text = "ab", .Foreground = 9}}); }},
+        {"a user upper-case routine",
+         [](TCustomExtHighlighter&, TReriRizi& editor) { editor.SetUpperCaseType(pmuUserDefined); }},
+        {"inactive", [](TCustomExtHighlighter& h, TReriRizi&) { h.SetActive(false); }},
+    };
+    return misses;
+}
+
+TEST(ScanFastPaths, ChainsThatMissTheParagraphPassTakeTheGeneralPath)
+{
+    ScanAcrossMisses(ParagraphPassMisses(), [](SideBySide&, const NearMiss&) {});
+}
+
+// A sub-highlighter with empty lists adds nothing, and the pass is taken; one with an entry of its own is not.
+TEST(ScanFastPaths, ParagraphPassFollowsTheSubHighlighter)
+{
+    struct Row {
+        const char* Name;
+        bool SubHasKey;
+        bool Taken;
+    };
+    constexpr Row Rows[] = {{"empty expression highlighter", false, true}, {"one with a start key", true, false}};
+    for (const Row& row : Rows) {
+        SCOPED_TRACE(row.Name);
+        for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+            std::mt19937_64 rng(seed * 13);
+            SideBySide pair(seed);
+            TRegExHighlighter fastSub;
+            TRegExHighlighter generalSub;
+            if (row.SubHasKey) {
+                AddKeys(fastSub, {{.Start = "b", .Stop = "a", .Foreground = 5}});
+                AddKeys(generalSub, {{.Start = "b", .Stop = "a", .Foreground = 5}});
+            }
+            pair.Fast.SetSubHighlighter(&fastSub);
+            pair.General.SetSubHighlighter(&generalSub);
+            pair.SetText(RandomText(rng, 300));
+            const auto difference = FirstRunDifference(pair.FastEditor, pair.GeneralEditor);
+            ASSERT_FALSE(difference) << "seed " << seed << ": " << *difference;
+            EXPECT_EQ(pair.Fast.ParagraphsTakenFast() > 0, row.Taken) << "seed " << seed;
+            pair.Fast.SetSubHighlighter(nullptr);
+            pair.General.SetSubHighlighter(nullptr);
+        }
+    }
+}
+
+// The window's own chain on newLISP-like text: comments, delimited names, a stretch over paragraph ends.
+TEST(ScanFastPaths, TheDefaultChainTakesTheParagraphPass)
+{
+    const std::string text = "(define (f x) ; a comment (with parens)\n"
+                             "  (println \"PEMLA-name\" QUVR_x, _QUVR_y) ;; more\n"
+                             "(setq Test1 (open Test2 [x]))\n"
+                             "(if Test1 x\n  (nil? y)\n y Test2 (list 1 2)) ;\n"
+                             ";\n\n(map sqrt '(1 4 9))";
+    MainChain fast;
+    MainChain general;
+    general.ExtHighlighter1.SetFastPaths(false);
+    fast.ReriRizi1.SetText(text);
+    general.ReriRizi1.SetText(text);
+    const auto difference = FirstRunDifference(fast.ReriRizi1, general.ReriRizi1);
+    ASSERT_FALSE(difference) << *difference;
+    EXPECT_GT(fast.ExtHighlighter1.ParagraphsTakenFast(), 0u);
+    EXPECT_GT(fast.ExtHighlighter1.ParagraphsDeclinedFast(), 0u); // the paragraphs inside Test1 .. Test2
 }
 
 // The window's own chain: the default lists take the fast path.
