@@ -129,6 +129,9 @@ void TCustomExtHighlighter::ReapplyEditors()
 bool TCustomExtHighlighter::AdjustRange(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase,
                                         int startStopBase)
 {
+    // Whole paragraphs already: nobody down the chain can widen that.
+    if (startNav.ParOffset() == 0 && stopNav.ParOffset() == stopNav.Paragraph()->ParLength())
+        return false;
     bool moved = false;
     for (;;) {
         moved = AdjustForPositionalKeys(stopNav, keywordBase, startStopBase) || moved;
