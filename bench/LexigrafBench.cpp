@@ -165,6 +165,39 @@ void BM_OneCharEdit(benchmark::State& state)
 }
 BENCHMARK(BM_OneCharEdit)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Keystrokes in the middle of one 64 KB line of code (the corpus with its line ends and comment keys turned
+// into blanks): a letter typed, then taken back, at a few places near each other. From the third edit on,
+// each re-scans the stretch around it, not the line.
+void BM_KeystrokeInLongLine(benchmark::State& state)
+{
+    std::string line = MakeNewLispCorpus(64 * 1024, CorpusSeed);
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n' || c == ';'; }, ' ');
+    MainChain chain;
+    TReriRizi& editor = chain.ReriRizi1;
+    editor.SetText(line);
+    editor.ScanAll();
+    std::vector<double> micros;
+    micros.reserve(1 << 20);
+    const auto middle = static_cast<std::int64_t>(line.size() / 2);
+    TextEdit edit;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const bool insert = next % 2 == 0;
+        edit.Position = middle + static_cast<std::int64_t>(next / 2 % 8);
+        edit.DeleteLength = insert ? 0 : 1;
+        edit.Insert.assign(insert ? 1 : 0, 'q');
+        const auto start = std::chrono::steady_clock::now();
+        editor.ApplyEdit(edit);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        micros.push_back(seconds * 1e6);
+        ++next;
+    }
+    state.counters["line_bytes"] = static_cast<double>(line.size());
+    state.counters["median_us"] = Percentile(micros, 0.5);
+}
+BENCHMARK(BM_KeystrokeInLongLine)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 void BM_RunMemory(benchmark::State& state)
 {
     const std::string& text = TenMegabytes();
