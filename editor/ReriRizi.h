@@ -95,6 +95,7 @@ public:
     void DeleteText(std::int64_t position, std::int64_t length) { ApplyEdit({position, length, {}}); }
     // An edit inside one paragraph of at least this many bytes re-scans only the stretch around it, when
     // the highlighters allow that; shorter paragraphs are scanned again whole. 0: every paragraph tries.
+    static constexpr int DefaultPartialRescanThreshold = 4096;
     [[nodiscard]] int PartialRescanThreshold() const noexcept { return FPartialRescanThreshold; }
     void SetPartialRescanThreshold(int bytes) noexcept { FPartialRescanThreshold = bytes < 0 ? 0 : bytes; }
 
@@ -144,7 +145,6 @@ private:
     std::unique_ptr<TPlusNavigator> FScanNav;
     std::unique_ptr<TPlusNavigator> FScanTo;
     std::unique_ptr<TPlusNavigator> FScanStop;
-    static constexpr int DefaultPartialRescanThreshold = 4096;
     int FPartialRescanThreshold = DefaultPartialRescanThreshold;
     // The start-stop runs of the edited paragraph as they were before the edit, while a re-scan of a
     // stretch is possible; its length then, for the shift of what follows the edit.

@@ -129,6 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int pairs = static_cast<int>(main.Pairs.size() + (sub ? sub->Pairs.size() : 0));
 
     Chain chain(main, sub);
+    // Short paragraphs count as long, so edits take the re-scan of the stretch around them too.
+    static constexpr int Thresholds[] = {0, 8, 64, TReriRizi::DefaultPartialRescanThreshold};
+    chain.Editor.SetPartialRescanThreshold(Thresholds[in.Below(std::size(Thresholds))]);
     chain.Editor.SetText(in.Text(400, TextAlphabet));
     // Part of the text laid out, or all of it: the edits then meet scanned and unscanned paragraphs.
     chain.Editor.EnsureScanned(static_cast<int>(in.Below(static_cast<std::uint32_t>(chain.Editor.ParCount()))));
