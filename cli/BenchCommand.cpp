@@ -154,9 +154,10 @@ void AppendRate(std::string& json, const char* speedName, const char* countName,
 int RunBench(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const BenchOptions options = ParseBenchArgs(args);
-    const std::unique_ptr<MainChain> owned = options.Chain.MakeChain(&err);
+    std::unique_ptr<MainChain> owned = options.Chain.MakeChain(&err);
     MainChain& chain = *owned;
-    const std::string text = ReadInputBytes(options.Input);
+    std::string text = ReadInputBytes(options.Input);
+    const double bytes = static_cast<double>(text.size());
     InstructionCounter counter;
 
     // The text is loaded first; the figure is the first-layout scan alone.
@@ -166,6 +167,9 @@ int RunBench(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const double runBytes = static_cast<double>(chain.ReriRizi1.RunMemoryBytes());
 
     const std::vector<double> micros = TimeEdits(chain.ReriRizi1, options.Edits);
+    // Gone before the page is made, so the peak memory is that of one text, as for highlight.
+    owned.reset();
+    std::string().swap(text);
 
     // What highlight --format html does after its start: read, split into paragraphs, scan, write the page;
     // the new chain is freed after the measure, as the command leaves it to the system.
@@ -178,7 +182,6 @@ int RunBench(const std::vector<std::string>& args, std::ostream& out, std::ostre
     });
     page.reset();
 
-    const double bytes = static_cast<double>(text.size());
     std::string json;
     AppendField(json, "bytes", "%.0f", bytes);
     AppendField(json, "paragraphs", "%.0f", paragraphs);
