@@ -587,8 +587,7 @@ void TReriRizi::RescanAfterEdit(int firstPar, int lastPar, int editOffset, int e
         FScanNav->SetResolved(firstPar, parStart, stretch ? editOffset : 0);
         FScanStop->SetResolved(firstPar, parStart, stretch ? std::min(editEndOffset, length) : length);
         (void)FHighlighter->AdjustRange(*FScanNav, *FScanStop, FKeywords.GetCount(), StartStopBase());
-        if (stretchRescan != StretchRescan::No &&
-            RescanAroundEdit(firstPar, parStart, editOffset, editEndOffset, stretchRescan)) {
+        if (stretch && RescanAroundEdit(firstPar, parStart, editOffset, editEndOffset, stretchRescan)) {
             NotifyRunsChanged(firstPar, firstPar);
             return;
         }

@@ -234,6 +234,7 @@ void TDynInfoArray::AssignSlots(const RunSlot* first, int count)
     FSlots.assign(first, first + count);
     FGapStart = FSlots.size();
     FGapLen = 0;
+    FAfterShift = 0;
 }
 
 const RunSlotVector& TDynInfoArray::Slots() noexcept
@@ -306,7 +307,6 @@ int TDynInfoArray::UpperBound(std::int32_t off) const noexcept
         },
         off);
 }
-
 
 void TDynInfoArray::ShiftOffsets(int index, std::int32_t delta) noexcept
 {

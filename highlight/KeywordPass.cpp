@@ -96,9 +96,8 @@ void KeywordPass::CollectWords(int parIndex)
         ApplyMatch(parIndex, par, parStart, hit);
 }
 
-// Applies the accepted matches in one pass over the runs, as ApplyMatch would one by one: with no run
-// strictly inside, a match puts its run at its start (in place of a run there) and the run in effect
-// back at its end (unless a run stands there, or the text ends there).
+// Applies the accepted matches, none with a run strictly inside, in one pass over the runs, as ApplyMatch would
+// one by one (MergeMatch).
 void KeywordPass::MergeWords(int parIndex, TParagraph& par, std::int64_t parStart)
 {
     const std::vector<TCustomExtHighlighter::AcceptedWord>& accepted = FOwner.FWordAccepted;
@@ -117,7 +116,8 @@ void KeywordPass::MergeWords(int parIndex, TParagraph& par, std::int64_t parStar
     RunSlot* out = merged.data();
     int n = 0;
     const RunSlotVector& slots = runs.Slots();
-    int r = 0;
+    std::size_t r = 0;
+    const auto slotOf = [](const RunSlot& slot) { return slot; };
     ForgetStalePreparedRuns();
     for (const TCustomExtHighlighter::AcceptedWord& word : accepted) {
         const KeywordHit& hit = word.Hit;
@@ -126,19 +126,10 @@ void KeywordPass::MergeWords(int parIndex, TParagraph& par, std::int64_t parStar
             slot.Index == hit.Index && slot.CurId == word.CurId && slot.Length == hit.Length
                 ? slot.RunId
                 : PreparedRun(*FList.KeyList()[hit.Index], hit, pool.At(word.CurId), word.CurId);
-        while (r < count && slots[r].Offset < hit.Offset)
-            out[n++] = slots[r++];
-        if (r < count && slots[r].Offset == hit.Offset)
-            ++r;
-        if (n > 0 && out[n - 1].Offset == hit.Offset)
-            out[n - 1].Attr = id; // the run an earlier match put back at its end
-        else
-            out[n++] = {hit.Offset, id};
-        const int end = hit.Offset + hit.Length;
-        if (!(r < count && slots[r].Offset == end) && !(lastPar && end >= len))
-            out[n++] = {end, word.CurId};
+        n = MergeMatch(out, n, slots.data(), static_cast<std::size_t>(count), r, slotOf, hit, id, word.CurId, lastPar,
+                       len);
     }
-    while (r < count)
+    while (r < static_cast<std::size_t>(count))
         out[n++] = slots[r++];
     runs.Replace(0, count, out, n);
 }

@@ -494,9 +494,8 @@ bool ParagraphScan::FindStretches(RunPool& pool, const unsigned char* text, int 
 
 // The keyword pass over the start-stop runs, as one pass that finds the words of each stretch between two runs
 // whose run in effect lets some entry in, and applies those the acceptance rules let in as it goes, as the
-// keyword pass applies them to the runs so far: a match puts its run at its start (in place of a run there)
-// and the run in effect back at its end, unless a run stands there or the text ends there. A match never
-// encloses a start-stop run: the runs inside it would open or close a stretch.
+// keyword pass applies them to the runs so far (MergeMatch). A match never encloses a start-stop run: the
+// runs inside it would open or close a stretch.
 int ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len, bool lastPar)
 {
     // Read through locals: the stores of runs could otherwise be taken for stores to the members.
@@ -508,6 +507,7 @@ int ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len, bool
     std::size_t room = FOut.size() - count; // slots left beyond the start-stop runs still to come
     int n = 0;
     std::size_t merged = 0; // start-stop runs already out
+    const auto slotOf = [](const StretchRun& run) { return RunSlot{run.Offset, run.Id}; };
     if (FWords) {
         const WordKeywords& words = *FOwner.FWordKeywords;
         const PlainRun* plainRuns = FPlainRuns.data();
@@ -547,25 +547,13 @@ int ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len, bool
                     out = FOut.data();
                     room = FOut.size() - count;
                 }
-                while (merged < count && stretches[merged].Offset < hit.Offset) {
-                    out[n++] = {stretches[merged].Offset, stretches[merged].Id};
-                    ++merged;
-                }
-                if (merged < count && stretches[merged].Offset == hit.Offset)
-                    ++merged;
-                if (n > 0 && out[n - 1].Offset == hit.Offset)
-                    out[n - 1].Attr = id;
-                else
-                    out[n++] = {hit.Offset, id};
-                const int end = hit.Offset + hit.Length;
-                if (!(merged < count && stretches[merged].Offset == end) && !(lastPar && end >= len))
-                    out[n++] = {end, curId};
+                n = MergeMatch(out, n, stretches, count, merged, slotOf, hit, id, curId, lastPar, len);
             }
         }
     }
     // The room kept for the start-stop runs not out yet.
     for (; merged < count; ++merged)
-        out[n++] = {stretches[merged].Offset, stretches[merged].Id};
+        out[n++] = slotOf(stretches[merged]);
     return n;
 }
 

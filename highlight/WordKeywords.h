@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/RunArena.h"
 #include "highlight/KeywordMatcher.h"
 #include "platform/UpperCase.h"
 
@@ -175,6 +176,29 @@ inline bool WordKeywords::NextHit(const char* text, int len, int& i, int to, Key
         }
     }
     return false;
+}
+
+// Merges an accepted word match into runs written in offset order, as applying it alone would change them:
+// the runs below its start go out first, its run takes the place of a run at its start, and the run in
+// effect (curId) goes back at its end unless a run stands there or the text ends there (the end, len, of
+// the last paragraph). runs[next..count) are the runs not out yet, slotOf gives a run's slot; out has room
+// for them and two more. Returns n.
+template <typename Run, typename SlotOf>
+inline int MergeMatch(RunSlot* out, int n, const Run* runs, std::size_t count, std::size_t& next, SlotOf slotOf,
+                      const KeywordHit& hit, std::uint32_t id, std::uint32_t curId, bool lastPar, int len) noexcept
+{
+    while (next < count && runs[next].Offset < hit.Offset)
+        out[n++] = slotOf(runs[next++]);
+    if (next < count && runs[next].Offset == hit.Offset)
+        ++next;
+    if (n > 0 && out[n - 1].Offset == hit.Offset)
+        out[n - 1].Attr = id; // the run an earlier match put back at its end
+    else
+        out[n++] = {hit.Offset, id};
+    const int end = hit.Offset + hit.Length;
+    if (!(next < count && runs[next].Offset == end) && !(lastPar && end >= len))
+        out[n++] = {end, curId};
+    return n;
 }
 
 } // namespace Lexigraf
