@@ -134,20 +134,12 @@ void KeywordPass::MergeWords(int parIndex, TParagraph& par, std::int64_t parStar
     runs.Replace(0, count, out, n);
 }
 
-// Bit k: ScopeAllows lets the entries of scope kind k in under cur. All bits when the list has too many
-// kinds to tell apart; each match is then asked on its own.
+// Bit k: ScopeAllows lets the entries of scope kind k in under cur (WordKeywords::KindMask).
 std::uint32_t KeywordPass::AcceptedKinds(const DynInfo& cur, int level0)
 {
     if (level0 >= MaxLevel)
         return 0;
-    const std::vector<int>& kinds = FOwner.FWordKeywords->ScopeKinds();
-    if (FOwner.FWordKeywords->ManyScopeKinds())
-        return ~std::uint32_t{0};
-    std::uint32_t mask = 0;
-    for (std::size_t k = 0; k < kinds.size(); ++k)
-        if (ScopeAllows(*FList.KeyList()[kinds[k]], cur, level0))
-            mask |= std::uint32_t{1} << k;
-    return mask;
+    return FOwner.FWordKeywords->KindMask([&](int entry) { return ScopeAllows(*FList.KeyList()[entry], cur, level0); });
 }
 
 void KeywordPass::Finish()

@@ -179,15 +179,7 @@ std::uint32_t ParagraphScan::KindsUnder(std::int16_t enclosing, std::int16_t con
 {
     if (!FWords)
         return 0;
-    const WordKeywords& words = *FOwner.FWordKeywords;
-    if (words.ManyScopeKinds())
-        return ~std::uint32_t{0};
-    std::uint32_t mask = 0;
-    const std::vector<int>& kinds = words.ScopeKinds();
-    for (std::size_t k = 0; k < kinds.size(); ++k)
-        if (KeywordAllowed(kinds[k], enclosing, context))
-            mask |= std::uint32_t{1} << k;
-    return mask;
+    return FOwner.FWordKeywords->KindMask([&](int entry) { return KeywordAllowed(entry, enclosing, context); });
 }
 
 bool ParagraphScan::DeriveNeedles()

@@ -30,12 +30,23 @@ public:
     void Update(const TKeywordList& list, const std::array<bool, 256>& separators, std::uint64_t separatorsVersion,
                 TpmUpperCase caseType);
     [[nodiscard]] bool Usable() const noexcept { return FUsable; }
-    // One entry of each scope and priority pair among the keys: a run lets in all the keys of a kind or
-    // none. Empty, with ManyScopeKinds, when there are too many pairs to be worth it.
-    [[nodiscard]] const std::vector<int>& ScopeKinds() const noexcept { return FScopeKinds; }
-    [[nodiscard]] bool ManyScopeKinds() const noexcept { return FManyScopeKinds; }
-    // The index in ScopeKinds of the entry's scope and priority; -1 when there are too many kinds.
+    // The scope kinds: the scope and priority pairs among the keys. A run lets in all the keys of a kind or
+    // none, so one entry of each kind stands for it. The kind of an entry; -1 when there are too many kinds
+    // to be worth telling apart.
     [[nodiscard]] int KindOf(int entry) const noexcept { return FManyScopeKinds ? -1 : FKindOf[entry]; }
+    // Bit k: allows(entry) for the entry that stands for kind k. All bits when there are too many kinds; each
+    // match is then asked on its own.
+    template <typename Allows>
+    [[nodiscard]] std::uint32_t KindMask(Allows allows) const
+    {
+        if (FManyScopeKinds)
+            return ~std::uint32_t{0};
+        std::uint32_t mask = 0;
+        for (std::size_t k = 0; k < FScopeKinds.size(); ++k)
+            if (allows(FScopeKinds[k]))
+                mask |= std::uint32_t{1} << k;
+        return mask;
+    }
 
     // Appends the matches of the words and separators that begin in text[from..to), in offset order;
     // text[0..len) is the whole paragraph and text[len] its terminating NUL; from is a word boundary (0 or just
@@ -138,7 +149,7 @@ private:
     Table FExact;
     Table FFolded;
     std::string FKeyBytes;
-    std::vector<int> FScopeKinds;
+    std::vector<int> FScopeKinds; // one entry of each kind; empty when there are too many
     std::vector<std::int8_t> FKindOf; // per entry
     bool FManyScopeKinds = false;
     int FMinLen = 0;
