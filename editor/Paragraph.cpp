@@ -18,18 +18,9 @@ class ParagraphSlab {
 public:
     void* Allocate()
     {
-        std::lock_guard<std::mutex> lock(FMutex);
-        if (FFree != nullptr) {
-            FreeSlot* slot = FFree;
-            FFree = slot->Next;
-            return slot;
-        }
-        if (FLeft == 0)
-            NewBlock();
-        void* p = FNext;
-        FNext += SlotSize;
-        --FLeft;
-        return p;
+        void* slot = nullptr;
+        (void)AllocateMany(&slot, 1); // one slot or bad_alloc
+        return slot;
     }
 
     // Up to count slots into slots under one lock; returns how many (all of them unless memory ran out).
@@ -68,13 +59,7 @@ public:
         }
     }
 
-    void Release(void* p) noexcept
-    {
-        std::lock_guard<std::mutex> lock(FMutex);
-        auto* slot = static_cast<FreeSlot*>(p);
-        slot->Next = FFree;
-        FFree = slot;
-    }
+    void Release(void* p) noexcept { ReleaseMany(&p, 1); }
 
     static constexpr std::size_t SlotSize = (sizeof(TParagraph) + alignof(TParagraph) - 1) / alignof(TParagraph) *
                                             alignof(TParagraph);
