@@ -306,7 +306,9 @@ void TDlgExtKeysEditor::BuildList()
     gbTitle->setGeometry(8, top + 4, 352, 228);
     lblSelCount = new QLabel(gbTitle);
     lblSelCount->setObjectName(QStringLiteral("lblSelCount"));
-    lblSelCount->setGeometry(200, 2, 144, 18);
+    // Everything right of the group's title, so "19999 of 20000 selected" is never cut.
+    const int labelLeft = gbTitle->fontMetrics().horizontalAdvance(gbTitle->title()) + 16;
+    lblSelCount->setGeometry(labelLeft, 2, 344 - labelLeft, 18);
     lblSelCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* list = new TKeysListView(gbTitle);
@@ -595,7 +597,12 @@ void TDlgExtKeysEditor::HandlePanel(Command&& command)
 void TDlgExtKeysEditor::btnInsertClick(bool add)
 {
     int position = -1;
-    RunHandler([&] { position = FModel.InsertClick(add); });
+    RunHandler([&] {
+        position = FModel.InsertClick(add);
+        // The new entry is the one being named, so it is the one the panel edits.
+        if (position >= 0)
+            FModel.SelectOnly(position);
+    });
     ShowModel();
     lvKeys->setFocus();
     if (position >= 0 && !FModel.ReportStyle())
@@ -637,9 +644,9 @@ void TDlgExtKeysEditor::ShowModel()
 
 void TDlgExtKeysEditor::SyncItems()
 {
+    // The selection model's signals stay on: the tree widget keeps its items' selected flags through them.
     FSyncing = true;
     const QSignalBlocker blockList(lvKeys);
-    const QSignalBlocker blockSelection(lvKeys->selectionModel());
     const auto& items = FModel.Items();
     // Retyping an item keeps the rows; only a change of their number rebuilds them.
     if (lvKeys->topLevelItemCount() != FModel.Count()) {
@@ -682,8 +689,11 @@ void TDlgExtKeysEditor::SelectionChangedByUser()
 {
     if (FSyncing)
         return;
-    for (int i = 0; i < FModel.Count(); ++i)
-        FModel.SetSelected(i, lvKeys->topLevelItem(i)->isSelected());
+    // The selection model is what the list shows; read its ranges, not item by item.
+    FModel.SetAllSelected(false);
+    for (const QItemSelectionRange& range : lvKeys->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            FModel.SetSelected(row, true);
     const QModelIndex current = lvKeys->currentIndex();
     FModel.SetFocused(current.isValid() ? current.row() : -1);
     // The refresh waits for the list's next paint, so a burst of changes costs one.
