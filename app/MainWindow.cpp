@@ -1,6 +1,8 @@
 // MainWindow.cpp - builds the main window from its design values and runs its commands.
 #include "app/MainWindow.h"
 
+#include <QCloseEvent>
+#include <QFile>
 #include <QPushButton>
 
 #include "app/Application.h"
@@ -10,7 +12,7 @@
 #include "app/ReriRiziView.h"
 #include "app/SampleText.h"
 #include "keywords/ListFiles.h"
-#include "platform/Stream.h"
+#include "platform/CodePage.h"
 #include "platform/Stream.h"
 
 namespace Lexigraf {
@@ -18,6 +20,7 @@ namespace Lexigraf {
 namespace {
 
 constexpr const char* IniFileFilter = "All File(*.*)|*.*";
+constexpr const char* SaveListsQuestion = "Save the changed lists?";
 
 QFont PixelFont(const char* family, int pixelSize, QFont::StyleHint fallback)
 {
@@ -98,10 +101,47 @@ void TForm1::SetUpButtons()
 
 void TForm1::Button1Click()
 {
+    if (!ConfirmListsSaved())
+        return;
     const std::optional<QString> fileName = Dialogs().OpenFileName(this, QString::fromLatin1(IniFileFilter), false);
     if (!fileName)
         return;
-    FChain.LoadLists(fileName->toLocal8Bit().toStdString());
+    FChain.LoadLists(QFile::encodeName(*fileName).toStdString());
+    FListsChanged = false;
+}
+
+bool TForm1::ConfirmListsSaved()
+{
+    if (!FListsChanged)
+        return true;
+    switch (Dialogs().AskSave(this, QString::fromLatin1(SaveListsQuestion))) {
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::Cancel:
+        return false;
+    case SaveAnswer::Save:
+        break;
+    }
+    const std::optional<QString> fileName = Dialogs().SaveFileName(this, QString::fromLatin1(Msg::TextFileFilter));
+    if (!fileName)
+        return false;
+    const std::string warning =
+        SaveListsToIni(QFile::encodeName(*fileName).toStdString(), Keywords(), StartStopKeys());
+    FListsChanged = false;
+    if (!warning.empty())
+        Dialogs().ShowWarning(this, QString::fromStdU16String(CodePage::Active().ToUtf16(warning)));
+    return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    bool mayClose = false;
+    // A failed save is shown and keeps the window open.
+    RunHandler([&] { mayClose = ConfirmListsSaved(); });
+    if (mayClose)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TForm1::OpenTextFile(const std::string& fileName)
@@ -138,14 +178,18 @@ void TForm1::OpenListFile(const std::string& fileName)
 
 void TForm1::Button2Click()
 {
-    if (EditExtKeywordList(Keywords(), true, true, &FChain, this))
+    if (EditExtKeywordList(Keywords(), true, true, &FChain, this)) {
+        FListsChanged = true;
         FChain.ReriRizi1.ReapplyLists();
+    }
 }
 
 void TForm1::Button3Click()
 {
-    if (EditExtStartStopList(StartStopKeys(), true, &FChain, this))
+    if (EditExtStartStopList(StartStopKeys(), true, &FChain, this)) {
+        FListsChanged = true;
         FChain.ReriRizi1.ReapplyLists();
+    }
 }
 
 } // namespace Lexigraf

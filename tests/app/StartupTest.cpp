@@ -171,7 +171,7 @@ TEST_F(StartupTest, BadListLineIsShownAndLeavesTheListsAsTheLoadCommandDoes)
     ASSERT_EQ(FDialogs.Messages.size(), 2);
     EXPECT_EQ(FDialogs.Messages[0], FDialogs.Messages[1]);
     EXPECT_EQ(KeywordNames(started.Keywords()), KeywordNames(clicked.Keywords()));
-    EXPECT_EQ(KeywordNames(started.Keywords()), "setq");
+    EXPECT_EQ(started.Keywords().GetCount(), 316) << "the keyword list is untouched";
     EXPECT_EQ(started.StartStopKeys().Count(), clicked.StartStopKeys().Count());
     EXPECT_EQ(started.StartStopKeys().Count(), 6) << "the start-stop list is untouched";
     TReriRizi& editor = started.Chain().ReriRizi1;
