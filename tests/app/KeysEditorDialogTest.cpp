@@ -243,6 +243,31 @@ TEST_F(KeysEditorDialogTest, CtrlOverACharacterExplainsItsLookInATooltip)
     QToolTip::hideText();
 }
 
+TEST_F(KeysEditorDialogTest, PressingCtrlOverAStillMouseShowsTheTooltipAndReleasingHidesIt)
+{
+    TReriRiziView& view = *FForm.ReriRizi1;
+    FForm.show();
+    (void)QTest::qWaitForWindowExposed(&FForm);
+    std::int64_t position = -1;
+    for (int i = 0; i < Editor().ParCount() && position < 0; ++i) {
+        const std::size_t at = Editor().ItemPtr(i)->Text().find("setq");
+        if (at != std::string::npos)
+            position = Editor().ParStartPos(i) + static_cast<std::int64_t>(at) + 1;
+    }
+    ASSERT_GE(position, 0);
+    const QPoint point = view.PositionRect(position).center() + QPoint(3, 0);
+    QTest::mouseMove(view.viewport(), point);
+    QToolTip::hideText();
+    ASSERT_FALSE(QToolTip::isVisible());
+
+    QTest::keyPress(&view, Qt::Key_Control, Qt::ControlModifier);
+    ASSERT_TRUE(QToolTip::isVisible()) << "shown without moving the mouse";
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("\"setq\""))) << QToolTip::text().toStdString();
+    QTest::keyRelease(&view, Qt::Key_Control);
+    // A tooltip fades out over a short while once hidden.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+}
+
 TEST_F(KeysEditorDialogTest, ListFileOnTheCommandLinePreviewsItsList)
 {
     QTemporaryDir dir;
