@@ -21,6 +21,9 @@ namespace {
 
 constexpr const char* IniFileFilter = "All File(*.*)|*.*";
 constexpr const char* SaveListsQuestion = "Save the changed lists?";
+constexpr int GutterWidth = 33;
+constexpr int EditorLeft = 40;
+constexpr int EditorRight = 737;
 
 QFont PixelFont(const char* family, int pixelSize, QFont::StyleHint fallback)
 {
@@ -44,8 +47,10 @@ TForm1::TForm1(QWidget* parent)
 
     SetUpEditor();
     PlusGutter1->setObjectName(QStringLiteral("PlusGutter1"));
-    PlusGutter1->setGeometry(0, 2, 33, 417);
+    PlusGutter1->setGeometry(0, 2, GutterWidth, 417);
     PlusGutter1->SetEditor(ReriRizi1);
+    // Texts of a million lines and more: the gutter takes the room its numbers need from the editor's left.
+    connect(ReriRizi1, &TReriRiziView::ViewChanged, this, [this] { FitGutter(); });
     SetUpButtons();
 
     setTabOrder(ReriRizi1, Button1);
@@ -63,7 +68,7 @@ TForm1::~TForm1()
 void TForm1::SetUpEditor()
 {
     ReriRizi1->setObjectName(QStringLiteral("ReriRizi1"));
-    ReriRizi1->setGeometry(40, 2, 697, 419);
+    ReriRizi1->setGeometry(EditorLeft, 2, EditorRight - EditorLeft, 419);
     ReriRizi1->setFont(PixelFont("Courier New", 16, QFont::Monospace));
     ReriRizi1->SetAltFont(PixelFont("MS Sans Serif", 11, QFont::SansSerif));
     ReriRizi1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -73,6 +78,16 @@ void TForm1::SetUpEditor()
     ReriRizi1->SetSeparators(DefaultSeparators);
     FChain.ReriRizi1.SetText(SampleText());
     ReriRizi1->SetModel(&FChain.ReriRizi1);
+}
+
+void TForm1::FitGutter()
+{
+    const int width = PlusGutter1->WantedWidth(GutterWidth);
+    if (width == PlusGutter1->width())
+        return;
+    PlusGutter1->resize(width, PlusGutter1->height());
+    const int left = width + EditorLeft - GutterWidth;
+    ReriRizi1->setGeometry(left, ReriRizi1->y(), EditorRight - left, ReriRizi1->height());
 }
 
 void TForm1::SetUpButtons()
@@ -152,6 +167,7 @@ void TForm1::OpenTextFile(const std::string& fileName)
     stream.ReadBuffer(bytes.data(), bytes.size());
     FChain.ReriRizi1.SetText(bytes);
     ReriRizi1->SetModel(&FChain.ReriRizi1);
+    FitGutter();
 }
 
 void TForm1::OpenListFile(const std::string& fileName)

@@ -61,6 +61,7 @@ protected:
 private:
     void SetUpEditor();
     void SetUpButtons();
+    void FitGutter();
 
     MainChain FChain;
     bool FListsChanged = false;

@@ -239,6 +239,27 @@ constexpr SampleFeatureRow SampleFeatureRows[] = {
     {"Test1 opens a stretch", R"(.*\bTest1\b.*)", 1},
 };
 
+TEST_F(MainWindowTest, GutterKeepsSevenDigitNumbersReadable)
+{
+    const QString file = IniFile("lines.txt", nullptr);
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(1234567, '\n'));
+    }
+    FForm.OpenTextFile(QFile::encodeName(file).toStdString());
+    FForm.show();
+    QTest::keyClick(FForm.ReriRizi1, Qt::Key_End, Qt::ControlModifier);
+    (void)FForm.grab();
+    ASSERT_EQ(FForm.PlusGutter1->VisibleLines().back().Number, 1234568);
+    const QFont font = FForm.PlusGutter1->NumberFont();
+    EXPECT_GE(QFontInfo(font).pixelSize(), 9);
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(QStringLiteral("1234568")), FForm.PlusGutter1->width() - 4)
+        << "every digit shows";
+    EXPECT_GE(FForm.ReriRizi1->x(), FForm.PlusGutter1->geometry().right()) << "the gutter does not cover the text";
+    EXPECT_EQ(FForm.ReriRizi1->geometry().right(), 736) << "the editor keeps its right edge";
+}
+
 TEST(SampleText, ShowsEveryKindOfDefaultListEntry)
 {
     std::vector<std::string> lines;
