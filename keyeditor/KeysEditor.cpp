@@ -535,6 +535,8 @@ bool TKeysEditorModel::LeaveNumberBox(TNumberBox box)
         return false;
     }
     ForEachSelected([&](TKeyEditInfo& info) { NumberOf(info, box) = value; });
+    // The box shows what was stored: 70000 is kept as 4464.
+    state.Text = std::to_string(value);
     return true;
 }
 

@@ -215,6 +215,30 @@ TEST_F(KeysEditorDialogTest, NumberBoxRefusesLettersAndHelpAsksForItsKeyword)
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/keywords-editor.html")));
 }
 
+TEST_F(KeysEditorDialogTest, NumberBoxShowsTheStoredValueOnceTaken)
+{
+    Drive([this] { FForm.Button2->click(); },
+          [&](TDlgExtKeysEditor& dialog) {
+              Select(dialog, {QStringLiteral("setq")});
+              QLineEdit* context = dialog.NumberBoxes[nbContext];
+              context->setFocus();
+              context->selectAll();
+              QTest::keyClicks(context, QStringLiteral("70000"));
+              QTest::keyClick(context, Qt::Key_Tab); // the focus leaves the box
+              EXPECT_EQ(context->text().toStdString(), "4464");
+              QLineEdit* scope = dialog.NumberBoxes[nbScope];
+              scope->setFocus();
+              scope->selectAll();
+              QTest::keyClicks(scope, QStringLiteral("-65537"));
+              dialog.OKBtn->click();
+              EXPECT_EQ(scope->text().toStdString(), "-1");
+              return dialog.result();
+          });
+    const TKeyInfoLen& setq = FForm.Keywords().Item(FForm.Keywords().IndexOf("setq"));
+    EXPECT_EQ(setq.ContextNum, 4464);
+    EXPECT_EQ(setq.Scope, -1);
+}
+
 TEST_F(KeysEditorDialogTest, CtrlOverACharacterExplainsItsLookInATooltip)
 {
     TReriRiziView& view = *FForm.ReriRizi1;
