@@ -64,8 +64,7 @@ void QtDialogServices::ShowWarning(QWidget* parent, const QString& message)
 SaveAnswer QtDialogServices::AskSave(QWidget* parent, const QString& question)
 {
     switch (QMessageBox::question(parent, QString::fromLatin1(Caption), question,
-                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                  QMessageBox::Save)) {
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
     case QMessageBox::Save:
         return SaveAnswer::Save;
     case QMessageBox::Discard:

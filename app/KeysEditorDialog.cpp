@@ -84,10 +84,7 @@ public:
     using QCheckBox::QCheckBox;
 
 protected:
-    void nextCheckState() override
-    {
-        setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    }
+    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
 };
 
 // A filled shape: solid in its colour, or cross-hatched over it when the selected entries disagree.
@@ -230,17 +227,30 @@ TDlgExtKeysEditor::TDlgExtKeysEditor(TKeysEditorModel& model, const MainChain* p
     setTabOrder(lvKeys, OKBtn);
     QWidget* previous = OKBtn;
     for (QWidget* next : std::initializer_list<QWidget*>{CancelBtn, btnInsert, btnAdd, BtnDelete, btnMoveUp,
-                                                          btnMoveDown, btnHelp, chkPreview}) {
+                                                         btnMoveDown, btnHelp, chkPreview}) {
         setTabOrder(previous, next);
         previous = next;
     }
-    for (QWidget* next : std::initializer_list<QWidget*>{
-             CheckBoxes[obMatchCase], CheckBoxes[obWholeWords], CheckBoxes[obCrossPar], CheckBoxes[obBold],
-             CheckBoxes[obItalic], CheckBoxes[obUnderline], CheckBoxes[obStrikeOut], CheckBoxes[obAltFont],
-             CheckBoxes[obHighlight], NumberBoxes[nbContext], cbCursors, ColorButtons[ctForeground],
-             ClearButtons[ctForeground], ColorButtons[ctBackground], ClearButtons[ctBackground],
-             NumberBoxes[nbScope], NumberBoxes[nbPriority], rgPosInfo, CheckBoxes[obEndAtDel],
-             CheckBoxes[obCollapsible]}) {
+    for (QWidget* next : std::initializer_list<QWidget*>{CheckBoxes[obMatchCase],
+                                                         CheckBoxes[obWholeWords],
+                                                         CheckBoxes[obCrossPar],
+                                                         CheckBoxes[obBold],
+                                                         CheckBoxes[obItalic],
+                                                         CheckBoxes[obUnderline],
+                                                         CheckBoxes[obStrikeOut],
+                                                         CheckBoxes[obAltFont],
+                                                         CheckBoxes[obHighlight],
+                                                         NumberBoxes[nbContext],
+                                                         cbCursors,
+                                                         ColorButtons[ctForeground],
+                                                         ClearButtons[ctForeground],
+                                                         ColorButtons[ctBackground],
+                                                         ClearButtons[ctBackground],
+                                                         NumberBoxes[nbScope],
+                                                         NumberBoxes[nbPriority],
+                                                         rgPosInfo,
+                                                         CheckBoxes[obEndAtDel],
+                                                         CheckBoxes[obCollapsible]}) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -351,8 +361,7 @@ void TDlgExtKeysEditor::BuildList()
     }
     connect(lvKeys->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { SelectionChangedByUser(); });
-    connect(lvKeys->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { SelectionChangedByUser(); });
+    connect(lvKeys->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { SelectionChangedByUser(); });
     lvKeys->installEventFilter(this);
     lvKeys->viewport()->installEventFilter(this);
 
@@ -541,7 +550,8 @@ void TDlgExtKeysEditor::BuildOptions()
         Swatches[target] = swatch;
         ClearButtons[target] = clear;
         const auto id = static_cast<TColorTarget>(target);
-        connect(chooser, &QPushButton::clicked, this, [this, id] { HandlePanel([&] { FModel.ColorButtonClick(id); }); });
+        connect(chooser, &QPushButton::clicked, this,
+                [this, id] { HandlePanel([&] { FModel.ColorButtonClick(id); }); });
         connect(clear, &QPushButton::clicked, this, [this, id] { HandlePanel([&] { FModel.ClearColorClick(id); }); });
     }
 
@@ -570,9 +580,9 @@ void TDlgExtKeysEditor::ApplyModes()
         btnAdd->setEnabled(false);
         BtnDelete->setEnabled(false);
         LblHint->hide();
-        for (QWidget* control : std::initializer_list<QWidget*>{CheckBoxes[obMatchCase], CheckBoxes[obWholeWords],
-                                                                NumberBoxes[nbContext], NumberBoxes[nbScope],
-                                                                NumberBoxes[nbPriority], rgPosInfo})
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{CheckBoxes[obMatchCase], CheckBoxes[obWholeWords], NumberBoxes[nbContext],
+                                             NumberBoxes[nbScope], NumberBoxes[nbPriority], rgPosInfo})
             control->setEnabled(false);
         lvKeys->setEditTriggers(QAbstractItemView::NoEditTriggers);
     }
@@ -678,8 +688,7 @@ void TDlgExtKeysEditor::SyncItems()
         }
     }
     lvKeys->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    const QModelIndex current =
-        FModel.Focused() >= 0 ? lvKeys->model()->index(FModel.Focused(), 0) : QModelIndex();
+    const QModelIndex current = FModel.Focused() >= 0 ? lvKeys->model()->index(FModel.Focused(), 0) : QModelIndex();
     lvKeys->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     FSyncing = false;
     lvKeys->viewport()->update();
@@ -726,7 +735,7 @@ void TDlgExtKeysEditor::ShowPanel()
     for (int box = 0; box < OptionBoxCount; ++box) {
         const QSignalBlocker block(CheckBoxes[box]);
         const TCheckState state = panel.Checks[box];
-        CheckBoxes[box]->setCheckState(state == TCheckState::Checked   ? Qt::Checked
+        CheckBoxes[box]->setCheckState(state == TCheckState::Checked  ? Qt::Checked
                                        : state == TCheckState::Grayed ? Qt::PartiallyChecked
                                                                       : Qt::Unchecked);
     }

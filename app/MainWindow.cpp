@@ -140,8 +140,7 @@ bool TForm1::ConfirmListsSaved()
     const std::optional<QString> fileName = Dialogs().SaveFileName(this, QString::fromLatin1(Msg::TextFileFilter));
     if (!fileName)
         return false;
-    const std::string warning =
-        SaveListsToIni(QFile::encodeName(*fileName).toStdString(), Keywords(), StartStopKeys());
+    const std::string warning = SaveListsToIni(QFile::encodeName(*fileName).toStdString(), Keywords(), StartStopKeys());
     FListsChanged = false;
     if (!warning.empty())
         Dialogs().ShowWarning(this, QString::fromStdU16String(CodePage::Active().ToUtf16(warning)));

@@ -57,7 +57,8 @@ std::vector<TPlusGutter::LineMark> TPlusGutter::VisibleLines() const
     const int count = FEditor->VisibleParCount();
     lines.reserve(static_cast<std::size_t>(count));
     for (int index = first; index < first + count; ++index)
-        lines.push_back({index + 1, FEditor->ParTop(index) + offset, FEditor->LineHeight(), FEditor->Marks().On(index)});
+        lines.push_back(
+            {index + 1, FEditor->ParTop(index) + offset, FEditor->LineHeight(), FEditor->Marks().On(index)});
     return lines;
 }
 

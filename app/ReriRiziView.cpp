@@ -107,8 +107,7 @@ bool IsTyping(const QKeyEvent& event)
 
 } // namespace
 
-TReriRiziView::TReriRiziView(QWidget* parent)
-    : QAbstractScrollArea(parent), FBlink(new QTimer(this)), FAltFont(font())
+TReriRiziView::TReriRiziView(QWidget* parent) : QAbstractScrollArea(parent), FBlink(new QTimer(this)), FAltFont(font())
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -492,7 +491,8 @@ QString TReriRiziView::ShownText(std::int64_t position, std::int64_t length) con
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte == '\n')
             text += QStringLiteral("\r\n");
-        else if (const std::optional<char32_t> c = byte == '?' ? FForeign.At(position + static_cast<std::int64_t>(i)) : std::nullopt)
+        else if (const std::optional<char32_t> c =
+                     byte == '?' ? FForeign.At(position + static_cast<std::int64_t>(i)) : std::nullopt)
             text += ForeignString(*c);
         else
             text += CharOf(byte);
@@ -1211,8 +1211,7 @@ void TReriRiziView::ShowExplanation(QPoint point, QPoint globalPoint)
         int offset = 0;
         FModel->PositionToPar(*character, par, offset);
         const RunExplanation explanation = ExplainCharacter(*FModel, par, offset);
-        QToolTip::showText(globalPoint, QString::fromUtf8(ExplanationText(*FModel, explanation)).trimmed(),
-                           viewport());
+        QToolTip::showText(globalPoint, QString::fromUtf8(ExplanationText(*FModel, explanation)).trimmed(), viewport());
     });
 }
 

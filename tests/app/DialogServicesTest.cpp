@@ -66,9 +66,9 @@ TEST(HelpWindow, OpensWhollyOnTheScreenOverItsParentAndEscClosesIt)
     parent.show();
     QPointer<QWidget> help = ShowHelpWindow(&parent, QStringLiteral("Keywords editor"));
     ASSERT_NE(help, nullptr);
-    EXPECT_TRUE(available.contains(help->geometry())) << "help at " << help->geometry().x() << ","
-                                                      << help->geometry().y() << " " << help->width() << "x"
-                                                      << help->height();
+    EXPECT_TRUE(available.contains(help->geometry()))
+        << "help at " << help->geometry().x() << "," << help->geometry().y() << " " << help->width() << "x"
+        << help->height();
     help->activateWindow();
     (void)QTest::qWaitForWindowActive(help);
     QTest::keyClick(help, Qt::Key_Escape);

@@ -85,9 +85,9 @@ protected:
         EXPECT_EQ(model, shown) << step;
         const QModelIndex current = dialog.lvKeys->currentIndex();
         EXPECT_EQ(dialog.Model().Focused(), current.isValid() ? current.row() : -1) << step;
-        EXPECT_EQ(dialog.lblSelCount->text().toStdString(),
-                  std::to_string(shown.size()) + " of " + std::to_string(dialog.lvKeys->topLevelItemCount()) +
-                      " selected")
+        EXPECT_EQ(dialog.lblSelCount->text().toStdString(), std::to_string(shown.size()) + " of " +
+                                                                std::to_string(dialog.lvKeys->topLevelItemCount()) +
+                                                                " selected")
             << step;
     }
 

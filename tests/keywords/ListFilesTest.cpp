@@ -169,8 +169,7 @@ TEST(LoadListsFromIni, BadLineKeepsBothListsAndNamesItsLine)
         const char* contents;
         const char* where; // what the message names after the file
     } rows[] = {
-        {"bad keyword",
-         "[Keywords]\na=0,0,1,0,-1,255,\nb=0,zz,1,0,-1,255,\n[Sections]\n{|}=0,0,1,0,-1,1,1,\n",
+        {"bad keyword", "[Keywords]\na=0,0,1,0,-1,255,\nb=0,zz,1,0,-1,255,\n[Sections]\n{|}=0,0,1,0,-1,1,1,\n",
          ": [Keywords] line 3: 'zz' is not a valid integer value"},
         {"bad start-stop line after comments and a repeated header",
          "; lists\n[Keywords]\na=0,0,1,0,-1,255,\n[Sections]\n{|}=0,0,1,0,-1,1,1,\n\n[Keywords]\nb=0,0,1,0,-1,255,\n"
