@@ -61,8 +61,8 @@ public:
 
     void Release(void* p) noexcept { ReleaseMany(&p, 1); }
 
-    static constexpr std::size_t SlotSize =
-        (sizeof(TParagraph) + alignof(TParagraph) - 1) / alignof(TParagraph) * alignof(TParagraph);
+    static constexpr std::size_t SlotSize = (sizeof(TParagraph) + alignof(TParagraph) - 1) / alignof(TParagraph) *
+                                            alignof(TParagraph);
 
 private:
     // Called with the lock held.

@@ -85,8 +85,8 @@ void KeywordPass::CollectWords(int parIndex)
     }
     if (!encloses && accepted.empty())
         return;
-    const std::int64_t parStart =
-        parIndex == FFirstPar ? FStartNav.Position() - FStartNav.ParOffset() : FEditor->ParStartPos(parIndex);
+    const std::int64_t parStart = parIndex == FFirstPar ? FStartNav.Position() - FStartNav.ParOffset()
+                                                        : FEditor->ParStartPos(parIndex);
     if (!encloses) {
         MergeWords(parIndex, par, parStart);
         return;
@@ -122,9 +122,10 @@ void KeywordPass::MergeWords(int parIndex, TParagraph& par, std::int64_t parStar
     for (const TCustomExtHighlighter::AcceptedWord& word : accepted) {
         const KeywordHit& hit = word.Hit;
         const auto& slot = PreparedSlot(word.CurId, hit);
-        const std::uint32_t id = slot.Index == hit.Index && slot.CurId == word.CurId && slot.Length == hit.Length
-                                     ? slot.RunId
-                                     : PreparedRun(*FList.KeyList()[hit.Index], hit, pool.At(word.CurId), word.CurId);
+        const std::uint32_t id =
+            slot.Index == hit.Index && slot.CurId == word.CurId && slot.Length == hit.Length
+                ? slot.RunId
+                : PreparedRun(*FList.KeyList()[hit.Index], hit, pool.At(word.CurId), word.CurId);
         n = MergeMatch(out, n, slots.data(), static_cast<std::size_t>(count), r, slotOf, hit, id, word.CurId, lastPar,
                        len);
     }
@@ -196,8 +197,8 @@ void KeywordPass::Flush(int parIndex)
     EditorLoan startLoan(FOwner.FWorkStart, FEditor);
     EditorLoan stopLoan(FOwner.FWorkStop, FEditor);
     // Finding a paragraph's start position is not free; take it from startNav when it is there.
-    const std::int64_t parStart =
-        parIndex == FFirstPar ? FStartNav.Position() - FStartNav.ParOffset() : FEditor->ParStartPos(parIndex);
+    const std::int64_t parStart = parIndex == FFirstPar ? FStartNav.Position() - FStartNav.ParOffset()
+                                                        : FEditor->ParStartPos(parIndex);
     TParagraph& par = *FEditor->ItemPtr(parIndex);
     const int count = FPendingCount;
     FPendingCount = 0;
@@ -294,13 +295,13 @@ inline void KeywordPass::ForgetStalePreparedRuns()
 inline TCustomExtHighlighter::PreparedKeywordRun& KeywordPass::PreparedSlot(std::uint32_t curId,
                                                                             const KeywordHit& hit) const
 {
-    return FOwner
-        .FPreparedRuns[((curId * 0x9E3779B1u) ^ static_cast<std::uint32_t>(hit.Index)) % FOwner.FPreparedRuns.size()];
+    return FOwner.FPreparedRuns[((curId * 0x9E3779B1u) ^ static_cast<std::uint32_t>(hit.Index)) %
+                                FOwner.FPreparedRuns.size()];
 }
 
 // The run a match applies depends only on the run in effect and the entry.
 inline std::uint32_t KeywordPass::PreparedRun(const TKeyInfoLen& entry, const KeywordHit& hit, const DynInfo& cur,
-                                              std::uint32_t curId)
+                                        std::uint32_t curId)
 {
     ForgetStalePreparedRuns();
     auto& slot = PreparedSlot(curId, hit);

@@ -149,7 +149,7 @@ private:
     Table FExact;
     Table FFolded;
     std::string FKeyBytes;
-    std::vector<int> FScopeKinds;     // one entry of each kind; empty when there are too many
+    std::vector<int> FScopeKinds; // one entry of each kind; empty when there are too many
     std::vector<std::int8_t> FKindOf; // per entry
     bool FManyScopeKinds = false;
     int FMinLen = 0;
