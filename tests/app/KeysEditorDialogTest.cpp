@@ -28,6 +28,7 @@
 #include "keywords/ListFiles.h"
 #include "platform/Stream.h"
 #include "tests/app/CannedDialogs.h"
+#include "tests/app/DialogDriver.h"
 
 namespace Lexigraf {
 namespace {
@@ -50,20 +51,9 @@ DynInfo RunAtText(TReriRizi& editor, const std::string& needle)
 
 class KeysEditorDialogTest : public testing::Test {
 protected:
-    // Runs command with the dialog driven by actions instead of a modal loop; true when the dialog opened.
-    bool Drive(const std::function<void()>& command, const std::function<int(TDlgExtKeysEditor&)>& actions)
+    static bool Drive(const std::function<void()>& command, const std::function<int(TDlgExtKeysEditor&)>& actions)
     {
-        bool opened = false;
-        const auto previous = TDlgExtKeysEditor::SetRunHook([&](TDlgExtKeysEditor& dialog) {
-            opened = true;
-            dialog.show();
-            dialog.activateWindow();
-            (void)QTest::qWaitForWindowActive(&dialog, 1000);
-            return actions(dialog);
-        });
-        command();
-        TDlgExtKeysEditor::SetRunHook(previous);
-        return opened;
+        return DriveKeysEditor(command, actions);
     }
 
     static void Select(TDlgExtKeysEditor& dialog, const QStringList& texts, int column = 0)
@@ -197,10 +187,7 @@ TEST_F(KeysEditorDialogTest, NumberBoxRefusesLettersAndHelpAsksForItsKeyword)
     Drive([this] { FForm.Button2->click(); },
           [&](TDlgExtKeysEditor& dialog) {
               Select(dialog, {QStringLiteral("setq")});
-              QLineEdit* context = dialog.NumberBoxes[nbContext];
-              context->setFocus();
-              context->selectAll();
-              QTest::keyClicks(context, QStringLiteral("x7"));
+              TypeInto(dialog.NumberBoxes[nbContext], QStringLiteral("x7"));
               dialog.lvKeys->setFocus();
               EXPECT_EQ(FDialogs.Messages, QStringList(QStringLiteral("'x7' is not a valid integer value")));
               dialog.btnHelp->click();
@@ -221,15 +208,11 @@ TEST_F(KeysEditorDialogTest, NumberBoxShowsTheStoredValueOnceTaken)
           [&](TDlgExtKeysEditor& dialog) {
               Select(dialog, {QStringLiteral("setq")});
               QLineEdit* context = dialog.NumberBoxes[nbContext];
-              context->setFocus();
-              context->selectAll();
-              QTest::keyClicks(context, QStringLiteral("70000"));
+              TypeInto(context, QStringLiteral("70000"));
               QTest::keyClick(context, Qt::Key_Tab); // the focus leaves the box
               EXPECT_EQ(context->text().toStdString(), "4464");
               QLineEdit* scope = dialog.NumberBoxes[nbScope];
-              scope->setFocus();
-              scope->selectAll();
-              QTest::keyClicks(scope, QStringLiteral("-65537"));
+              TypeInto(scope, QStringLiteral("-65537"));
               dialog.OKBtn->click();
               EXPECT_EQ(scope->text().toStdString(), "-1");
               return dialog.result();
