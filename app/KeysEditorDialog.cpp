@@ -452,10 +452,12 @@ void TDlgExtKeysEditor::BuildOptions()
         {obHighlight, "ChkBHighlight", " &Highlight", QRect(300, 66, 110, 20), false},
         {obEndAtDel, "cbEndAtDel", "End at delimiter", QRect(306, 40, 145, 20), true},
         {obCollapsible, "cbCollapsible", "Collapsible", QRect(306, 64, 145, 20), true},
+        // Below the designed controls, in the row the extended start-stop editor adds.
+        {obContinueAtEscape, "cbContinueAtEscape", "Continue at escape", QRect(306, 88, 145, 20), true},
     };
     panExtended = new QWidget(gbOptions);
     panExtended->setObjectName(QStringLiteral("panExtended"));
-    panExtended->setGeometry(0, 150, 456, 98);
+    panExtended->setGeometry(0, 150, 456, 98 + FModel.EscapeRowHeight());
     for (const Box& box : boxes) {
         auto* check = new TOptionCheckBox(Latin(box.Caption), box.OnExtended ? panExtended : gbOptions);
         check->setObjectName(Latin(box.Name));
@@ -516,6 +518,22 @@ void TDlgExtKeysEditor::BuildOptions()
         edit->installEventFilter(this);
     }
 
+    // Right of the priority, where the designed panel has room; the box takes one character.
+    LblEscape = new QLabel(QStringLiteral("Escape charac&ter"), panExtended);
+    LblEscape->setObjectName(QStringLiteral("LblEscape"));
+    LblEscape->setGeometry(290, 8, 106, 20);
+    EdEscape = new QLineEdit(panExtended);
+    EdEscape->setObjectName(QStringLiteral("EdEscape"));
+    EdEscape->setGeometry(398, 6, 50, 22);
+    EdEscape->setMaxLength(2);
+    LblEscape->setBuddy(EdEscape);
+    connect(EdEscape, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // A character typed into the full box takes the place of the one there.
+        const int typed = std::max(EdEscape->cursorPosition() - 1, 0);
+        const std::string bytes = ToCodePage(text.size() > 1 ? text.mid(typed, 1) : text);
+        HandlePanel([&] { FModel.ChooseEscape(bytes.empty() ? 0 : static_cast<std::uint8_t>(bytes[0])); });
+    });
+
     LblMouse = new QLabel(QStringLiteral("Mouse &pointer"), gbOptions);
     LblMouse->setObjectName(QStringLiteral("LblMouse"));
     LblMouse->setGeometry(10, 124, 116, 20);
@@ -575,6 +593,8 @@ void TDlgExtKeysEditor::ApplyModes()
     for (int box = 0; box < OptionBoxCount; ++box)
         CheckBoxes[box]->setVisible(FModel.OptionBoxVisible(static_cast<TOptionBox>(box)));
     panExtended->setVisible(FModel.Extended());
+    LblEscape->setVisible(FModel.EscapeVisible());
+    EdEscape->setVisible(FModel.EscapeVisible());
     if (FModel.ReadOnly()) {
         btnInsert->setEnabled(false);
         btnAdd->setEnabled(false);
@@ -757,6 +777,13 @@ void TDlgExtKeysEditor::ShowPanel()
         if (!panel.Numbers[box].Modified)
             NumberBoxes[box]->setText(FromCodePage(panel.Numbers[box].Text));
         SetTextColor(NumberBoxes[box], panel.Numbers[box].Grey ? GreyText : QColor(Qt::black));
+    }
+    {
+        const QSignalBlocker block(EdEscape);
+        EdEscape->setText(FromCodePage(panel.Escape.Text));
+        // A mixed escape may show no character at all: say so where the character would be.
+        EdEscape->setPlaceholderText(panel.Escape.Grey ? QStringLiteral("mixed") : QStringLiteral("none"));
+        SetTextColor(EdEscape, panel.Escape.Grey ? GreyText : QColor(Qt::black));
     }
     {
         const QSignalBlocker block(cbCursors);

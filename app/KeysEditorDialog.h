@@ -66,6 +66,8 @@ public:
     std::array<QFrame*, ColorTargetCount> Swatches{}; // properties "color" (QColor) and "hatched" (bool)
     std::array<QPushButton*, ColorTargetCount> ClearButtons{};
     QWidget* panExtended = nullptr;
+    QLabel* LblEscape = nullptr;
+    QLineEdit* EdEscape = nullptr; // one character; empty for no escape
     QGroupBox* rgPosInfo = nullptr;
     QButtonGroup* PosButtons = nullptr;
     TReriRiziView* PreviewView = nullptr;

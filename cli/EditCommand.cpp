@@ -208,6 +208,12 @@ private:
             throw ScriptError("no entry is selected");
     }
 
+    void NeedEscapeControls(const std::string& what) const
+    {
+        if (!FModel.EscapeVisible())
+            throw ScriptError(what + " belongs to start-stop keys");
+    }
+
     void Set(const ScriptLine& line)
     {
         const std::string& what = Arg(line, 1, "what to set");
@@ -218,7 +224,7 @@ private:
             {"matchcase", obMatchCase}, {"wholewords", obWholeWords}, {"crosspar", obCrossPar},
             {"bold", obBold},           {"italic", obItalic},         {"underline", obUnderline},
             {"strikeout", obStrikeOut}, {"altfont", obAltFont},       {"highlight", obHighlight},
-            {"endatdelimiter", obEndAtDel}, {"collapsible", obCollapsible},
+            {"endatdelimiter", obEndAtDel}, {"collapsible", obCollapsible}, {"continueatescape", obContinueAtEscape},
         };
         for (const auto& [name, box] : Boxes) {
             if (what != name)
@@ -227,6 +233,8 @@ private:
                 throw ScriptError("set " + what + " takes on or off");
             if (FModel.ReadOnly() && (box == obMatchCase || box == obWholeWords))
                 throw ScriptError(what + " cannot be changed in this list");
+            if (box == obContinueAtEscape)
+                NeedEscapeControls(what);
             FModel.SetCheckBox(box, value == "on");
             return;
         }
@@ -254,6 +262,13 @@ private:
             if (it == names.end())
                 throw ScriptError("unknown pointer name '" + value + "'");
             FModel.ChooseCursor(static_cast<int>(it - names.begin()));
+            return;
+        }
+        if (what == "escape") {
+            NeedEscapeControls(what);
+            if (value != "none" && value.size() != 1)
+                throw ScriptError("set escape takes one character or none");
+            FModel.ChooseEscape(value == "none" ? 0 : static_cast<std::uint8_t>(value[0]));
             return;
         }
         if (what == "position") {

@@ -62,6 +62,7 @@ ordered_json StartStopEntryToJson(const StartStopInfo& entry)
     json["StopKey"] = CodePageText(entry.StopKey);
     AddKeyInfo(json, entry);
     json["Flags"] = int{entry.Flags};
+    json["EscapeChar"] = int{entry.EscapeChar};
     json["Scope"] = entry.Scope;
     json["Priority"] = entry.Priority;
     json["Reserved"] = entry.Reserved;

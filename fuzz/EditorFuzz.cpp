@@ -64,9 +64,13 @@ void Fill(TCustomExtHighlighter& h, const ListsRecipe& lists)
 {
     for (const KeywordRecipe& k : lists.Keywords)
         h.Keywords().AddExtKeyword(k.Key, k.Options, k.Style, k.ContextNum, k.Scope, k.Priority, 0, clNone, 255);
-    for (const PairRecipe& p : lists.Pairs)
+    // The flags byte's upper bits carry no meaning, so they choose the escape: none, or a character of the keys.
+    for (const PairRecipe& p : lists.Pairs) {
+        const unsigned escapeIndex = (p.Flags >> 4) & 7u;
+        const auto escape = static_cast<std::uint8_t>(escapeIndex == 0 ? 0 : KeyAlphabet[escapeIndex - 1]);
         h.StartStopKeys().AddExtKey(p.Start, p.Stop, p.Options, p.Style, p.ContextNum, p.Scope, p.Priority, 0, clNone,
-                                    128, p.Flags);
+                                    128, static_cast<std::uint8_t>(p.Flags & 0x0F), escape);
+    }
     if (lists.Separators)
         h.SetSeparators(" (;");
 }

@@ -15,6 +15,7 @@
 #include "highlight/ExtHilit.h"
 #include "highlight/RegExHilit.h"
 #include "highlight/StartStopPass.h"
+#include "highlight/StretchEscape.h"
 #include "highlight/WordKeywords.h"
 
 namespace Lexigraf {
@@ -119,6 +120,8 @@ bool ParagraphScan::Derive()
         e.MatchCase = (ent.Options & MatchCase) != 0;
         e.ParEnd = (ent.Flags & ParEnd) != 0;
         e.Delimiter = (ent.Flags & EndAtDelimiter) != 0;
+        e.ContinueAtEscape = (ent.Flags & ContinueAtEscape) != 0;
+        e.Escape = ent.EscapeChar;
         e.SepStartBegin = (edges & SepStartBegin) != 0;
         e.SepStartEnd = (edges & SepStartEnd) != 0;
         e.SepStopBegin = (edges & SepStopBegin) != 0;
@@ -429,10 +432,13 @@ int ParagraphScan::FindStop(int index, const unsigned char* text, int len, int o
     const unsigned char* win = text + w.Start;
     // The window as the stop key is compared with it: typed, or upper-cased.
     const auto at = [&](int p) { return e.MatchCase ? win[p] : upper[win[p]]; };
+    const StretchEscape escape(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(len)),
+                               open + e.Reach, e.Escape);
+    StretchEscape::Cursor escaped(escape, w.Start);
     int found = -1;
     if (w.Width > 0 && e.Delimiter) {
         for (int p = w.Before ? 1 : 0; p < w.Width; ++p) {
-            if (sep[at(p)]) {
+            if (sep[at(p)] && !escaped.TakenAt(w.Start + p)) {
                 found = p;
                 break;
             }
@@ -445,14 +451,15 @@ int ParagraphScan::FindStop(int index, const unsigned char* text, int len, int o
             while (k < e.StopKeyLen && at(p + k) == key[k])
                 ++k;
             if (k < e.StopKeyLen || (w.Before && !sep[at(p - 1)]) ||
-                (w.After && p + e.StopKeyLen < w.Width && !sep[at(p + e.StopKeyLen)]))
+                (w.After && p + e.StopKeyLen < w.Width && !sep[at(p + e.StopKeyLen)]) ||
+                escaped.TakenAt(w.Start + p))
                 continue;
             found = p;
             break;
         }
     }
     if (found < 0)
-        return e.ParEnd ? len : -1;
+        return e.ParEnd && !(e.ContinueAtEscape && escape.TakesParEnd()) ? len : -1;
     return std::min(w.Start + found + e.StopKeyLen, len);
 }
 

@@ -49,6 +49,8 @@ private:
         bool MatchCase = false;
         bool ParEnd = false;
         bool Delimiter = false;
+        bool ContinueAtEscape = false;
+        unsigned char Escape = 0; // the entry's EscapeChar
         bool SepStartBegin = false;
         bool SepStartEnd = false;
         bool SepStopBegin = false;

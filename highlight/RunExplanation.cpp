@@ -13,6 +13,7 @@
 #include "highlight/ExtHilit.h"
 #include "highlight/NumberHilit.h"
 #include "highlight/RegExHilit.h"
+#include "highlight/StretchEscape.h"
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 #include "platform/Messages.h"
@@ -479,6 +480,66 @@ void AddRefusals(TReriRizi& editor, const std::vector<ChainLink>& chain, RunExpl
     }
 }
 
+// The start-stop entry behind a stretch's identifier with the highlighter whose list holds it.
+std::pair<const StartStopInfo*, const ChainLink*> StretchEntry(const std::vector<ChainLink>& chain, std::int16_t id)
+{
+    const int position = StartStopIndex(id, 0);
+    for (const ChainLink& link : chain) {
+        const int index = position - link.StartStopBase;
+        if (index >= 0 && index < link.StartStop->Count())
+            return {link.StartStop->ItemPtr(index), &link};
+    }
+    return {nullptr, nullptr};
+}
+
+// Where an escape kept the stretch at `level` open from its begin up to the character: stop keys and
+// delimiters of its own text (not of stretches nested in it) that an escape took, and paragraph ends taken by
+// a ContinueAtEscape escape. Literal stops only: an expression's stops are the engine's to find.
+std::vector<TextPoint> EscapesKeepingOpen(const TReriRizi& editor, const std::vector<ChainLink>& chain,
+                                          const ExplainedLevel& level, const TextPoint& at)
+{
+    std::vector<TextPoint> escapes;
+    const auto [entry, link] = StretchEntry(chain, level.ContextId);
+    if (entry == nullptr || entry->EscapeChar == 0)
+        return escapes;
+    const auto* regex = dynamic_cast<const TRegExHighlighter*>(link->Owner);
+    const bool literalStops = regex == nullptr || !regex->RegExStartStop();
+    const bool byDelimiter = (entry->Flags & EndAtDelimiter) != 0;
+    const bool matchCase = (entry->Options & MatchCase) != 0;
+    const TUpperFunc upper = GetUpperFunc(editor.UpperCaseType());
+    for (int p = level.Begin.Par; p <= at.Par; ++p) {
+        const TParagraph& par = *editor.ItemPtr(p);
+        const std::string& text = par.Text();
+        const TDynInfoArray& runs = par.GetRuns();
+        int textStart = 0;
+        if (p == level.Begin.Par) {
+            const int first = runs.UpperBound(level.Begin.Offset);
+            textStart = level.Begin.Offset + (first > 0 ? runs.AttrAt(first - 1).StartLen : 0);
+        }
+        const StretchEscape rule(text, textStart, entry->EscapeChar);
+        const int end = p == at.Par ? at.Offset : par.ParLength();
+        std::string window = text;
+        if (!matchCase)
+            upper(window.data(), window.size());
+        for (int pos = textStart; literalStops && pos < end; ++pos) {
+            // Only the stretch's own text: a run deeper than its level belongs to a stretch nested in it.
+            const int run = runs.UpperBound(pos);
+            if (RunLevel(run > 0 ? runs.AttrAt(run - 1) : par.StartState()) != level.Level || !rule.Takes(pos))
+                continue;
+            const bool stops = byDelimiter ? link->Owner != nullptr &&
+                                                 link->Owner->IsSeparator(static_cast<unsigned char>(text[pos]))
+                                           : !entry->StopMatch.empty() &&
+                                                 window.compare(static_cast<std::size_t>(pos), entry->StopMatch.size(),
+                                                                entry->StopMatch) == 0;
+            if (stops)
+                escapes.push_back({p, pos - 1});
+        }
+        if (p < at.Par && (entry->Flags & ParEnd) != 0 && CarriesPastParEnd(*entry, rule))
+            escapes.push_back({p, par.ParLength() - 1});
+    }
+    return escapes;
+}
+
 void AddNesting(TReriRizi& editor, const std::vector<ChainLink>& chain, const RunRef& inEffect,
                 RunExplanation& explanation)
 {
@@ -491,6 +552,8 @@ void AddNesting(TReriRizi& editor, const std::vector<ChainLink>& chain, const Ru
         explained.Begin = FindBegin(editor, inEffect, level, explained.ContextId);
         explained.End = explained.Entry.Keyword ? FindEnd(editor, inEffect, level, explained.ContextId)
                                                 : explained.Begin;
+        if (!explained.Entry.Keyword && !explained.Entry.Number)
+            explained.Escapes = EscapesKeepingOpen(editor, chain, explained, explanation.At);
         explanation.Nesting.push_back(std::move(explained));
     }
 }
@@ -625,6 +688,8 @@ std::string ExplanationText(const TReriRizi& editor, const RunExplanation& ex)
             out += ", match " + PointText(level.Begin) + '-' + PointText({level.End.Par, level.End.Offset - 1});
         else
             out += ", stretch from " + PointText(level.Begin);
+        for (std::size_t i = 0; i < level.Escapes.size(); ++i)
+            out += (i == 0 ? ", kept open by the escape at " : ", ") + PointText(level.Escapes[i]);
         out += '\n';
     }
     if (!ex.Refused.empty())

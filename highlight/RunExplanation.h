@@ -35,6 +35,9 @@ struct ExplainedLevel {
     ExplainedEntry Entry;
     TextPoint Begin; // where the match or the stretch began
     TextPoint End;   // keyword matches and numbers: just past the match; stretches: unset (Begin)
+    // Stretches: the escapes that kept it open up to the character, by taking a stop key, a delimiter or a
+    // paragraph end it would have closed at.
+    std::vector<TextPoint> Escapes;
 };
 
 enum class RefusalReason {

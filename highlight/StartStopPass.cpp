@@ -409,8 +409,16 @@ void StartStopPass::SetStopWindow(const StartStopInfo& ent, int k, const DynInfo
     FStart = w.Start;
 }
 
-// Window position of the next stop at or after from; -1 when there is none.
-int StartStopPass::NextStop(const StartStopInfo& ent, int from)
+StretchEscape StartStopPass::EscapeRule(const StartStopInfo& ent, const DynInfo& cur) const noexcept
+{
+    // The stretch's own text begins where the stop search may begin: after the reach of the key that opened
+    // cur in this paragraph, or at its start.
+    return {FText, FFromNav.RunIndex() > 0 ? cur.Offset + cur.StartLen : 0, ent.EscapeChar};
+}
+
+// Window position of the next stop at or after from; -1 when there is none. escaped walks the paragraph
+// along the window.
+int StartStopPass::NextStop(const StartStopInfo& ent, int from, StretchEscape::Cursor& escaped)
 {
     // An empty window may start beyond the paragraph end (after a start key that needs a separator).
     if (FWidth == 0)
@@ -424,7 +432,7 @@ int StartStopPass::NextStop(const StartStopInfo& ent, int from)
     const char* win = WindowBytes((ent.Options & MatchCase) != 0);
     if (byDelimiter) {
         for (int p = from; p < FWidth; ++p)
-            if (IsSeparator(win[p]))
+            if (IsSeparator(win[p]) && !escaped.TakenAt(FStart + p))
                 return p;
         return -1;
     }
@@ -436,6 +444,8 @@ int StartStopPass::NextStop(const StartStopInfo& ent, int from)
         if (FBefore && !IsSeparator(win[p - 1]))
             continue;
         if (FAfter && p + stopLen < FWidth && !IsSeparator(win[p + stopLen]))
+            continue;
+        if (escaped.TakenAt(FStart + p))
             continue;
         return p;
     }
@@ -468,10 +478,12 @@ bool StartStopPass::FindStop(int k, const DynInfo& cur, int level)
     SetStopWindow(ent, k, cur);
     const int toOff = FToNav.ParOffset();
     int from = FBefore ? 1 : 0;
+    const StretchEscape escape = EscapeRule(ent, cur);
+    StretchEscape::Cursor escaped(escape, FStart + from);
     for (;;) {
-        const int stop = NextStop(ent, from);
+        const int stop = NextStop(ent, from, escaped);
         const bool atParEnd = stop < 0;
-        if (atParEnd && ((ent.Flags & ParEnd) == 0 || toOff != FLen))
+        if (atParEnd && ((ent.Flags & ParEnd) == 0 || toOff != FLen || CarriesPastParEnd(ent, escape)))
             return false;
         if (!atParEnd)
             MoveToStop(FStart + stop, KeyLength(ent.StopMatch));
@@ -627,18 +639,20 @@ bool StartStopPass::FindRegexStop(int k, const DynInfo& cur, int level, TRegExpr
     const bool byDelimiter = (ent.Flags & EndAtDelimiter) != 0;
     if (!byDelimiter)
         stopExpr.SetInputView(FText, FPar.TextSerial()); // the serial lets a match still ahead serve again
+    const StretchEscape escape = EscapeRule(ent, cur);
+    StretchEscape::Cursor escaped(escape, c);
     for (;;) {
         int stop = -1;
         int stopLen = 0;
         if (byDelimiter) {
-            while (c < FLen && !IsSeparator(FText[c]))
+            while (c < FLen && (!IsSeparator(FText[c]) || escaped.TakenAt(c)))
                 ++c;
             if (c < FLen)
                 stop = c;
         } else {
-            // A stop of no length is not taken: the search goes on one character later.
+            // A stop of no length is not taken, nor one an escape takes: the search goes on one character later.
             while (c <= FLen && stopExpr.ExecPos(c + 1)) {
-                if (stopExpr.MatchLen() > 0) {
+                if (stopExpr.MatchLen() > 0 && !escaped.TakenAt(stopExpr.MatchPos() - 1)) {
                     stop = stopExpr.MatchPos() - 1;
                     stopLen = stopExpr.MatchLen();
                     break;
@@ -647,7 +661,7 @@ bool StartStopPass::FindRegexStop(int k, const DynInfo& cur, int level, TRegExpr
             }
         }
         const bool atParEnd = stop < 0;
-        if (atParEnd && ((ent.Flags & ParEnd) == 0 || toOff != FLen))
+        if (atParEnd && ((ent.Flags & ParEnd) == 0 || toOff != FLen || CarriesPastParEnd(ent, escape)))
             return false;
         if (!atParEnd)
             MoveToStop(stop, stopLen);

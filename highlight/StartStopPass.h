@@ -11,6 +11,7 @@
 #include "editor/PlusNavigator.h"
 #include "editor/ReriRizi.h"
 #include "highlight/ExtHilit.h"
+#include "highlight/StretchEscape.h"
 #include "platform/RegExpr.h"
 
 namespace Lexigraf {
@@ -86,7 +87,9 @@ private:
 
     // --- stop search ---
     void SetStopWindow(const StartStopInfo& ent, int k, const DynInfo& cur);
-    [[nodiscard]] int NextStop(const StartStopInfo& ent, int from);
+    [[nodiscard]] int NextStop(const StartStopInfo& ent, int from, StretchEscape::Cursor& escaped);
+    // The escape rule of the stretch whose run cur is in effect at fromNav.
+    [[nodiscard]] StretchEscape EscapeRule(const StartStopInfo& ent, const DynInfo& cur) const noexcept;
     void MoveToStop(int stopOff, int stopLen);
     bool AcceptStop(int k);
     // stopLen: written into the run in effect at fromNav, how far back a re-scan must reach for the stop.

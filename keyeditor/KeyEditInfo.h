@@ -9,7 +9,8 @@ namespace Lexigraf {
 
 // The attribute head both entry kinds lead with, plus what the editor carries besides the entry's text.
 struct TKeyEditInfo : KeyInfo {
-    std::uint8_t Flags = 0; // start-stop keys only: ParEnd, EndAtDelimiter, Collapsible
+    std::uint8_t Flags = 0; // start-stop keys only: ParEnd, EndAtDelimiter, Collapsible, ContinueAtEscape
+    std::uint8_t EscapeChar = 0; // start-stop keys only; 0 for none
     std::int32_t Scope = 0;
     std::int32_t Priority = 0;
 
@@ -28,13 +29,14 @@ struct TKeyEditInfo : KeyInfo {
 
 // The working copy of an entry: its attribute head and what the record carries besides.
 [[nodiscard]] inline TKeyEditInfo KeyEditInfoOf(const KeyInfo& head, std::uint8_t flags, std::int32_t scope,
-                                                std::int32_t priority) noexcept
+                                                std::int32_t priority, std::uint8_t escapeChar = 0) noexcept
 {
     TKeyEditInfo info;
     static_cast<KeyInfo&>(info) = head;
     info.Flags = flags;
     info.Scope = scope;
     info.Priority = priority;
+    info.EscapeChar = escapeChar;
     return info;
 }
 

@@ -185,7 +185,7 @@ void TKeysEditorModel::LoadListDef(bool binary)
         for (int i = 0; i < temp->Count(); ++i) {
             const StartStopInfo& entry = *temp->ItemPtr(i);
             FModified = true;
-            AppendEntry(KeyEditInfoOf(entry, entry.Flags, entry.Scope, entry.Priority),
+            AppendEntry(KeyEditInfoOf(entry, entry.Flags, entry.Scope, entry.Priority, entry.EscapeChar),
                         TListItem{{}, entry.StartKey, entry.StopKey, false});
         }
     }

@@ -33,6 +33,7 @@ constexpr std::array<BoxBinding, OptionBoxCount> Boxes{{
     {&TKeyEditInfo::Style, Highlight, false},
     {&TKeyEditInfo::Flags, EndAtDelimiter, false},
     {&TKeyEditInfo::Flags, Collapsible, false},
+    {&TKeyEditInfo::Flags, ContinueAtEscape, false},
 }};
 
 bool BoxValue(const TKeyEditInfo& info, TOptionBox box) noexcept
@@ -78,6 +79,11 @@ bool IsNoColor(TColor color) noexcept
     return color == clDefault || color == clNone;
 }
 
+std::string EscapeText(std::uint8_t escape)
+{
+    return escape == 0 ? std::string() : std::string(1, static_cast<char>(escape));
+}
+
 // The low 16 bits read as a signed value: 70000 becomes 4464, 40000 becomes -25536.
 std::int32_t ReduceTo16Bits(std::int32_t value) noexcept
 {
@@ -110,7 +116,7 @@ TKeysEditorModel::TKeysEditorModel(const TStartStopKeyList& list, bool extended,
     };
     for (int i = 0; i < list.Count(); ++i) {
         const StartStopInfo& entry = *list.ItemPtr(i);
-        AppendEntry(KeyEditInfoOf(entry, entry.Flags, entry.Scope, entry.Priority),
+        AppendEntry(KeyEditInfoOf(entry, entry.Flags, entry.Scope, entry.Priority, entry.EscapeChar),
                     TListItem{{}, entry.StartKey, entry.StopKey, false});
     }
 }
@@ -170,7 +176,8 @@ bool TKeysEditorModel::OptionBoxVisible(TOptionBox box) const noexcept
         return FMode == TEditMode::StartStop;
     case obEndAtDel:
     case obCollapsible:
-        return FMode == TEditMode::StartStop && FExtended;
+    case obContinueAtEscape:
+        return EscapeVisible();
     default:
         return true;
     }
@@ -318,6 +325,7 @@ void TKeysEditorModel::FillAttributePart()
             FPanel.CursorIndex = static_cast<int>(it - FCursorNames.begin());
     }
     FPanel.CursorGrey = false;
+    FPanel.Escape = TEscapeBoxState{EscapeText(shown.EscapeChar), false};
 
     if (SelectedCount() > 1) {
         for (int i = FirstSelected(); i >= 0; i = NextSelected(i)) {
@@ -337,6 +345,7 @@ void TKeysEditorModel::FillAttributePart()
             FPanel.Numbers[nbScope].Grey |= other.Scope != shown.Scope;
             FPanel.Numbers[nbPriority].Grey |= other.Priority != shown.Priority;
             FPanel.CursorGrey |= other.Cursor != shown.Cursor;
+            FPanel.Escape.Grey |= other.EscapeChar != shown.EscapeChar;
             FPanel.PosGrey |= PosIndexOf(other.Options) != FPanel.PosIndex;
         }
     }
@@ -561,6 +570,15 @@ void TKeysEditorModel::ChoosePosition(int index)
     ForEachSelected([index](TKeyEditInfo& info) { SetPosIndex(info.Options, index); });
 }
 
+void TKeysEditorModel::ChooseEscape(std::uint8_t escape)
+{
+    if (FUpdatingPanel)
+        return;
+    FModified = true;
+    FPanel.Escape = TEscapeBoxState{EscapeText(escape), false};
+    ForEachSelected([escape](TKeyEditInfo& info) { info.EscapeChar = escape; });
+}
+
 // ---- Write-back
 
 void TKeysEditorModel::FillList(TKeywordList& list) const
@@ -589,6 +607,7 @@ std::vector<int> TKeysEditorModel::FillList(TStartStopKeyList& list) const
         entry.Scope = info.Scope;
         entry.Priority = info.Priority;
         entry.Flags = info.Flags;
+        entry.EscapeChar = info.EscapeChar;
         itemOfEntry.push_back(static_cast<int>(i));
     }
     return itemOfEntry;

@@ -51,6 +51,7 @@ enum TOptionBox {
     obHighlight,
     obEndAtDel,
     obCollapsible,
+    obContinueAtEscape,
     OptionBoxCount
 };
 
@@ -82,6 +83,12 @@ struct TSwatchState {
     bool Hatched = false; // the selected entries disagree; Color is the shown entry's
 };
 
+// The one-character box of the start-stop escape; an empty text means no escape.
+struct TEscapeBoxState {
+    std::string Text;
+    bool Grey = false; // the selected entries disagree; Text is the shown entry's
+};
+
 struct TNumberBoxState {
     std::string Text;
     bool Grey = false;
@@ -98,6 +105,7 @@ struct TOptionsPanel {
     std::array<TSwatchState, ColorTargetCount> Swatches{};
     std::array<bool, ColorTargetCount> ClearVisible{};
     std::array<TNumberBoxState, NumberBoxCount> Numbers{};
+    TEscapeBoxState Escape;
     int CursorIndex = -1; // into CursorNames(); -1 when the pointer has no name
     bool CursorGrey = false;
     std::int16_t LabelCursor = 0;
@@ -122,12 +130,17 @@ public:
     [[nodiscard]] std::string Caption() const;
     [[nodiscard]] std::string TitleCaption() const;   // the list group's caption
     [[nodiscard]] std::string OptionsCaption() const; // the options group's caption
-    [[nodiscard]] int ClientHeight() const noexcept { return FExtended ? 522 : 421; }
-    [[nodiscard]] int OptionsHeight() const noexcept { return FExtended ? 249 : 153; }
+    // An extended start-stop editor is one row of the escape controls taller.
+    [[nodiscard]] int ClientHeight() const noexcept { return FExtended ? 522 + EscapeRowHeight() : 421; }
+    [[nodiscard]] int OptionsHeight() const noexcept { return FExtended ? 249 + EscapeRowHeight() : 153; }
+    [[nodiscard]] int EscapeRowHeight() const noexcept { return EscapeVisible() ? 12 : 0; }
     [[nodiscard]] bool MenuVisible() const noexcept;
     [[nodiscard]] bool MenuItemVisible(TMenuItem item) const noexcept;
-    // Check boxes shown in start-stop mode only (CrossPar, EndAtDel, Collapsible; the last two need Extended).
+    // Check boxes shown in start-stop mode only (CrossPar, EndAtDel, Collapsible, ContinueAtEscape; all but
+    // the first need Extended).
     [[nodiscard]] bool OptionBoxVisible(TOptionBox box) const noexcept;
+    // The escape character's box: extended start-stop mode only.
+    [[nodiscard]] bool EscapeVisible() const noexcept { return FMode == TEditMode::StartStop && FExtended; }
 
     // ---- Working copy: FEntries[i] belongs to Items()[i] at all times
     [[nodiscard]] int Count() const noexcept { return static_cast<int>(FItems.size()); }
@@ -222,6 +235,8 @@ public:
     void ChooseCursor(int nameIndex);
     // A choice in the positional dependency group (0 none .. 3 start of paragraph).
     void ChoosePosition(int index);
+    // The escape box's new character, 0 when it was emptied: the escape of every selected entry.
+    void ChooseEscape(std::uint8_t escape);
 
     // ---- File menu (each command asks for the file through the prompts; errors are raised)
     void LoadListText();

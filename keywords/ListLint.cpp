@@ -300,6 +300,7 @@ private:
                     CheckExpression(entry.StopKey, matchCase, ListKind::StartStop, i, "stop ", true);
             } else {
                 CheckStartStopEnds(entry, i);
+                CheckEscape(entry, i, forms);
                 if (!successor[i])
                     CheckStartShadowed(list, i, forms);
             }
@@ -319,6 +320,24 @@ private:
             Add(LintSeverity::Warning, ListKind::StartStop, index, "never-ends",
                 "never ends: no stop key, and neither ParEnd nor EndAtDelimiter, so its stretch runs to the end "
                 "of the text");
+    }
+
+    // An escape that begins the stop key is itself the stop wherever nothing escapes it, and so never escapes
+    // the stop key; the flag that continues at an escape needs an escape, and a stretch that ends at the
+    // paragraph end.
+    void CheckEscape(const StartStopInfo& entry, int index, const CaseForms& forms)
+    {
+        if (entry.EscapeChar != 0 && !entry.StopMatch.empty()) {
+            // The stop key is compared in its match form, the escape as typed.
+            const std::string escape(1, static_cast<char>(entry.EscapeChar));
+            if (((entry.Options & MatchCase) != 0 ? escape : forms.Upper(escape)).front() == entry.StopMatch.front())
+                Add(LintSeverity::Warning, ListKind::StartStop, index, "escape-begins-stop",
+                    "escape begins the stop key: an escape nothing escapes is itself the stop, so it never escapes "
+                    "the stop key");
+        }
+        if ((entry.Flags & ContinueAtEscape) != 0 && (entry.EscapeChar == 0 || (entry.Flags & ParEnd) == 0))
+            Add(LintSeverity::Warning, ListKind::StartStop, index, "continue-without-effect",
+                "ContinueAtEscape has no effect: it needs an escape character and ParEnd");
     }
 
     // The entries reached through an earlier entry's stop: the first later entry with the same start key

@@ -175,6 +175,48 @@ TEST_F(KeysEditorDialogTest, MixedSelectionShowsAfterTheNextPaint)
           });
 }
 
+TEST_F(KeysEditorDialogTest, EscapeControlsSetTheEntriesAndShowMixedStates)
+{
+    Drive([this] { FForm.Button3->click(); },
+          [&](TDlgExtKeysEditor& dialog) {
+              QCheckBox* continues = dialog.CheckBoxes[obContinueAtEscape];
+              QLineEdit* escape = dialog.EdEscape;
+              ASSERT_TRUE(continues->isVisibleTo(&dialog));
+              ASSERT_TRUE(escape->isVisibleTo(&dialog));
+              EXPECT_EQ(continues->text(), QStringLiteral("Continue at escape"));
+              EXPECT_EQ(dialog.LblEscape->text().remove(QLatin1Char('&')), QStringLiteral("Escape character"));
+              // They take room no other control of the panel has.
+              for (QWidget* added : std::initializer_list<QWidget*>{continues, escape, dialog.LblEscape})
+                  for (QWidget* other : dialog.panExtended->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                      if (other != added && other->isVisibleTo(&dialog))
+                          EXPECT_FALSE(added->geometry().intersects(other->geometry()))
+                              << added->objectName().toStdString() << " over " << other->objectName().toStdString();
+
+              Select(dialog, {QStringLiteral("Test1")}, 1);
+              EXPECT_EQ(escape->text(), QString());
+              TypeInto(escape, QStringLiteral("\\"));
+              QTest::keyClicks(escape, QStringLiteral("^")); // typed into the full box: takes the place
+              EXPECT_EQ(escape->text(), QStringLiteral("^"));
+              continues->click();
+
+              // ";" has neither; the shown entry is the focused "Test1".
+              Select(dialog, {QStringLiteral(";"), QStringLiteral("Test1")}, 1);
+              EXPECT_EQ(continues->checkState(), Qt::PartiallyChecked);
+              EXPECT_EQ(escape->text(), QStringLiteral("^"));
+              EXPECT_EQ(escape->palette().color(QPalette::Text), QColor(128, 128, 128));
+              Select(dialog, {QStringLiteral("Test1"), QStringLiteral(";")}, 1);
+              EXPECT_EQ(escape->text(), QString());
+              EXPECT_EQ(escape->placeholderText(), QStringLiteral("mixed"));
+              dialog.OKBtn->click();
+              return dialog.result();
+          });
+    const StartStopInfo& pair = *FForm.StartStopKeys().ItemPtr(5);
+    ASSERT_EQ(pair.StartKey, "Test1");
+    EXPECT_EQ(pair.EscapeChar, '^');
+    EXPECT_EQ(pair.Flags, ContinueAtEscape);
+    EXPECT_EQ(FForm.StartStopKeys().ItemPtr(0)->EscapeChar, 0);
+}
+
 TEST_F(KeysEditorDialogTest, PreviewColoursTheWorkingCopyBeforeOk)
 {
     const QColor red(255, 0, 0);

@@ -202,6 +202,36 @@ TEST(CliEdit, StartStopInIniKeepsTheOtherSection)
     EXPECT_EQ(keys[2]["ContextNum"], 1);
 }
 
+TEST(CliEdit, EscapeAndContinueAtEscape)
+{
+    TempDir dir;
+    WriteDefaultLists(dir);
+    const std::string list = dir.File("startstop.kbn");
+    WriteBytes(dir.File("script"), "select 1\n"
+                                   "set escape \\\n"
+                                   "set continueatescape on\n"
+                                   "select 2-3\n"
+                                   "set escape \"^\"\n"
+                                   "select 3\n"
+                                   "set escape none\n"
+                                   "ok\n");
+    const CliRun run = RunCommand({"edit", list, dir.File("script")});
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    const ordered_json keys = Dump({list})["startstop"]["Entries"];
+    ASSERT_EQ(keys.size(), 6u);
+    EXPECT_EQ(keys[0]["EscapeChar"], '\\');
+    EXPECT_EQ(keys[0]["Flags"], ParEnd | ContinueAtEscape);
+    EXPECT_EQ(keys[1]["EscapeChar"], '^');
+    EXPECT_EQ(keys[1]["Flags"], ParEnd | EndAtDelimiter);
+    EXPECT_EQ(keys[2]["EscapeChar"], 0);
+    EXPECT_EQ(keys[5]["EscapeChar"], 0);
+
+    WriteBytes(dir.File("bad"), "select 1\nset escape ab\nok\n");
+    const CliRun bad = RunCommand({"edit", list, dir.File("bad")});
+    EXPECT_EQ(bad.Exit, 1);
+    EXPECT_NE(bad.Err.find("bad:2: set escape takes one character or none"), std::string::npos) << bad.Err;
+}
+
 TEST(CliEdit, BadLinesNameTheirLineAndWriteNothing)
 {
     TempDir dir;
@@ -222,6 +252,8 @@ TEST(CliEdit, BadLinesNameTheirLineAndWriteNothing)
         {"select 1\ndelete\nload kbn missing.kbn\nok\n", "script:3: Cannot open file"},
         {"insert \"open\nok\n", "script:1: unterminated quoted text"},
         {"select 1\nset bold on\nok\ndelete\n", "script:4: nothing may follow ok"},
+        {"select 1\nset escape \\\nok\n", "script:2: escape belongs to start-stop keys"},
+        {"select 1\nset continueatescape on\nok\n", "script:2: continueatescape belongs to start-stop keys"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Script);

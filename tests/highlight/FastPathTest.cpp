@@ -258,6 +258,12 @@ void FillStretchLists(TCustomExtHighlighter& h, std::uint64_t seed)
             key.Scope = 1;
         if (rng() % 6 == 0)
             key.Priority = static_cast<std::int16_t>(1 + rng() % 2);
+        // An escape from the text's bytes, now and then carrying a stretch past its paragraph end.
+        if (const std::uint64_t escape = rng() % 8; escape < 4) {
+            key.Escape = static_cast<unsigned char>("a';("[escape]);
+            if (rng() % 2 == 0)
+                key.Flags = static_cast<std::uint8_t>(key.Flags | ContinueAtEscape);
+        }
         AddKeys(h, {key});
     }
     for (int i = 0; i < 6; ++i) {

@@ -25,13 +25,14 @@ struct Key {
     std::int16_t Cursor = 0;
     TColor Background = clNone;
     TColor Foreground = clNone;
+    unsigned char Escape = 0;
 };
 
 inline void AddKeys(TExtStartStopList& list, const std::vector<Key>& keys)
 {
     for (const Key& k : keys)
         list.AddExtKey(k.Start, k.Stop, k.Options, k.Style, k.ContextNum, k.Scope, k.Priority, k.Cursor, k.Background,
-                       k.Foreground, k.Flags);
+                       k.Foreground, k.Flags, k.Escape);
 }
 
 // A list without scope and priority (the editor's own) takes the other fields and ParEnd of the flags.

@@ -152,6 +152,44 @@ TEST(PartialRescan, ScansTheStretchTheListsAllowOrTheWholeParagraph)
     }
 }
 
+// Escapes in a long paragraph: an edit that adds or removes one changes the start-stop runs and scans the
+// paragraph whole; typing inside the stretch after an escape scans a stretch; every time as a fresh scan.
+TEST(PartialRescan, EscapeEditsKeepTheRunsOfAFreshScan)
+{
+    const auto setup = [](Fixture& f) {
+        AddKeys(f.Main, {{.Start = "\"", .Stop = "\"", .Foreground = 9, .Escape = '\\'},
+                         {.Start = "#", .Flags = ParEnd | ContinueAtEscape, .Foreground = 10, .Escape = '\\'}});
+    };
+    const std::string text = Lines(5) + "\"a \\\" b\" " + Lines(5) + "# x";
+    const std::int64_t quote = static_cast<std::int64_t>(Lines(5).size());
+    const std::int64_t end = static_cast<std::int64_t>(text.size());
+    const struct {
+        const char* Name;
+        TextEdit Edit;
+        bool Whole;
+    } rows[] = {
+        {"an escape before the closing quote", {quote + 7, 0, "\\"}, true},
+        {"the escape of the inner quote removed", {quote + 3, 1, {}}, true},
+        {"typing after the escaped quote", {quote + 5, 0, "q"}, false},
+        {"an escape at the paragraph end", {end, 0, "\\"}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Fixture fixture;
+        setup(fixture);
+        fixture.Editor.SetText(text + "\nnext");
+        fixture.Editor.ScanAll();
+        EditTakeBackAndEditAgain(fixture, row.Edit);
+        ASSERT_FALSE(fixture.Main.Whole.empty());
+        EXPECT_EQ(fixture.Main.Whole.front(), row.Whole);
+        Fixture fresh;
+        setup(fresh);
+        fresh.Editor.SetText(fixture.Editor.Text());
+        const auto difference = FirstRunDifference(fixture.Editor, fresh.Editor);
+        EXPECT_FALSE(difference) << *difference;
+    }
+}
+
 // A paragraph that begins or ends inside a stretch crossing paragraph ends is read and written by its
 // neighbours' scans: it is scanned whole, and the stretch's other paragraphs as before.
 TEST(PartialRescan, ParagraphsInsideAStretchAcrossLinesAreScannedWhole)

@@ -68,10 +68,17 @@ void FillLists(TCustomExtHighlighter& h, std::uint64_t seed)
     if (words)
         AddWords(h, {{.Text = ";", .Priority = 1, .Style = fsItalic, .Foreground = 128}});
     const int pairs = 1 + static_cast<int>(rng() % 6);
+    // Escapes come from a generator of their own, so the lists drawn without them stay as they were.
+    std::mt19937_64 escapes(seed ^ 0x5eed);
     for (int i = 0; i < pairs; ++i) {
         const std::string start = RandomKey(rng, 2);
         const std::string stop = rng() % 4 == 0 ? std::string() : (rng() % 3 == 0 ? start : RandomKey(rng, 2));
-        const auto flags = static_cast<std::uint8_t>(rng() % 8);
+        auto flags = static_cast<std::uint8_t>(rng() % 8);
+        unsigned char escape = 0;
+        if (escapes() % 2 == 0) {
+            escape = static_cast<unsigned char>(KeyAlphabet[escapes() % (sizeof(KeyAlphabet) - 1)]);
+            flags = static_cast<std::uint8_t>(flags | (escapes() % 2 == 0 ? ContinueAtEscape : 0));
+        }
         AddKeys(h, {{.Start = start,
                      .Stop = stop,
                      .Flags = static_cast<std::uint8_t>(flags),
@@ -80,7 +87,8 @@ void FillLists(TCustomExtHighlighter& h, std::uint64_t seed)
                      .Priority = static_cast<std::int16_t>(Pick(rng, {0, 1, 5, 0x7FFF})),
                      .ContextNum = static_cast<std::int16_t>(Pick(rng, {1, 1, 2})),
                      .Style = fsItalic,
-                     .Foreground = 128}});
+                     .Foreground = 128,
+                     .Escape = escape}});
     }
     if (rng() % 2 == 0)
         h.SetSeparators(" (;");

@@ -233,6 +233,27 @@ TEST(RegExStartStop, StretchesAndTheirEnds)
     });
 }
 
+// Expression stop keys follow the escape rule: no stop begins at a character an escape takes.
+TEST(RegExStartStop, EscapesTakeTheStopsOfExpressions)
+{
+    CheckRows(std::vector<KeyRow>{
+        {"an escaped stop", {{.Start = "\"", .Stop = "\"+", .Escape = '\\'}}, R"(x "a \" b" y)", {"2:[s0] 10:-"}},
+        {"an escaped escape", {{.Start = "\"", .Stop = "\"", .Escape = '\\'}}, R"("a \\" b)", {"0:[s0] 6:-"}},
+        {"an escaped delimiter",
+         {{.Start = "\\$", .Flags = EndAtDelimiter | ParEnd, .Escape = '\\'}},
+         "a $n\\,m,b",
+         {"2:[s0] 7:-"}},
+        {"continue at escape",
+         {{.Start = "//", .Stop = "$", .Flags = ParEnd | ContinueAtEscape, .Escape = '\\'}},
+         "a//b\\\nc\nd",
+         {"1:[s0]", "(s0) 1:-", ""}},
+        {"a match may begin at the escape itself",
+         {{.Start = "<", .Stop = "\\\\?>", .Escape = '\\'}},
+         R"(<a\>b)",
+         {"0:[s0] 4:-"}},
+    });
+}
+
 // Each step searches the start expressions on the rest of the paragraph from where it stands, so a key
 // that looks behind its start, or at where the input begins, may match at a step's offset though it did not
 // from an earlier one. Stretch s0 ends after "b", and the next step begins at the "x" behind it.

@@ -184,6 +184,41 @@ TEST(RunExplanation, SiblingStretchesOfOneEntryBeginApart)
     EXPECT_EQ(ex.Nesting[0].Begin, (TextPoint{0, 4}));
 }
 
+TEST(RunExplanation, EscapesThatKeptAStretchOpen)
+{
+    struct Row {
+        const char* name;
+        const char* ini;
+        const char* text;
+        TextPoint at;
+        std::vector<TextPoint> escapes;
+    };
+    const Row rows[] = {
+        {"an escaped quote", "[Sections]\n\"|\"=0,0,1,0,-1,255,0,0,0,92,\n", R"(x "a \" b\" c")", {0, 12},
+         {{0, 5}, {0, 9}}},
+        {"an escaped escape takes nothing", "[Sections]\n\"|\"=0,0,1,0,-1,255,0,0,0,92,\n", R"("a \\ b")", {0, 6}, {}},
+        {"an escaped delimiter", "[Sections]\n$|=0,0,1,0,-1,255,3,0,0,92,\n", R"($a\ b)", {0, 4}, {{0, 2}}},
+        {"paragraph ends taken", "[Sections]\n#|=0,0,1,0,-1,255,9,0,0,92,\n", "a # b\\\nc\\\nd", {2, 0},
+         {{0, 5}, {1, 1}}},
+        {"quotes of a nested stretch are its own", "[Sections]\n(|)=0,0,1,0,-1,255,0,0,0,92,\n\"|\"=0,0,1,0,-1,255,0,1,0,\n",
+         R"x((a "\)" b)x", {0, 8}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MainChain chain;
+        LoadIni(chain.ExtHighlighter1, row.ini);
+        chain.ReriRizi1.SetText(row.text);
+        const RunExplanation ex = ExplainCharacter(chain.ReriRizi1, row.at.Par, row.at.Offset);
+        ASSERT_FALSE(ex.Nesting.empty());
+        EXPECT_EQ(ex.Nesting[0].Escapes, row.escapes);
+    }
+    MainChain chain;
+    LoadIni(chain.ExtHighlighter1, rows[0].ini);
+    chain.ReriRizi1.SetText(rows[0].text);
+    const std::string text = ExplanationText(chain.ReriRizi1, ExplainCharacter(chain.ReriRizi1, 0, 12));
+    EXPECT_NE(text.find("stretch from 1:3, kept open by the escape at 1:6, 1:10\n"), std::string::npos) << text;
+}
+
 TEST(RunExplanation, NumbersAndPlainText)
 {
     MainChain chain;

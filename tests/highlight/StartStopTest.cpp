@@ -4,6 +4,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/PlusNavigator.h"
@@ -87,6 +88,123 @@ TEST(StartStopScan, StretchesAndTheirEnds)
         {"equal quote keys close instead of nesting", {Quote}, "a 'b' 'c' d", {"2:[s0] 5:- 6:[s0] 9:-"}},
         {"an open quote carries on", {Quote}, "'a\nb' c", {"0:[s0]", "(s0) 2:-"}},
     });
+}
+
+// Escapes: the one-pass paragraph scan and the general path give the same runs.
+TEST(StartStopScan, StretchesWithEscapes)
+{
+    const Key string{.Start = "\"", .Stop = "\"", .Escape = '\\'};
+    const Key lineComment{.Start = "//", .Flags = ParEnd, .Escape = '\\'};
+    const Key continued{.Start = "//", .Flags = ParEnd | ContinueAtEscape, .Escape = '\\'};
+    const std::vector<ScanRow> rows = {
+        {"escaped stop key", {string}, R"(x "a \" b" y)", {"2:[s0] 10:-"}},
+        {"escaped escape", {string}, R"("a \\" b)", {"0:[s0] 6:-"}},
+        {"three escapes take the quote", {string}, R"("\\\"" b)", {"0:[s0] 6:-"}},
+        {"escape right after the start key", {string}, R"("\"x")", {"0:[s0] 5:-"}},
+        {"escape at the paragraph end without the flag escapes nothing",
+         {lineComment},
+         "a // b \\\nc",
+         {"2:[s0] 8:-", ""}},
+        {"escape at the paragraph end with the flag carries on",
+         {continued},
+         "a // b \\\nc\nd",
+         {"2:[s0]", "(s0) 1:-", ""}},
+        {"carried on twice", {continued}, "// a\\\nb\\\nc", {"0:[s0]", "(s0)", "(s0) 1:-"}},
+        {"an escaped escape at the paragraph end carries nothing", {continued}, "// b \\\\\nc", {"0:[s0] 7:-", ""}},
+        {"an escape ending the start key takes nothing", {{.Start = "//\\", .Flags = ParEnd | ContinueAtEscape, .Escape = '\\'}},
+         "a //\\\nb",
+         {"2:[s0] 5:-", ""}},
+        {"a crossing stretch's escape does not reach into the next paragraph",
+         {{.Start = "'", .Stop = "'", .Escape = '\\'}},
+         "'a\\\n'b",
+         {"0:[s0]", "(s0) 1:-"}},
+        {"escape right before a delimiter",
+         {{.Start = "$", .Flags = EndAtDelimiter | ParEnd, .Escape = '\\'}},
+         "$a\\ b c",
+         {"0:[s0] 5:-"}},
+        {"escaped escape before a delimiter",
+         {{.Start = "$", .Flags = EndAtDelimiter | ParEnd, .Escape = '\\'}},
+         "$a\\\\ b",
+         {"0:[s0] 4:-"}},
+        {"nested entries each with their own escape",
+         {{.Start = "(", .Stop = ")", .Escape = '^'}, {.Start = "\"", .Stop = "\"", .Scope = 1, .Escape = '\\'}},
+         R"((a ^) "b \" ^" \) d)",
+         {"0:[s0] 6:[s0 s1] 14:[s0] 17:-"}},
+        {"a multi-byte stop key whose first byte is escaped",
+         {{.Start = "/*", .Stop = "*/", .Escape = '\\'}},
+         R"(/* a \*/ b */)",
+         {"0:[s0] 13:-"}},
+        {"the character after the taken one may begin the stop key",
+         {{.Start = "/*", .Stop = "*/", .Escape = '\\'}},
+         R"(/* \**/ b)",
+         {"0:[s0] 7:-"}},
+        {"an escape that begins the stop key ends the stretch",
+         {{.Start = "<", .Stop = "\\>", .Escape = '\\'}},
+         R"(<a\>b\\>)",
+         {"0:[s0] 4:-"}},
+    };
+    for (bool fast : {true, false}) {
+        SCOPED_TRACE(fast ? "fast paths" : "general path");
+        for (const ScanRow& row : rows) {
+            SCOPED_TRACE(row.Name);
+            Scene scene(row.Keys);
+            scene.Highlighter.SetFastPaths(fast);
+            EXPECT_EQ(scene.Scan(row.Text), row.Pars);
+        }
+    }
+}
+
+// Adding or removing an escape inside a long stretch, or at the end of a paragraph, leaves the runs of a
+// fresh scan.
+TEST(StartStopScan, EditsOfEscapesEqualAFreshScan)
+{
+    const std::vector<Key> keys = {{.Start = "\"", .Stop = "\"", .Escape = '\\'},
+                                   {.Start = "//", .Flags = ParEnd | ContinueAtEscape, .Escape = '\\'},
+                                   {.Start = "(", .Stop = ")", .Escape = '^'},
+                                   {.Start = "'", .Stop = "'", .Scope = 1, .Escape = '\\'}};
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "w \"" + std::string(200, 'a') + "\" (b 'c' d) // e\n";
+    const std::int64_t line = static_cast<std::int64_t>(text.find('\n')) + 1;
+    struct Step {
+        int Par;
+        const char* Needle; // the edit inserts before it
+        const char* Insert;
+        bool ReachesOn;     // the runs of later paragraphs change
+    };
+    const Step steps[] = {
+        {0, "\" (", "\\", true},     // the closing quote is taken: the string runs on
+        {0, "aaaa\"", "\\\"", false}, // an escaped quote inside the string
+        {0, "\n", "\\", true},       // the comment carries into the next line
+        {0, "\n", "\\\\", false},    // an escaped escape carries nothing
+        {0, ") //", "^", true},      // the parenthesis runs on
+        {0, "' d", "\\", true},      // the nested quote's stop is taken
+        {20, "\" (", "\\", true},    // a string in the middle of the text
+    };
+    Scene scene(keys);
+    scene.Editor.SetText(text);
+    const std::vector<std::string> original = Dump(scene.Editor);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.Insert);
+        SCOPED_TRACE(step.Par);
+        const std::int64_t position = step.Par * line + static_cast<std::int64_t>(text.find(step.Needle));
+        const std::int64_t length = static_cast<std::int64_t>(std::string_view(step.Insert).size());
+        // The edit, then its undo.
+        for (const TextEdit& edit : {TextEdit{position, 0, step.Insert}, TextEdit{position, length, ""}}) {
+            scene.Editor.ApplyEdit(edit);
+            Scene fresh(keys);
+            fresh.Highlighter.SetFastPaths(false);
+            fresh.Editor.SetText(scene.Editor.Text());
+            const auto difference = FirstRunDifference(scene.Editor, fresh.Editor);
+            ASSERT_FALSE(difference) << *difference;
+            if (edit.DeleteLength == 0) {
+                const std::vector<std::string> now = Dump(scene.Editor);
+                EXPECT_EQ(now[static_cast<std::size_t>(step.Par + 1)] != original[static_cast<std::size_t>(step.Par + 1)],
+                          step.ReachesOn);
+            }
+        }
+        EXPECT_EQ(Dump(scene.Editor), original);
+    }
 }
 
 TEST(StartStopScan, WholeWordKeys)

@@ -74,7 +74,7 @@ TEST(KeysEditorOpening, WindowFollowsModeExtendedAndEditable)
         {"keywords extended", false, true, true, "Extended Keywords editor", 522, 249, true, true, false, false},
         {"keywords plain", false, false, true, "Keywords editor", 421, 153, true, true, false, false},
         {"keywords read-only", false, true, false, "Extended Keywords editor", 522, 249, false, true, false, false},
-        {"start-stop extended", true, true, true, "Extended Start-Stop keys Editor", 522, 249, true, true, true, true},
+        {"start-stop extended", true, true, true, "Extended Start-Stop keys Editor", 534, 261, true, true, true, true},
         {"start-stop plain", true, false, true, "Start-Stop keys Editor", 421, 153, false, false, true, false},
     };
     for (const Row& row : rows) {
@@ -91,6 +91,9 @@ TEST(KeysEditorOpening, WindowFollowsModeExtendedAndEditable)
         EXPECT_EQ(model.MenuItemVisible(miSaveListDefText), row.SaveItems);
         EXPECT_EQ(model.OptionBoxVisible(obCrossPar), row.CrossPar);
         EXPECT_EQ(model.OptionBoxVisible(obEndAtDel), row.EndAtDel);
+        // The escape controls are shown where End at delimiter is.
+        EXPECT_EQ(model.OptionBoxVisible(obContinueAtEscape), row.EndAtDel);
+        EXPECT_EQ(model.EscapeVisible(), row.EndAtDel);
         EXPECT_EQ(model.ReportStyle(), row.StartStop);
         EXPECT_EQ(model.TitleCaption(), row.StartStop ? "" : "Keywords");
         EXPECT_EQ(model.OptionsCaption(),

@@ -23,6 +23,7 @@ struct Entry {
     TColor Background = -1;
     TColor Foreground = -1;
     std::uint8_t Flags = 0;
+    std::uint8_t Escape = 0;
 };
 
 // A start-stop session over the entries, all of them selected, the last one focused, panel refreshed.
@@ -32,7 +33,7 @@ public:
     {
         for (const Entry& e : entries)
             FList.AddExtKey("<", ">", e.Options, e.Style, e.Context, 0, 0, e.Cursor, e.Background, e.Foreground,
-                            e.Flags);
+                            e.Flags, e.Escape);
         FModel = std::make_unique<TKeysEditorModel>(FList, true, Prompts);
         FModel->SetAllSelected(true);
         FModel->SetFocused(FModel->Count() - 1);
@@ -66,6 +67,9 @@ TEST(OptionsPanel, CheckBoxesShowAgreementAndMixedState)
         {"one ends at the paragraph end", {{.Flags = ParEnd}}, obCrossPar, TCheckState::Unchecked},
         {"crossing and not", {{.Flags = ParEnd}, {}}, obCrossPar, TCheckState::Grayed},
         {"collapsible differs", {{.Flags = Collapsible}, {}}, obCollapsible, TCheckState::Grayed},
+        {"both continue at escape", {{.Flags = ContinueAtEscape}, {.Flags = ContinueAtEscape | ParEnd}},
+         obContinueAtEscape, TCheckState::Checked},
+        {"continue at escape differs", {{.Flags = ContinueAtEscape}, {}}, obContinueAtEscape, TCheckState::Grayed},
         {"highlight agreed", {{.Style = Highlight}, {.Style = Highlight}}, obHighlight, TCheckState::Checked},
         {"match case differs", {{}, {.Options = MatchCase}, {}}, obMatchCase, TCheckState::Grayed},
     };
@@ -97,6 +101,61 @@ TEST(OptionsPanel, ClickWritesOnlyBoxesThatAreNotMixed)
     EXPECT_EQ(panel.Record(0).Flags, Collapsible | ParEnd);
 }
 
+TEST(OptionsPanel, ContinueAtEscapeIsWrittenLikeTheOtherRangeFlags)
+{
+    Panel panel({{.Flags = ContinueAtEscape | Collapsible}, {.Flags = ParEnd}});
+    ASSERT_EQ(panel->Panel().Checks[obContinueAtEscape], TCheckState::Grayed);
+    panel->ClickCheckBox(obBold);
+    EXPECT_EQ(panel.Record(0).Flags, ContinueAtEscape | Collapsible) << "a mixed box leaves each entry's bit";
+    EXPECT_EQ(panel.Record(1).Flags, ParEnd);
+    panel->ClickCheckBox(obContinueAtEscape);
+    EXPECT_EQ(panel.Record(1).Flags, ParEnd | ContinueAtEscape);
+    panel->ClickCheckBox(obContinueAtEscape);
+    EXPECT_EQ(panel.Record(0).Flags, Collapsible);
+    EXPECT_EQ(panel.Record(1).Flags, ParEnd);
+}
+
+TEST(OptionsPanel, EscapeBoxShowsTheCharacterGreyWhenMixedAndSetsEverySelectedEntry)
+{
+    struct Row {
+        const char* Name;
+        std::vector<Entry> Entries; // the last one is shown
+        const char* Text;
+        bool Grey;
+    };
+    const Row rows[] = {
+        {"one entry with an escape", {{.Escape = '\\'}}, "\\", false},
+        {"one entry without", {{}}, "", false},
+        {"agreed", {{.Escape = '^'}, {.Escape = '^'}}, "^", false},
+        {"shown entry has one, another none", {{}, {.Escape = '\\'}}, "\\", true},
+        {"shown entry has none, another one", {{.Escape = '\\'}, {}}, "", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Panel panel(row.Entries);
+        EXPECT_EQ(panel->Panel().Escape.Text, row.Text);
+        EXPECT_EQ(panel->Panel().Escape.Grey, row.Grey);
+    }
+
+    Panel panel({{.Escape = '\\'}, {}, {.Escape = '^'}});
+    panel->SetSelected(2, false);
+    panel->ChooseEscape('`');
+    EXPECT_TRUE(panel->Modified());
+    EXPECT_EQ(panel->Panel().Escape.Text, "`");
+    EXPECT_FALSE(panel->Panel().Escape.Grey);
+    EXPECT_EQ(panel.Record(0).EscapeChar, '`');
+    EXPECT_EQ(panel.Record(1).EscapeChar, '`');
+    EXPECT_EQ(panel.Record(2).EscapeChar, '^') << "not selected";
+    panel->ChooseEscape(0);
+    EXPECT_EQ(panel->Panel().Escape.Text, "");
+    EXPECT_EQ(panel.Record(0).EscapeChar, 0);
+
+    TExtStartStopList written;
+    ASSERT_TRUE(panel->WriteBack(written));
+    EXPECT_EQ(written.ItemPtr(0)->EscapeChar, 0);
+    EXPECT_EQ(written.ItemPtr(2)->EscapeChar, '^');
+}
+
 TEST(OptionsPanel, FillingThePanelFiresNoWrite)
 {
     Panel panel({{.Style = fsBold}, {}});
@@ -105,11 +164,13 @@ TEST(OptionsPanel, FillingThePanelFiresNoWrite)
         panel->SetCheckBox(obBold, true);
         panel->ChoosePosition(2);
         panel->ChooseCursor(3);
+        panel->ChooseEscape('\\');
     }
     EXPECT_FALSE(panel->Modified());
     EXPECT_EQ(panel.Record(1).Style, 0);
     EXPECT_EQ(panel.Record(1).Options, 0);
     EXPECT_EQ(panel.Record(1).Cursor, 0);
+    EXPECT_EQ(panel.Record(1).EscapeChar, 0);
 }
 
 TEST(OptionsPanel, KeywordClicksKeepTheEmptyFlags)

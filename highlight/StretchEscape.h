@@ -1,0 +1,76 @@
+// StretchEscape.h - the escape rule of start-stop stretches, which every stop search follows.
+#pragma once
+
+#include <string_view>
+
+#include "keywords/StartStopKeyList.h"
+
+namespace Lexigraf {
+
+// Inside a stretch of an entry with an EscapeChar, an escape takes the next character with it: that
+// character can neither begin the stop key nor be the delimiter. Escapes count from where the stretch's own
+// text begins in its paragraph (after the start key's reach, after a stretch nested in it, or at the paragraph
+// start) and never across a paragraph end; so a character is taken exactly when an odd number of escapes
+// stand right before it within that text. An escape as the last character takes the paragraph end, which
+// means nothing unless the entry has ParEnd and ContinueAtEscape: then the stretch carries on into the next
+// paragraph instead of closing there.
+//
+// Offsets are bytes of the paragraph as typed, whatever MatchCase says; the paragraph end is offset size().
+class StretchEscape {
+public:
+    // textStart: where the stretch's own text begins in text (clamped to the paragraph).
+    StretchEscape(std::string_view text, int textStart, unsigned char escape) noexcept
+        : FText(text), FTextStart(textStart < static_cast<int>(text.size()) ? textStart : static_cast<int>(text.size())),
+          FEscape(escape)
+    {
+    }
+
+    [[nodiscard]] bool Active() const noexcept { return FEscape != 0; }
+    [[nodiscard]] bool TakesParEnd() const noexcept { return Takes(static_cast<int>(FText.size())); }
+
+    // Whether an escape takes the character at pos (pos == size(): the paragraph end).
+    [[nodiscard]] bool Takes(int pos) const noexcept
+    {
+        if (FEscape == 0)
+            return false;
+        bool taken = false;
+        for (int q = pos - 1; q >= FTextStart && static_cast<unsigned char>(FText[static_cast<std::size_t>(q)]) == FEscape;
+             --q)
+            taken = !taken;
+        return taken;
+    }
+
+    // Asks Takes for positions that never go back, in time linear in the text walked over.
+    class Cursor {
+    public:
+        Cursor(const StretchEscape& rule, int pos) noexcept : FRule(rule), FPos(pos), FTaken(rule.Takes(pos)) {}
+        [[nodiscard]] bool TakenAt(int pos) noexcept
+        {
+            if (FRule.FEscape == 0)
+                return false;
+            for (; FPos < pos; ++FPos)
+                FTaken = !FTaken && FPos >= FRule.FTextStart &&
+                         static_cast<unsigned char>(FRule.FText[static_cast<std::size_t>(FPos)]) == FRule.FEscape;
+            return FTaken;
+        }
+
+    private:
+        const StretchEscape& FRule;
+        int FPos;
+        bool FTaken;
+    };
+
+private:
+    std::string_view FText;
+    int FTextStart;
+    unsigned char FEscape;
+};
+
+// Whether a stretch of ent that reached the end of its paragraph, where ParEnd would close it, carries on
+// into the next paragraph instead: ContinueAtEscape, and an escape takes the paragraph end.
+[[nodiscard]] inline bool CarriesPastParEnd(const StartStopInfo& ent, const StretchEscape& rule) noexcept
+{
+    return (ent.Flags & ContinueAtEscape) != 0 && rule.TakesParEnd();
+}
+
+} // namespace Lexigraf
