@@ -453,7 +453,7 @@ void TDlgExtKeysEditor::BuildOptions()
         {obEndAtDel, "cbEndAtDel", "End at delimiter", QRect(306, 40, 145, 20), true},
         {obCollapsible, "cbCollapsible", "Collapsible", QRect(306, 64, 145, 20), true},
         // Below the designed controls, in the row the extended start-stop editor adds.
-        {obContinueAtEscape, "cbContinueAtEscape", "Continue at escape", QRect(306, 88, 145, 20), true},
+        {obContinueAtEscape, "cbContinueAtEscape", "Continue at escape", QRect(10, 100, 180, 20), true},
     };
     panExtended = new QWidget(gbOptions);
     panExtended->setObjectName(QStringLiteral("panExtended"));
@@ -518,13 +518,13 @@ void TDlgExtKeysEditor::BuildOptions()
         edit->installEventFilter(this);
     }
 
-    // Right of the priority, where the designed panel has room; the box takes one character.
+    // In the added row, beside Continue at escape; the box takes one character.
     LblEscape = new QLabel(QStringLiteral("Escape charac&ter"), panExtended);
     LblEscape->setObjectName(QStringLiteral("LblEscape"));
-    LblEscape->setGeometry(290, 8, 106, 20);
+    LblEscape->setGeometry(200, 100, 128, 20);
     EdEscape = new QLineEdit(panExtended);
     EdEscape->setObjectName(QStringLiteral("EdEscape"));
-    EdEscape->setGeometry(398, 6, 50, 22);
+    EdEscape->setGeometry(330, 98, 60, 22);
     EdEscape->setMaxLength(2);
     LblEscape->setBuddy(EdEscape);
     connect(EdEscape, &QLineEdit::textEdited, this, [this](const QString& text) {

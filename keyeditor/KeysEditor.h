@@ -133,7 +133,7 @@ public:
     // An extended start-stop editor is one row of the escape controls taller.
     [[nodiscard]] int ClientHeight() const noexcept { return FExtended ? 522 + EscapeRowHeight() : 421; }
     [[nodiscard]] int OptionsHeight() const noexcept { return FExtended ? 249 + EscapeRowHeight() : 153; }
-    [[nodiscard]] int EscapeRowHeight() const noexcept { return EscapeVisible() ? 12 : 0; }
+    [[nodiscard]] int EscapeRowHeight() const noexcept { return EscapeVisible() ? 24 : 0; }
     [[nodiscard]] bool MenuVisible() const noexcept;
     [[nodiscard]] bool MenuItemVisible(TMenuItem item) const noexcept;
     // Check boxes shown in start-stop mode only (CrossPar, EndAtDel, Collapsible, ContinueAtEscape; all but

@@ -181,16 +181,27 @@ TEST_F(KeysEditorDialogTest, EscapeControlsSetTheEntriesAndShowMixedStates)
           [&](TDlgExtKeysEditor& dialog) {
               QCheckBox* continues = dialog.CheckBoxes[obContinueAtEscape];
               QLineEdit* escape = dialog.EdEscape;
-              ASSERT_TRUE(continues->isVisibleTo(&dialog));
-              ASSERT_TRUE(escape->isVisibleTo(&dialog));
+              EXPECT_TRUE(continues->isVisibleTo(&dialog));
+              EXPECT_TRUE(escape->isVisibleTo(&dialog));
               EXPECT_EQ(continues->text(), QStringLiteral("Continue at escape"));
               EXPECT_EQ(dialog.LblEscape->text().remove(QLatin1Char('&')), QStringLiteral("Escape character"));
               // They take room no other control of the panel has.
-              for (QWidget* added : std::initializer_list<QWidget*>{continues, escape, dialog.LblEscape})
-                  for (QWidget* other : dialog.panExtended->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-                      if (other != added && other->isVisibleTo(&dialog))
+              for (QWidget* added : std::initializer_list<QWidget*>{continues, escape, dialog.LblEscape}) {
+                  for (QWidget* other :
+                       dialog.panExtended->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                      if (other != added && other->isVisibleTo(&dialog)) {
                           EXPECT_FALSE(added->geometry().intersects(other->geometry()))
                               << added->objectName().toStdString() << " over " << other->objectName().toStdString();
+                      }
+                  }
+                  // Inside the panel, which shows all of it, and wide enough for its caption.
+                  EXPECT_TRUE(dialog.panExtended->rect().contains(added->geometry()));
+                  if (added != escape) {
+                      EXPECT_GE(added->width(), added->sizeHint().width()) << added->objectName().toStdString();
+                  }
+              }
+              for (const QString& placeholder : {QStringLiteral("none"), QStringLiteral("mixed")})
+                  EXPECT_LE(escape->fontMetrics().horizontalAdvance(placeholder) + 8, escape->width());
 
               Select(dialog, {QStringLiteral("Test1")}, 1);
               EXPECT_EQ(escape->text(), QString());

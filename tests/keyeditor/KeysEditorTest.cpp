@@ -74,7 +74,7 @@ TEST(KeysEditorOpening, WindowFollowsModeExtendedAndEditable)
         {"keywords extended", false, true, true, "Extended Keywords editor", 522, 249, true, true, false, false},
         {"keywords plain", false, false, true, "Keywords editor", 421, 153, true, true, false, false},
         {"keywords read-only", false, true, false, "Extended Keywords editor", 522, 249, false, true, false, false},
-        {"start-stop extended", true, true, true, "Extended Start-Stop keys Editor", 534, 261, true, true, true, true},
+        {"start-stop extended", true, true, true, "Extended Start-Stop keys Editor", 546, 273, true, true, true, true},
         {"start-stop plain", true, false, true, "Start-Stop keys Editor", 421, 153, false, false, true, false},
     };
     for (const Row& row : rows) {
