@@ -40,7 +40,8 @@ public:
         return taken;
     }
 
-    // Asks Takes for positions that never go back, in time linear in the text walked over.
+    // Asks Takes walking on from the last position asked, so that positions asked in order cost the text
+    // walked over once; a position before the last one is counted afresh.
     class Cursor {
     public:
         Cursor(const StretchEscape& rule, int pos) noexcept : FRule(rule), FPos(pos), FTaken(rule.Takes(pos)) {}
@@ -48,6 +49,10 @@ public:
         {
             if (FRule.FEscape == 0)
                 return false;
+            if (pos < FPos) {
+                FPos = pos;
+                FTaken = FRule.Takes(pos);
+            }
             for (; FPos < pos; ++FPos)
                 FTaken = !FTaken && FPos >= FRule.FTextStart &&
                          static_cast<unsigned char>(FRule.FText[static_cast<std::size_t>(FPos)]) == FRule.FEscape;
