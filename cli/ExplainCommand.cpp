@@ -111,6 +111,12 @@ void PrintJson(const TReriRizi& editor, const RunExplanation& ex, std::ostream& 
         item["begin"] = PointJson(level.Begin);
         if (level.Entry.Keyword)
             item["end"] = PointJson({level.End.Par, level.End.Offset - 1});
+        if (!level.Escapes.empty()) {
+            nlohmann::ordered_json escapes = nlohmann::ordered_json::array();
+            for (const TextPoint& escape : level.Escapes)
+                escapes.push_back(PointJson(escape));
+            item["escapes"] = std::move(escapes);
+        }
         nesting.push_back(std::move(item));
     }
     json["nesting"] = std::move(nesting);

@@ -122,6 +122,26 @@ TEST_F(CliExplain, StretchOverTwoLinesNamesTheLineWhereItOpened)
         << run.Out;
 }
 
+TEST_F(CliExplain, StretchKeptOpenByAnEscapeNamesTheEscape)
+{
+    WriteBytes(FDir.File("escape.ini"), "[Sections]\n\"|\"=0,0,1,0,-1,255,0,0,0,92,\n");
+    WriteBytes(FFile, R"(x "a \" b" y)");
+    const std::vector<std::string> lists{"--lists", FDir.File("escape.ini")};
+    const CliRun text = Explain(1, 9, lists);
+    EXPECT_EQ(text.Exit, ExitOk) << text.Err;
+    EXPECT_NE(text.Out.find("stretch from 1:3, kept open by the escape at 1:6\n"), std::string::npos) << text.Out;
+
+    std::vector<std::string> json = lists;
+    json.insert(json.end(), {"--format", "json"});
+    const CliRun run = Explain(1, 9, json);
+    ASSERT_EQ(run.Exit, ExitOk) << run.Err;
+    const auto parsed = nlohmann::ordered_json::parse(run.Out);
+    EXPECT_EQ(parsed["nesting"][0]["escapes"], nlohmann::ordered_json::parse(R"([{"line":1,"column":6}])"));
+    // Where no escape kept it open there is no such member.
+    const auto before = nlohmann::ordered_json::parse(Explain(1, 4, json).Out);
+    EXPECT_FALSE(before["nesting"][0].contains("escapes"));
+}
+
 TEST_F(CliExplain, KeywordInsideACommentSaysWhyItWasRefused)
 {
     const auto [line, column] = Find("open", ";");
