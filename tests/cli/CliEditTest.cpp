@@ -95,6 +95,25 @@ TEST(CliConvert, DefaultListsRoundTripThroughIniAndBinary)
     EXPECT_EQ(plain["startstop"]["Entries"][0]["StartKey"], keys["startstop"]["Entries"][0]["StartKey"]);
 }
 
+TEST(CliConvert, EscapesSurviveTheIniAndBinaryForms)
+{
+    TempDir dir;
+    const std::string lines = "\"|\"=0,0,1,0,-1,255,9,0,0,92,\r\n{|}=0,0,1,0,-1,255,0,2,3,\r\n";
+    WriteBytes(dir.File("in.ini"), "[Sections]\r\n" + lines);
+    for (const char* step : {"in.ini>mid.kbn", "mid.kbn>out.ini"}) {
+        const std::string names = step;
+        const std::size_t arrow = names.find('>');
+        const CliRun run = RunCommand({"convert", "--kind", "startstop", dir.File(names.substr(0, arrow)),
+                                       dir.File(names.substr(arrow + 1))});
+        ASSERT_EQ(run.Exit, 0) << step << ": " << run.Err;
+    }
+    // The INI writer ends a section with an empty line.
+    EXPECT_EQ(ReadBytes(dir.File("out.ini")), "[Sections]\r\n" + lines + "\r\n");
+    const ordered_json keys = Dump({dir.File("mid.kbn")})["startstop"]["Entries"];
+    EXPECT_EQ(keys[0]["EscapeChar"], '\\');
+    EXPECT_EQ(keys[1]["EscapeChar"], 0);
+}
+
 TEST(CliConvert, RefusalsLeaveOutAsItWas)
 {
     TempDir dir;
