@@ -114,7 +114,8 @@ std::string EncodeRegExName(const std::string& line, const std::string& startKey
     return name + line.substr(startKey.size());
 }
 
-std::string DecodeRegExLine(const std::string& line)
+// The start expression of such a line, and the rest of the line from its single '|' on.
+std::pair<std::string, std::string> DecodeRegExLine(const std::string& line)
 {
     std::string start;
     std::size_t i = 0;
@@ -126,7 +127,28 @@ std::string DecodeRegExLine(const std::string& line)
         else
             break;
     }
-    return start + line.substr(i);
+    return {start, line.substr(i)};
+}
+
+// The section's lines read by the list's own reader, each with a stand-in start key, then added with its own.
+void ReadRegExSection(const TMemIniFile& ini, TExtStartStopList& list)
+{
+    TStringList lines;
+    ini.ReadSectionValues(RegExSectionsSection, lines);
+    list.Clear();
+    for (int i = 0; i < lines.GetCount(); ++i) {
+        const auto [start, rest] = DecodeRegExLine(lines.Get(i));
+        TStringList one;
+        one.Add("s" + rest);
+        TExtStartStopList entry;
+        entry.ReadFromStrings(&one);
+        if (entry.Count() == 0)
+            continue;
+        const StartStopInfo& e = *entry.ItemPtr(0);
+        list.AddExtKey(start, e.StopKey, e.Options, e.Style, static_cast<std::int16_t>(e.ContextNum),
+                       static_cast<std::int16_t>(e.Scope), static_cast<std::int16_t>(e.Priority), e.Cursor,
+                       e.Background, e.Foreground, e.Flags);
+    }
 }
 
 } // namespace
@@ -155,7 +177,9 @@ void ImportedLists::AddRegExStartStop(const std::string& startExpr, const std::s
                                       const EntryLook& look, std::uint8_t flags, std::int16_t scope,
                                       std::int16_t priority, const SourcePos& from)
 {
-    RegExStartStopKeys.AddExtKey(IniSafeExpression(startExpr), IniSafeExpression(stopExpr), look.Options, look.Style, look.ContextNum, scope, priority, 0,
+    // An empty expression does not compile: a stretch that only the line end closes has one that never matches.
+    const std::string stop = stopExpr.empty() ? std::string(NeverMatches) : IniSafeExpression(stopExpr);
+    RegExStartStopKeys.AddExtKey(IniSafeExpression(startExpr), stop, look.Options, look.Style, look.ContextNum, scope, priority, 0,
                                  look.Background, look.Foreground, flags);
     RegExStartStopOrigins.push_back(from);
 }
@@ -314,11 +338,7 @@ void ReadImportedIni(const std::string& fileName, ImportedLists& lists)
     ReadIniSection(ini, fileName, KeywordsSection, static_cast<TKeywordList&>(lists.Keywords));
     ReadIniSection(ini, fileName, SectionsSection, static_cast<TStartStopKeyList&>(lists.StartStopKeys));
     ReadIniSection(ini, fileName, RegExKeywordsSection, static_cast<TKeywordList&>(lists.RegExKeywords));
-    TStringList lines;
-    ini.ReadSectionValues(RegExSectionsSection, lines);
-    for (int i = 0; i < lines.GetCount(); ++i)
-        lines.Put(i, DecodeRegExLine(lines.Get(i)));
-    lists.RegExStartStopKeys.ReadFromStrings(&lines);
+    ReadRegExSection(ini, lists.RegExStartStopKeys);
     ChainSettings& settings = lists.Settings;
     const std::string codes = ini.ReadString(ChainSection, "Separators", "");
     if (!codes.empty())

@@ -19,6 +19,8 @@ struct MainChain;
 inline constexpr const char* RegExKeywordsSection = "RegExKeywords";
 inline constexpr const char* RegExSectionsSection = "RegExSections";
 inline constexpr const char* ChainSection = "Chain";
+// The stop expression of a stretch that only its line's end closes.
+inline constexpr const char* NeverMatches = "(?!)";
 
 struct ChainSettings {
     // The word separators of all three highlighters (characters 0 to 26 always are).
