@@ -88,6 +88,17 @@ std::string OneLine(const std::string& regex, bool extended)
     return out;
 }
 
+// The id of a language file; "" when it cannot be read.
+std::string LanguageIdOf(const std::string& fileName)
+{
+    try {
+        const XmlDocument doc(fileName);
+        return AttrOr(doc.Root(), "id", "");
+    } catch (const Exception&) {
+        return "";
+    }
+}
+
 class LangReader {
 public:
     LangReader(const XmlDocument& doc, const ImportOptions& options, ImportedLists& lists, ImportReport& report)
@@ -103,8 +114,12 @@ public:
         FLists.Settings.Separators = WordSeparators();
         FLists.Settings.RegExStartStop = true;
         const auto it = main.Contexts.find(main.Id);
-        if (it == main.Contexts.end())
-            throw EImportError(main.Doc->FileName() + ": no context with the language's id '" + main.Id + "'");
+        if (it == main.Contexts.end()) {
+            // A language of parts that others include (its contexts have other ids) colours nothing itself.
+            FReport.Drop(main.Doc->FileName(), LineOf(main.Doc->Root()),
+                         "language '" + main.Id + "': no context with the language's id, so nothing applies on its own");
+            return;
+        }
         EmitContext(main, it->second, 0, 0);
     }
 
@@ -168,6 +183,19 @@ private:
                     return FLanguages[id].get();
             }
         }
+        // A file named otherwise: the folders' files by their ids, read once.
+        if (!FScanned) {
+            FScanned = true;
+            for (const std::string& dir : dirs) {
+                std::error_code error;
+                for (const auto& item : std::filesystem::directory_iterator(dir.empty() ? "." : dir, error))
+                    if (item.path().extension() == ".lang" && FLanguages.count(item.path().stem().string()) == 0)
+                        FFilesById.emplace(LanguageIdOf(item.path().string()), item.path().string());
+            }
+        }
+        const auto file = FFilesById.find(id);
+        if (file != FFilesById.end() && AddLanguage(nullptr, file->second) == id)
+            return FLanguages[id].get();
         FMissing.insert(id);
         return nullptr;
     }
@@ -270,15 +298,22 @@ private:
             return std::nullopt;
         std::string flags = RegexFlags(lang, node);
         std::string expression = flags.empty() ? *translated : "(?" + flags + ")" + *translated;
+        if (!Compiles(expression, why))
+            return std::nullopt;
+        return expression;
+    }
+
+    static bool Compiles(const std::string& expression, std::string& why)
+    {
         try {
             TRegExpr probe;
             probe.SetExpression(expression);
             probe.Exec(std::string_view());
         } catch (const ERegExpr& e) {
             why = std::string("the expression does not compile here: ") + e.what();
-            return std::nullopt;
+            return false;
         }
-        return expression;
+        return true;
     }
 
     std::uint8_t CaseOption(Language& lang) const { return lang.CaseSensitive ? MatchCase : 0; }
@@ -382,8 +417,9 @@ private:
             }
             const std::string prefix = prefixNode != nullptr ? ToCodePage(TextOf(prefixNode)) : "\\%[";
             const std::string suffix = suffixNode != nullptr ? ToCodePage(TextOf(suffixNode)) : "\\%]";
-            const auto expression = Translate(lang, prefix + "(?:" + text + ")" + suffix, why);
-            if (!expression) {
+            const auto expression = Translate(lang, OneLine(prefix, lang.Extended) + "(?:" + text + ")" +
+                                                        OneLine(suffix, lang.Extended), why);
+            if (!expression || !Compiles((lang.Extended ? "(?x)" : "") + *expression, why)) {
                 ++dropped;
                 continue;
             }
@@ -480,6 +516,8 @@ private:
     std::string FMain;
     std::map<std::string, std::unique_ptr<Language>> FLanguages;
     std::set<std::string> FMissing;
+    bool FScanned = false;
+    std::map<std::string, std::string> FFilesById;
     std::set<std::pair<XmlNode, std::int16_t>> FVisited;
     std::set<XmlNode> FCounted;
     std::set<XmlNode> FReported;

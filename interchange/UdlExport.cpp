@@ -90,8 +90,11 @@ std::optional<UdlKeyword> KeywordOfExpression(std::string expression)
         const auto text = UnescapeLiteral(expression);
         return text ? std::optional<UdlKeyword>({*text, false, false, true}) : std::nullopt;
     }
-    if (!StripAround(expression, WordStartForm, WordEndForm))
-        return std::nullopt;
+    if (!StripAround(expression, WordStartForm, WordEndForm)) {
+        // A literal the INI form could not keep as a keyword of its own.
+        const auto text = UnescapeLiteral(expression);
+        return text ? std::optional<UdlKeyword>({*text, false, false, false}) : std::nullopt;
+    }
     bool prefix = false;
     if (expression.size() > std::string(PrefixTail).size() &&
         expression.compare(expression.size() - std::string(PrefixTail).size(), std::string::npos, PrefixTail) == 0) {
@@ -261,7 +264,7 @@ private:
             std::string start = entry.StartKey, stop = entry.StopKey;
             if (expressions) {
                 const auto s = UnescapeLiteral(start);
-                const auto e = UnescapeLiteral(stop);
+                const auto e = stop == NeverMatches ? std::optional<std::string>("") : UnescapeLiteral(stop);
                 if (!s || !e) {
                     FReport.Drop(FFile, line, "start-stop expression '" + start + "': a user language has no expressions");
                     continue;

@@ -2,6 +2,7 @@
 #include "interchange/XmlDocument.h"
 
 #include <cstring>
+#include <fstream>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -32,6 +33,9 @@ std::string ParseErrorText(const std::string& fileName, const xmlError* error)
 
 XmlDocument::XmlDocument(const std::string& fileName) : FFileName(fileName)
 {
+    // libxml2 would say so on stderr itself.
+    if (!std::ifstream(fileName).is_open())
+        throw EXmlError(fileName + ": cannot open the file");
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (context == nullptr)
         throw EXmlError(fileName + ": out of memory");
