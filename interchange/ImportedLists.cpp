@@ -147,7 +147,7 @@ void ReadRegExSection(const TMemIniFile& ini, TExtStartStopList& list)
         const StartStopInfo& e = *entry.ItemPtr(0);
         list.AddExtKey(start, e.StopKey, e.Options, e.Style, static_cast<std::int16_t>(e.ContextNum),
                        static_cast<std::int16_t>(e.Scope), static_cast<std::int16_t>(e.Priority), e.Cursor,
-                       e.Background, e.Foreground, e.Flags);
+                       e.Background, e.Foreground, e.Flags, e.EscapeChar);
     }
 }
 
@@ -162,25 +162,27 @@ void ImportedLists::AddRegExKeyword(const std::string& expression, const EntryLo
 }
 
 void ImportedLists::AddStartStop(const std::string& startKey, const std::string& stopKey, const EntryLook& look,
-                                 std::uint8_t flags, std::int16_t scope, std::int16_t priority, const SourcePos& from)
+                                 std::uint8_t flags, std::int16_t scope, std::int16_t priority, const SourcePos& from,
+                                 std::uint8_t escapeChar)
 {
     if (Settings.RegExStartStop) {
-        AddRegExStartStop(EscapeRegEx(startKey), EscapeRegEx(stopKey), look, flags, scope, priority, from);
+        AddRegExStartStop(EscapeRegEx(startKey), EscapeRegEx(stopKey), look, flags, scope, priority, from,
+                          escapeChar);
         return;
     }
     StartStopKeys.AddExtKey(startKey, stopKey, look.Options, look.Style, look.ContextNum, scope, priority, 0,
-                            look.Background, look.Foreground, flags);
+                            look.Background, look.Foreground, flags, escapeChar);
     StartStopOrigins.push_back(from);
 }
 
 void ImportedLists::AddRegExStartStop(const std::string& startExpr, const std::string& stopExpr,
                                       const EntryLook& look, std::uint8_t flags, std::int16_t scope,
-                                      std::int16_t priority, const SourcePos& from)
+                                      std::int16_t priority, const SourcePos& from, std::uint8_t escapeChar)
 {
     // An empty expression does not compile: a stretch that only the line end closes has one that never matches.
     const std::string stop = stopExpr.empty() ? std::string(NeverMatches) : IniSafeExpression(stopExpr);
     RegExStartStopKeys.AddExtKey(IniSafeExpression(startExpr), stop, look.Options, look.Style, look.ContextNum, scope, priority, 0,
-                                 look.Background, look.Foreground, flags);
+                                 look.Background, look.Foreground, flags, escapeChar);
     RegExStartStopOrigins.push_back(from);
 }
 
@@ -195,7 +197,7 @@ void ImportedLists::MoveStartStopToRegEx()
         one.AddExtKey(entry.StartKey, entry.StopKey, entry.Options, entry.Style,
                       static_cast<std::int16_t>(entry.ContextNum), static_cast<std::int16_t>(entry.Scope),
                       static_cast<std::int16_t>(entry.Priority), entry.Cursor, entry.Background, entry.Foreground,
-                      entry.Flags);
+                      entry.Flags, entry.EscapeChar);
         AppendStartStopEntries(one, RegExStartStopKeys);
         RegExStartStopOrigins.push_back(StartStopOrigins[static_cast<std::size_t>(i)]);
     }
@@ -209,7 +211,7 @@ void AppendStartStopEntries(const TStartStopKeyList& from, TExtStartStopList& to
         const StartStopInfo& e = *from.ItemPtr(i);
         to.AddExtKey(e.StartKey, e.StopKey, e.Options, e.Style, static_cast<std::int16_t>(e.ContextNum),
                      static_cast<std::int16_t>(e.Scope), static_cast<std::int16_t>(e.Priority), e.Cursor,
-                     e.Background, e.Foreground, e.Flags);
+                     e.Background, e.Foreground, e.Flags, e.EscapeChar);
     }
 }
 

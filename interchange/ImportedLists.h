@@ -63,9 +63,11 @@ struct ImportedLists {
     // Start-stop entries go to the extended highlighter, or, once RegExStartStop is set, to the
     // regular-expression highlighter (literal keys escaped).
     void AddStartStop(const std::string& startKey, const std::string& stopKey, const EntryLook& look,
-                      std::uint8_t flags, std::int16_t scope, std::int16_t priority, const SourcePos& from);
+                      std::uint8_t flags, std::int16_t scope, std::int16_t priority, const SourcePos& from,
+                      std::uint8_t escapeChar = 0);
     void AddRegExStartStop(const std::string& startExpr, const std::string& stopExpr, const EntryLook& look,
-                           std::uint8_t flags, std::int16_t scope, std::int16_t priority, const SourcePos& from);
+                           std::uint8_t flags, std::int16_t scope, std::int16_t priority, const SourcePos& from,
+                           std::uint8_t escapeChar = 0);
     // Moves the literal start-stop entries to the regular-expression highlighter, escaped, and sets
     // RegExStartStop, so that one highlighter searches all start keys in one order.
     void MoveStartStopToRegEx();

@@ -464,8 +464,9 @@ private:
         EntryLook look = LookOf(lang, Attr(node, "style-ref"));
         look.Options = CaseOption(lang);
         look.ContextNum = context;
-        const std::uint8_t flags = endAtLineEnd || endNode == nullptr ? ParEnd : 0;
-        FLists.AddRegExStartStop(*start, *stop, look, flags, scope, 0, {file, LineOf(node)});
+        std::uint8_t flags = endAtLineEnd || endNode == nullptr ? ParEnd : 0;
+        const std::uint8_t escape = EscapeOf(node, flags);
+        FLists.AddRegExStartStop(*start, *stop, look, flags, scope, 0, {file, LineOf(node)}, escape);
         if (first)
             ReportContainer(lang, node, name, endNode == nullptr && !endAtLineEnd);
         if (expanded)
@@ -474,6 +475,24 @@ private:
             for (const XmlNode child : Children(include, "context"))
                 if (!Attr(child, "sub-pattern"))
                     EmitContext(lang, child, context, depth + 1);
+    }
+
+    // The backslash of the shared escape contexts: def:escape keeps an escaped end from ending the container,
+    // def:line-continue carries a container that the line end closes on into the next line.
+    static std::uint8_t EscapeOf(XmlNode node, std::uint8_t& flags)
+    {
+        std::uint8_t escape = 0;
+        if (const XmlNode include = FirstChild(node, "include"))
+            for (const XmlNode child : Children(include, "context")) {
+                const std::string ref = AttrOr(child, "ref", "");
+                if (ref == "def:escape")
+                    escape = '\\';
+                if (ref == "def:line-continue" && (flags & ParEnd) != 0) {
+                    escape = '\\';
+                    flags |= ContinueAtEscape;
+                }
+            }
+        return escape;
     }
 
     void ReportContainer(Language& lang, XmlNode node, const std::string& name, bool noEnd)
@@ -495,7 +514,7 @@ private:
         if (const XmlNode include = FirstChild(node, "include"))
             for (const XmlNode child : Children(include, "context")) {
                 const std::string ref = AttrOr(child, "ref", "");
-                if (ref == "def:escape" || ref == "def:line-continue" || ref.find("escape") != std::string::npos)
+                if (ref != "def:escape" && ref != "def:line-continue" && ref.find("escape") != std::string::npos)
                     lost.push_back("an escaped end does not keep it open (" + ref + " only colours the escape)");
             }
         if (lost.empty()) {

@@ -179,6 +179,8 @@ private:
         std::string Stop;
         bool ParEnd = false;
         std::uint8_t Positional = 0;
+        std::uint8_t Escape = 0;
+        bool Continues = false;
         std::int16_t Context = 0;
         std::uint32_t Nesting = 0;
     };
@@ -281,7 +283,8 @@ private:
             }
             Container* container = nullptr;
             for (Container& c : FContainers)
-                if (c.GroupLook == look && c.Stop == stop && c.ParEnd == parEnd && c.Positional == positional)
+                if (c.GroupLook == look && c.Stop == stop && c.ParEnd == parEnd && c.Positional == positional &&
+                    c.Escape == entry.EscapeChar)
                     container = &c;
             if (container == nullptr) {
                 const bool lineComment = parEnd && stop.empty() && !FLineComment;
@@ -291,7 +294,9 @@ private:
                     FReport.Drop(FFile, line, "start key '" + start + "': a ninth delimiter");
                     continue;
                 }
-                FContainers.push_back({look, {}, stop, parEnd, positional, static_cast<std::int16_t>(entry.ContextNum), 0});
+                FContainers.push_back({look, {}, stop, parEnd, positional, entry.EscapeChar,
+                                       (entry.Flags & ContinueAtEscape) != 0,
+                                       static_cast<std::int16_t>(entry.ContextNum), 0});
                 container = &FContainers.back();
                 if (lineComment)
                     FLineComment = FContainers.size();
@@ -375,6 +380,8 @@ private:
             if (FLineComment == c + 1) {
                 for (const std::string& open : container.Opens)
                     comments += "00" + open + " ";
+                if (container.Escape != 0 && container.Continues)
+                    comments += "01" + std::string(1, static_cast<char>(container.Escape)) + " ";
                 lineLook = container.GroupLook;
                 lineNesting = container.Nesting;
                 forcePureLC = (container.Positional & StartOfPar) ? 1 : (container.Positional & FirstNonBlank) ? 2 : 0;
@@ -384,6 +391,8 @@ private:
             const std::string closeIndex = TwoDigits(d * 3 + 2);
             for (const std::string& open : container.Opens)
                 delimiters += openIndex + open + " ";
+            if (container.Escape != 0)
+                delimiters += TwoDigits(d * 3 + 1) + std::string(1, static_cast<char>(container.Escape)) + " ";
             if (!container.Stop.empty())
                 delimiters += closeIndex + container.Stop + " ";
             if (container.ParEnd || container.Stop.empty())

@@ -408,14 +408,22 @@ private:
             for (const std::string& close : lineClose)
                 if (close != "((EOL))" && stop.empty())
                     stop = close;
+            // A one-byte continue character at a line end carries the comment on into the next line.
+            const bool continues = !lineContinue.empty() && lineContinue.front().size() == 1;
+            const std::uint8_t flags = continues ? ParEnd | ContinueAtEscape : ParEnd;
+            const auto escape = continues ? static_cast<std::uint8_t>(lineContinue.front()[0]) : std::uint8_t{0};
             for (const std::string& open : lineOpen)
-                FLists.AddStartStop(open, stop, look, ParEnd, scope, 0, from);
+                FLists.AddStartStop(open, stop, look, flags, scope, 0, from, escape);
             FUsedContexts[Udl::LineCommentsContext] = true;
             if (first) {
-                if (!lineContinue.empty())
+                if (!lineContinue.empty() && (!continues || lineContinue.size() > 1))
+                    FReport.Approx(FFile, line,
+                                   "line comment: only a continue character of one byte is kept ('" +
+                                       lineContinue.front() + "')");
+                else if (continues)
                     FReport.Approx(FFile, line,
                                    "line comment: the continue character '" + lineContinue.front() +
-                                       "' at a line end does not carry the comment on");
+                                       "' also keeps the next character from ending the comment");
                 else if (lineClose.size() > 1)
                     FReport.Approx(FFile, line, "line comment: only the first close '" + stop + "' ends it");
                 else
@@ -464,14 +472,16 @@ private:
         }
         if (close.empty())
             flags |= ParEnd;
+        const bool escapes = !escape.empty() && escape.front().size() == 1;
+        const auto escapeChar = escapes ? static_cast<std::uint8_t>(escape.front()[0]) : std::uint8_t{0};
         for (const std::string& o : open)
-            FLists.AddStartStop(o, stop, look, flags, scope, 0, from);
+            FLists.AddStartStop(o, stop, look, flags, scope, 0, from, escapeChar);
         FUsedContexts[static_cast<std::size_t>(Udl::DelimiterContext(d))] = true;
         if (!first)
             return;
         const std::string name = "delimiter " + std::to_string(d);
-        if (!escape.empty())
-            FReport.Approx(FFile, line, name + ": the escape '" + escape.front() + "' is not kept");
+        if (!escape.empty() && (!escapes || escape.size() > 1))
+            FReport.Approx(FFile, line, name + ": only an escape of one byte is kept ('" + escape.front() + "')");
         else if (stops > 1)
             FReport.Approx(FFile, line, name + ": closes " + Join(close) + ": only '" + stop + "' ends it");
         else if (close.empty())

@@ -85,14 +85,12 @@ TEST(CliImport, ReportNamesEachRuleNotImportedExactly)
     };
     const Row rows[] = {
         {"udl-keywords.xml", "udl-keywords.xml:13: approx: Keywords3: a phrase in double quotes"},
-        {"udl-approx.xml", "udl-approx.xml:5: approx: line comment: the continue character '\\'"},
+        {"udl-approx.xml", "udl-approx.xml:5: approx: line comment: the continue character '\\' also keeps"},
         {"udl-approx.xml", "udl-approx.xml:5: approx: block comment: closes } end: only '}' ends it"},
-        {"udl-approx.xml", "udl-approx.xml:6: approx: delimiter 1: the escape '\\' is not kept"},
         {"udl-approx.xml", "approx: Folders in code1: coloured as keywords"},
         {"udl-approx.xml", "udl-approx.xml:13: approx: numbers: the number highlighter marks decimal and 0x/$ "
                            "hexadecimal words only, not L"},
         {"udl-approx.xml", "udl-approx.xml:14: approx: FOLDER IN CODE1: the font 'Courier ' becomes"},
-        {"mini.lang", "mini.lang:13: approx: context 'string': an escaped end does not keep it open"},
         {"mini.lang", "mini.lang:28: dropped: context 'heredoc': it refers back to its start match"},
         {"mini.lang", "mini.lang:40: dropped: context 'nowhere:thing': its language cannot be found"},
     };
@@ -116,7 +114,9 @@ TEST(CliImport, LangContextsTakeTheSchemeStyles)
     // def:keyword, def:comment, def:string, def:special-char and def:type each have their own colour.
     EXPECT_NE(out.find(Ansi("38;2;0;0;3", "while") + " x " + Ansi("38;2;0;0;3", "do")), std::string::npos) << out;
     EXPECT_NE(out.find(Ansi("38;2;0;0;1", "# comment while")), std::string::npos) << out;
-    EXPECT_NE(out.find("\x1b[38;2;0;0;4m\\\""), std::string::npos) << out;
+    // def:escape becomes the string entry's escape character (its tenth INI field, 92 = backslash).
+    EXPECT_NE(ReadBytes(ini).find("\"|\"=1,0,1001,0,"), std::string::npos);
+    EXPECT_NE(ReadBytes(ini).find(",92,\r\n"), std::string::npos) << ReadBytes(ini);
     EXPECT_NE(out.find(Ansi("38;2;0;0;5", "uint32")), std::string::npos) << out;
     EXPECT_NE(out.find(Ansi("38;2;0;0;6", "42")), std::string::npos) << out;
 }
