@@ -14,7 +14,7 @@
 
 #include "app/Bookmarks.h"
 #include "app/EditHistory.h"
-#include "app/ForeignChars.h"
+#include "platform/ForeignChars.h"
 
 class QTimer;
 
