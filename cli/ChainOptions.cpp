@@ -2,6 +2,7 @@
 #include "cli/ChainOptions.h"
 
 #include "cli/Cli.h"
+#include "cli/TextOptions.h"
 #include "highlight/MainChain.h"
 #include "platform/Stream.h"
 
@@ -30,9 +31,27 @@ void TakeRegexOption(ChainOptions& options, const std::string& value)
 }
 
 // The window's command treats a file that cannot be opened as empty lists; here a mistyped name is an error.
-void RequireReadable(const std::string& fileName)
+// Read once ahead, the file also tells which of its characters the code page cannot hold.
+void RequireReadable(const std::string& fileName, std::ostream* warnings)
 {
     const TFileStream probe(fileName, TFileStream::fmOpenRead);
+    if (warnings != nullptr)
+        WarnLostChars(*warnings, fileName, ReadListText(fileName).Lost);
+}
+
+std::optional<TpmUpperCase> ParseUpperCase(const std::string& value)
+{
+    if (value == "ascii")
+        return pmuAscii;
+    if (value == "ansi")
+        return pmuAnsi;
+    throw UsageError("--upper-case takes ascii or ansi, not '" + value + "'");
+}
+
+void SetCaseModes(TCustomExtHighlighter& highlighter, TpmUpperCase mode)
+{
+    highlighter.Keywords().SetCaseMode(mode);
+    highlighter.StartStopKeys().SetCaseMode(mode);
 }
 
 } // namespace
@@ -51,6 +70,12 @@ bool ChainOptions::Take(ArgScanner& scan)
         Numbers = true;
     else if (scan.IsFlag("--hex"))
         Hex = true;
+    else if (scan.IsValueOption("--encoding"))
+        Encoding = ParseEncoding("--encoding", scan.OptionValue());
+    else if (scan.IsValueOption("--upper-case"))
+        UpperCase = ParseUpperCase(scan.OptionValue());
+    else if (!TakeTextOption(scan))
+        return false;
     else
         return false;
     return true;
@@ -78,16 +103,22 @@ std::unique_ptr<MainChain> ChainOptions::MakeChain(std::ostream* warnings) const
         regex.SetSubHighlighter(&chain->NumberHighlighter1);
     }
     if (Lists) {
-        RequireReadable(*Lists);
+        RequireReadable(*Lists, warnings);
         const int nulLine = chain->LoadLists(*Lists);
         if (warnings != nullptr)
             WarnNulLine(*warnings, *Lists, nulLine);
     }
     if (RegexLists) {
-        RequireReadable(*RegexLists);
+        RequireReadable(*RegexLists, warnings);
         const int nulLine = chain->LoadRegExLists(*RegexLists);
         if (warnings != nullptr)
             WarnNulLine(*warnings, *RegexLists, nulLine);
+    }
+    if (UpperCase) {
+        chain->ReriRizi1.SetUpperCaseType(*UpperCase);
+        SetCaseModes(chain->ExtHighlighter1, *UpperCase);
+        SetCaseModes(chain->RegExHighlighter1, *UpperCase);
+        chain->ReriRizi1.ReapplyLists();
     }
     return chain;
 }

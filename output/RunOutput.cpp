@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "editor/ReriRizi.h"
 #include "editor/RunLook.h"
 #include "platform/CodePage.h"
+#include "platform/ForeignChars.h"
 #include "platform/HugePages.h"
+#include "platform/Utf8.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -253,6 +256,35 @@ std::string HtmlEscape(char byte, std::string utf8)
     }
 }
 
+// The characters of one paragraph the code page has no byte for, taken in offset order as the text is
+// written: each "?" at one of their positions goes out as the character itself.
+class ParagraphChars {
+public:
+    ParagraphChars() = default;
+    ParagraphChars(std::span<const ForeignChar> chars, std::int64_t parStart) noexcept
+        : FNext(chars.data()), FEnd(chars.data() + chars.size()), FParStart(parStart)
+    {
+    }
+    [[nodiscard]] std::size_t Count() const noexcept { return static_cast<std::size_t>(FEnd - FNext); }
+    // Writes text[from, to) through write(from, to), and the characters within it through put(c).
+    template <typename Write, typename Put>
+    void Split(int from, int to, Write&& write, Put&& put)
+    {
+        for (; FNext != FEnd && FNext->Offset - FParStart < to; ++FNext) {
+            const auto at = static_cast<int>(FNext->Offset - FParStart);
+            write(from, at);
+            put(FNext->Char);
+            from = at + 1;
+        }
+        write(from, to);
+    }
+
+private:
+    const ForeignChar* FNext = nullptr;
+    const ForeignChar* FEnd = nullptr;
+    std::int64_t FParStart = 0;
+};
+
 // Calls emit(from, to, id) for each stretch of the paragraph that is not empty, with the pool id of the run
 // in effect there. Several runs may share an offset; the last of them is in effect.
 template <typename Emit>
@@ -313,12 +345,16 @@ public:
     explicit RunsWriter(RunPool& pool) : FPool(pool), FText(JsonEscape) {}
 
     // The line gathers in out; a long paragraph's goes to the buffer as it grows.
-    void Paragraph(PageBuffer& buffer, std::string& out, int index, const TParagraph& par)
+    void Paragraph(PageBuffer& buffer, std::string& out, int index, const TParagraph& par, ParagraphChars chars)
     {
         out += "{\"par\":";
         AppendInt(out, index);
         out += ",\"text\":\"";
-        FText.Append(out, par.Text());
+        const std::string& text = par.Text();
+        chars.Split(
+            0, static_cast<int>(text.size()),
+            [&](int from, int to) { FText.Append(out, std::string_view(text).substr(from, to - from)); },
+            [&](char32_t c) { AppendUtf8(out, c); });
         out += "\",\"start\":";
         AppendRun(out, 0, par.StartStateId());
         out += ",\"runs\":[";
@@ -512,18 +548,19 @@ public:
     // Room for the whole line at once: each stretch at most closes one tag and opens another. A line that
     // would not fit FlushSize asks stretch by stretch, and a long stretch piece by piece, so the block stays
     // near FlushSize whatever a paragraph holds.
-    void Paragraph(PageBuffer& buffer, const TParagraph& par)
+    void Paragraph(PageBuffer& buffer, const TParagraph& par, ParagraphChars chars)
     {
         const std::size_t stretches = static_cast<std::size_t>(par.GetRuns().Count()) + 1;
-        const std::size_t need = par.Text().size() * FText.MaxForm() + stretches * (FMaxTag + FClose.size()) + 1;
+        const std::size_t need = par.Text().size() * FText.MaxForm() + chars.Count() * MaxUtf8Length +
+                                 stretches * (FMaxTag + FClose.size()) + 1;
         if (need <= FlushSize)
-            WholeLine(buffer, par, need);
+            WholeLine(buffer, par, chars, need);
         else
-            LongLine(buffer, par);
+            LongLine(buffer, par, chars);
     }
 
 private:
-    void WholeLine(PageBuffer& buffer, const TParagraph& par, std::size_t need)
+    void WholeLine(PageBuffer& buffer, const TParagraph& par, ParagraphChars& chars, std::size_t need)
     {
         const std::string& text = par.Text();
         const char* const readable = text.data() + text.size();
@@ -537,7 +574,12 @@ private:
                 out = PutTag(out, tag);
                 open = tag;
             }
-            out = FText.Write(out, std::string_view(text.data() + from, static_cast<std::size_t>(to - from)), readable);
+            chars.Split(
+                from, to,
+                [&](int a, int b) {
+                    out = FText.Write(out, std::string_view(text.data() + a, static_cast<std::size_t>(b - a)), readable);
+                },
+                [&](char32_t c) { out = PutUtf8(out, c); });
         });
         if (open != 0)
             out = PutClose(out);
@@ -545,7 +587,7 @@ private:
         buffer.Commit(out);
     }
 
-    void LongLine(PageBuffer& buffer, const TParagraph& par)
+    void LongLine(PageBuffer& buffer, const TParagraph& par, ParagraphChars& chars)
     {
         const std::string& text = par.Text();
         const char* const readable = text.data() + text.size();
@@ -566,13 +608,19 @@ private:
                 out = PutTag(out, tag);
                 open = tag;
             }
-            std::string_view stretch(text.data() + from, static_cast<std::size_t>(to - from));
-            while (!stretch.empty()) {
-                const std::string_view piece = stretch.substr(0, LongLinePiece);
-                next(piece.size() * FText.MaxForm());
-                out = FText.Write(out, piece, readable);
-                stretch.remove_prefix(piece.size());
-            }
+            const auto write = [&](int a, int b) {
+                std::string_view stretch(text.data() + a, static_cast<std::size_t>(b - a));
+                while (!stretch.empty()) {
+                    const std::string_view piece = stretch.substr(0, LongLinePiece);
+                    next(piece.size() * FText.MaxForm());
+                    out = FText.Write(out, piece, readable);
+                    stretch.remove_prefix(piece.size());
+                }
+            };
+            chars.Split(from, to, write, [&](char32_t c) {
+                next(MaxUtf8Length);
+                out = PutUtf8(out, c);
+            });
         });
         if (open != 0)
             out = PutClose(out);
@@ -640,15 +688,25 @@ std::optional<RunFormat> RunFormatNamed(std::string_view name) noexcept
     return std::nullopt;
 }
 
-void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out)
+void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out, const ForeignChars* foreign)
 {
     editor.ScanAll();
     PageBuffer buffer(out);
+    std::int64_t parStart = 0;
+    // Paragraphs in order from the first: each takes the characters of its own positions.
+    const auto charsOf = [&](const TParagraph& par) {
+        const std::int64_t length = par.ParLength();
+        const ParagraphChars chars =
+            foreign != nullptr ? ParagraphChars(foreign->Span(parStart, length), parStart) : ParagraphChars();
+        parStart += length + 1;
+        return chars;
+    };
     if (format == RunFormat::Runs) {
         RunsWriter writer(editor.Pool());
         std::string line;
         for (int i = 0; i < editor.ParCount(); ++i) {
-            writer.Paragraph(buffer, line, i, *editor.ItemPtr(i));
+            const TParagraph& par = *editor.ItemPtr(i);
+            writer.Paragraph(buffer, line, i, par, charsOf(par));
             buffer.Append(line);
             line.clear();
             buffer.FlushWhenFull();
@@ -663,7 +721,8 @@ void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out)
         buffer.Append(HtmlHeadEnd);
     }
     for (int i = 0; i < editor.ParCount(); ++i) {
-        writer.Paragraph(buffer, *editor.ItemPtr(i));
+        const TParagraph& par = *editor.ItemPtr(i);
+        writer.Paragraph(buffer, par, charsOf(par));
         buffer.FlushWhenFull();
     }
     if (format == RunFormat::Html)
