@@ -48,12 +48,6 @@ std::optional<TpmUpperCase> ParseUpperCase(const std::string& value)
     throw UsageError("--upper-case takes ascii or ansi, not '" + value + "'");
 }
 
-void SetCaseModes(TCustomExtHighlighter& highlighter, TpmUpperCase mode)
-{
-    highlighter.Keywords().SetCaseMode(mode);
-    highlighter.StartStopKeys().SetCaseMode(mode);
-}
-
 } // namespace
 
 bool ChainOptions::Take(ArgScanner& scan)
@@ -114,12 +108,8 @@ std::unique_ptr<MainChain> ChainOptions::MakeChain(std::ostream* warnings) const
         if (warnings != nullptr)
             WarnNulLine(*warnings, *RegexLists, nulLine);
     }
-    if (UpperCase) {
-        chain->ReriRizi1.SetUpperCaseType(*UpperCase);
-        SetCaseModes(chain->ExtHighlighter1, *UpperCase);
-        SetCaseModes(chain->RegExHighlighter1, *UpperCase);
-        chain->ReriRizi1.ReapplyLists();
-    }
+    if (UpperCase)
+        chain->SetUpperCase(*UpperCase);
     return chain;
 }
 

@@ -548,19 +548,45 @@ public:
     // Room for the whole line at once: each stretch at most closes one tag and opens another. A line that
     // would not fit FlushSize asks stretch by stretch, and a long stretch piece by piece, so the block stays
     // near FlushSize whatever a paragraph holds.
-    void Paragraph(PageBuffer& buffer, const TParagraph& par, ParagraphChars chars)
+    void Paragraph(PageBuffer& buffer, const TParagraph& par)
     {
         const std::size_t stretches = static_cast<std::size_t>(par.GetRuns().Count()) + 1;
-        const std::size_t need = par.Text().size() * FText.MaxForm() + chars.Count() * MaxUtf8Length +
-                                 stretches * (FMaxTag + FClose.size()) + 1;
+        const std::size_t need = par.Text().size() * FText.MaxForm() + stretches * (FMaxTag + FClose.size()) + 1;
         if (need <= FlushSize)
-            WholeLine(buffer, par, chars, need);
+            WholeLine(buffer, par, need);
         else
-            LongLine(buffer, par, chars);
+            LongLine(buffer, par);
+    }
+    // A line with characters to put in is gathered apart, so the common one stays as lean as it was.
+    [[gnu::noinline]] void Paragraph(PageBuffer& buffer, const TParagraph& par, ParagraphChars chars)
+    {
+        if (chars.Count() == 0) {
+            Paragraph(buffer, par);
+            return;
+        }
+        const std::string_view text = par.Text();
+        FLine.clear();
+        std::uint32_t open = 0;
+        ForEachStretch(par, [&](int from, int to, std::uint32_t id) {
+            const std::uint32_t tag = FTagOfId[id];
+            if (tag != open) {
+                if (open != 0)
+                    FLine += FClose;
+                FLine += FTags[tag];
+                open = tag;
+            }
+            chars.Split(
+                from, to, [&](int a, int b) { FText.Append(FLine, text.substr(a, b - a)); },
+                [&](char32_t c) { AppendUtf8(FLine, c); });
+        });
+        if (open != 0)
+            FLine += FClose;
+        FLine += '\n';
+        buffer.Append(FLine);
     }
 
 private:
-    void WholeLine(PageBuffer& buffer, const TParagraph& par, ParagraphChars& chars, std::size_t need)
+    void WholeLine(PageBuffer& buffer, const TParagraph& par, std::size_t need)
     {
         const std::string& text = par.Text();
         const char* const readable = text.data() + text.size();
@@ -574,12 +600,7 @@ private:
                 out = PutTag(out, tag);
                 open = tag;
             }
-            chars.Split(
-                from, to,
-                [&](int a, int b) {
-                    out = FText.Write(out, std::string_view(text.data() + a, static_cast<std::size_t>(b - a)), readable);
-                },
-                [&](char32_t c) { out = PutUtf8(out, c); });
+            out = FText.Write(out, std::string_view(text.data() + from, static_cast<std::size_t>(to - from)), readable);
         });
         if (open != 0)
             out = PutClose(out);
@@ -587,7 +608,7 @@ private:
         buffer.Commit(out);
     }
 
-    void LongLine(PageBuffer& buffer, const TParagraph& par, ParagraphChars& chars)
+    void LongLine(PageBuffer& buffer, const TParagraph& par)
     {
         const std::string& text = par.Text();
         const char* const readable = text.data() + text.size();
@@ -608,19 +629,13 @@ private:
                 out = PutTag(out, tag);
                 open = tag;
             }
-            const auto write = [&](int a, int b) {
-                std::string_view stretch(text.data() + a, static_cast<std::size_t>(b - a));
-                while (!stretch.empty()) {
-                    const std::string_view piece = stretch.substr(0, LongLinePiece);
-                    next(piece.size() * FText.MaxForm());
-                    out = FText.Write(out, piece, readable);
-                    stretch.remove_prefix(piece.size());
-                }
-            };
-            chars.Split(from, to, write, [&](char32_t c) {
-                next(MaxUtf8Length);
-                out = PutUtf8(out, c);
-            });
+            std::string_view stretch(text.data() + from, static_cast<std::size_t>(to - from));
+            while (!stretch.empty()) {
+                const std::string_view piece = stretch.substr(0, LongLinePiece);
+                next(piece.size() * FText.MaxForm());
+                out = FText.Write(out, piece, readable);
+                stretch.remove_prefix(piece.size());
+            }
         });
         if (open != 0)
             out = PutClose(out);
@@ -658,6 +673,7 @@ private:
     bool FSlotted = false;
     std::vector<std::array<char, TagSlot>> FTagSlots;
     std::array<char, TagSlot> FCloseSlot{};
+    std::string FLine; // a line with characters to put in
 };
 
 constexpr const char* HtmlHead = "<!DOCTYPE html>\n"
@@ -692,13 +708,18 @@ void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out, cons
 {
     editor.ScanAll();
     PageBuffer buffer(out);
+    const bool withChars = foreign != nullptr && !foreign->Empty();
     std::int64_t parStart = 0;
+    const ForeignChar* next = withChars ? foreign->All().data() : nullptr;
+    const ForeignChar* const last = withChars ? next + foreign->All().size() : nullptr;
     // Paragraphs in order from the first: each takes the characters of its own positions.
     const auto charsOf = [&](const TParagraph& par) {
-        const std::int64_t length = par.ParLength();
-        const ParagraphChars chars =
-            foreign != nullptr ? ParagraphChars(foreign->Span(parStart, length), parStart) : ParagraphChars();
-        parStart += length + 1;
+        const std::int64_t end = parStart + par.ParLength();
+        const ForeignChar* first = next;
+        while (next != last && next->Offset < end)
+            ++next;
+        const ParagraphChars chars(std::span<const ForeignChar>(first, next), parStart);
+        parStart = end + 1;
         return chars;
     };
     if (format == RunFormat::Runs) {
@@ -706,7 +727,7 @@ void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out, cons
         std::string line;
         for (int i = 0; i < editor.ParCount(); ++i) {
             const TParagraph& par = *editor.ItemPtr(i);
-            writer.Paragraph(buffer, line, i, par, charsOf(par));
+            writer.Paragraph(buffer, line, i, par, withChars ? charsOf(par) : ParagraphChars());
             buffer.Append(line);
             line.clear();
             buffer.FlushWhenFull();
@@ -720,9 +741,13 @@ void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out, cons
         buffer.Append(writer.StyleRules());
         buffer.Append(HtmlHeadEnd);
     }
-    for (int i = 0; i < editor.ParCount(); ++i) {
+    for (int i = 0; withChars && i < editor.ParCount(); ++i) {
         const TParagraph& par = *editor.ItemPtr(i);
         writer.Paragraph(buffer, par, charsOf(par));
+        buffer.FlushWhenFull();
+    }
+    for (int i = 0; !withChars && i < editor.ParCount(); ++i) {
+        writer.Paragraph(buffer, *editor.ItemPtr(i));
         buffer.FlushWhenFull();
     }
     if (format == RunFormat::Html)

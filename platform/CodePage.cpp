@@ -88,6 +88,11 @@ CodePage::CodePage(const std::array<char32_t, 256>& toUnicode, int number) : FNu
                                    [](const auto& a, const auto& b) { return a.first == b.first; }),
                        FFromUnicode.end());
 
+    for (const auto& [c, b] : FFromUnicode) {
+        if (c < FLow.size())
+            FLow[c] = static_cast<std::uint16_t>(0x100 + b);
+    }
+
     // A letter becomes upper case only when the code page has a byte for the upper-case letter.
     for (std::size_t b = 0; b < FUpper.size(); ++b) {
         const char32_t upperChar = UnicodeUpper(FToUnicode[b]);
@@ -124,6 +129,10 @@ void CodePage::SetActive(const CodePage& page)
 
 bool CodePage::FromUnicode(char32_t c, unsigned char& byte) const noexcept
 {
+    if (c < FLow.size()) {
+        byte = static_cast<unsigned char>(FLow[c]);
+        return FLow[c] != 0;
+    }
     const auto it = std::lower_bound(FFromUnicode.begin(), FFromUnicode.end(), c,
                                      [](const auto& entry, char32_t value) { return entry.first < value; });
     if (it == FFromUnicode.end() || it->first != c)

@@ -54,6 +54,9 @@ private:
     // (code point, byte) sorted by code point; the first byte wins when two bytes share a code point.
     std::vector<std::pair<char32_t, unsigned char>> FFromUnicode;
     std::array<unsigned char, 256> FUpper;
+    // FromUnicode of the characters below U+0800 (the two-byte UTF-8 forms), looked up directly: 256 + byte,
+    // or 0 for none.
+    std::array<std::uint16_t, 0x800> FLow{};
 };
 
 // True when every byte of text is below 128.

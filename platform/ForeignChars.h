@@ -23,6 +23,8 @@ public:
     [[nodiscard]] std::optional<char32_t> At(std::int64_t position) const noexcept;
     // Those in position..position+length, with offsets from position.
     [[nodiscard]] std::vector<ForeignChar> Within(std::int64_t position, std::int64_t length) const;
+    // All of them, in position order.
+    [[nodiscard]] std::span<const ForeignChar> All() const noexcept { return FChars; }
     // Those in position..position+length, with absolute offsets.
     [[nodiscard]] std::span<const ForeignChar> Span(std::int64_t position, std::int64_t length) const noexcept;
     // An edit deleted length positions at position and inserted insertedLength, holding inserted (offsets from

@@ -10,6 +10,10 @@
 #include "platform/Exceptions.h"
 #include "platform/Utf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Lexigraf {
 
 namespace {
@@ -20,10 +24,20 @@ constexpr std::string_view Utf16BEBom = "\xFE\xFF";
 
 constexpr std::uint64_t HighBits = 0x8080808080808080ull;
 
-// The first byte of 0x80 or above, or text.size(); eight bytes at a time, as ASCII text is the common case.
+// The first byte of 0x80 or above, or text.size(). ASCII text is the common case and is looked at whole:
+// 64 bytes a step where the vector unit is there, then eight.
 std::size_t FirstNonAscii(std::string_view text) noexcept
 {
     std::size_t at = 0;
+#if defined(__SSE2__)
+    for (; at + 64 <= text.size(); at += 64) {
+        const auto* p = reinterpret_cast<const __m128i*>(text.data() + at);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+    }
+#endif
     for (; at + 8 <= text.size(); at += 8) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + at, 8);
