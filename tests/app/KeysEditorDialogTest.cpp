@@ -71,6 +71,21 @@ protected:
 
     TReriRizi& Editor() { return FForm.Chain().ReriRizi1; }
 
+    // A point in the window's view over the second character of the first "setq"; the caret's rectangle before
+    // a character gives its place on screen.
+    QPoint PointOverSetq()
+    {
+        for (int i = 0; i < Editor().ParCount(); ++i) {
+            const std::size_t at = Editor().ItemPtr(i)->Text().find("setq");
+            if (at != std::string::npos)
+                return FForm.ReriRizi1->PositionRect(Editor().ParStartPos(i) + static_cast<std::int64_t>(at) + 1)
+                           .center() +
+                       QPoint(3, 0);
+        }
+        ADD_FAILURE() << "the sample holds no setq";
+        return {};
+    }
+
     CannedDialogs FDialogs;
     DialogServicesScope FScope{FDialogs};
     TForm1 FForm;
@@ -227,15 +242,7 @@ TEST_F(KeysEditorDialogTest, CtrlOverACharacterExplainsItsLookInATooltip)
     TReriRiziView& view = *FForm.ReriRizi1;
     FForm.show();
     (void)FForm.grab();
-    // The caret's rectangle before a character gives its place on screen.
-    std::int64_t position = -1;
-    for (int i = 0; i < Editor().ParCount() && position < 0; ++i) {
-        const std::size_t at = Editor().ItemPtr(i)->Text().find("setq");
-        if (at != std::string::npos)
-            position = Editor().ParStartPos(i) + static_cast<std::int64_t>(at) + 1;
-    }
-    ASSERT_GE(position, 0);
-    const QPoint point = view.PositionRect(position).center() + QPoint(3, 0);
+    const QPoint point = PointOverSetq();
     QHelpEvent plain(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
     QCoreApplication::sendEvent(view.viewport(), &plain);
     EXPECT_FALSE(QToolTip::isVisible()) << "without Ctrl nothing shows";
@@ -255,14 +262,7 @@ TEST_F(KeysEditorDialogTest, PressingCtrlOverAStillMouseShowsTheTooltipAndReleas
     TReriRiziView& view = *FForm.ReriRizi1;
     FForm.show();
     (void)QTest::qWaitForWindowExposed(&FForm);
-    std::int64_t position = -1;
-    for (int i = 0; i < Editor().ParCount() && position < 0; ++i) {
-        const std::size_t at = Editor().ItemPtr(i)->Text().find("setq");
-        if (at != std::string::npos)
-            position = Editor().ParStartPos(i) + static_cast<std::int64_t>(at) + 1;
-    }
-    ASSERT_GE(position, 0);
-    const QPoint point = view.PositionRect(position).center() + QPoint(3, 0);
+    const QPoint point = PointOverSetq();
     QTest::mouseMove(view.viewport(), point);
     QToolTip::hideText();
     ASSERT_FALSE(QToolTip::isVisible());

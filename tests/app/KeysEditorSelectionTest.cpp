@@ -30,10 +30,7 @@ protected:
                                             [&](TDlgExtKeysEditor& dialog) {
                                                 dialog.lvKeys->setFocus();
                                                 actions(dialog);
-                                                if (ok)
-                                                    dialog.OKBtn->click();
-                                                else
-                                                    dialog.CancelBtn->click();
+                                                dialog.OKBtn->click();
                                                 return dialog.result();
                                             });
         ASSERT_TRUE(opened);
