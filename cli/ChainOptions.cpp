@@ -68,10 +68,8 @@ bool ChainOptions::Take(ArgScanner& scan)
         Encoding = ParseEncoding("--encoding", scan.OptionValue());
     else if (scan.IsValueOption("--upper-case"))
         UpperCase = ParseUpperCase(scan.OptionValue());
-    else if (!TakeTextOption(scan))
-        return false;
     else
-        return false;
+        return TakeTextOption(scan);
     return true;
 }
 

@@ -394,11 +394,13 @@ TEST_F(ReriRiziViewTest, CharactersReadFromAFileStayThroughEditsAndUndo)
     Send(Press(Qt::Key_Delete));
     Send(Press(Qt::Key_Delete));
     EXPECT_EQ(FView.ShownText(0, 6), QStringLiteral("(x\u042F\u672C\")")) << "deleted with its question mark";
-    Send(Press(Qt::Key_Z, Control));
-    Send(Press(Qt::Key_Z, Control));
+    const QString edited = FView.ShownText(0, Model().TextLength());
+    for (int i = 0; i < 4; ++i)
+        Send(Press(Qt::Key_Z, Control));
     EXPECT_EQ(FView.ShownText(0, Model().TextLength()), original) << "undo brings back what was read";
-    Send(Press(Qt::Key_Y, Control));
-    EXPECT_EQ(FView.ShownText(0, 4), QStringLiteral("(x\u042F\"")) << "redo";
+    for (int i = 0; i < 4; ++i)
+        Send(Press(Qt::Key_Y, Control));
+    EXPECT_EQ(FView.ShownText(0, Model().TextLength()), edited) << "redo";
     EXPECT_EQ(FView.ForeignCharAt(Model().TextLength() - 1), U'\u03A9') << "the last line followed every edit";
 }
 
