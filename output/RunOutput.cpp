@@ -557,32 +557,38 @@ public:
         else
             LongLine(buffer, par);
     }
-    // A line with characters to put in is gathered apart, so the common one stays as lean as it was.
+    // A line with characters to put in has a path of its own, so the common one stays as lean as it was.
     [[gnu::noinline]] void Paragraph(PageBuffer& buffer, const TParagraph& par, ParagraphChars chars)
     {
+        const std::size_t stretches = static_cast<std::size_t>(par.GetRuns().Count()) + 1;
+        const std::size_t need = par.Text().size() * FText.MaxForm() + chars.Count() * MaxUtf8Length +
+                                 stretches * (FMaxTag + FClose.size()) + 1;
         if (chars.Count() == 0) {
             Paragraph(buffer, par);
             return;
         }
-        const std::string_view text = par.Text();
-        FLine.clear();
+        // Written whole: a line longer than the block grows the block to its size.
+        const std::string& text = par.Text();
+        const char* const readable = text.data() + text.size();
+        char* out = buffer.Room(need);
         std::uint32_t open = 0;
         ForEachStretch(par, [&](int from, int to, std::uint32_t id) {
             const std::uint32_t tag = FTagOfId[id];
             if (tag != open) {
                 if (open != 0)
-                    FLine += FClose;
-                FLine += FTags[tag];
+                    out = PutClose(out);
+                out = PutTag(out, tag);
                 open = tag;
             }
             chars.Split(
-                from, to, [&](int a, int b) { FText.Append(FLine, text.substr(a, b - a)); },
-                [&](char32_t c) { AppendUtf8(FLine, c); });
+                from, to,
+                [&](int a, int b) { out = WriteApart(out, std::string_view(text).substr(a, b - a), readable); },
+                [&](char32_t c) { out = PutUtf8(out, c); });
         });
         if (open != 0)
-            FLine += FClose;
-        FLine += '\n';
-        buffer.Append(FLine);
+            out = PutClose(out);
+        *out++ = '\n';
+        buffer.Commit(out);
     }
 
 private:
@@ -645,6 +651,12 @@ private:
 
     static std::string NoEscape(char, std::string utf8) { return utf8; }
 
+    // Out of line, so the whole-line loop's own copy of Write is laid out as before.
+    [[gnu::noinline]] char* WriteApart(char* out, std::string_view text, const char* readable) const noexcept
+    {
+        return FText.Write(out, text, readable);
+    }
+
     // A tag that fits a slot is copied as the whole slot: a fixed-size copy is a few moves, not a call.
     char* PutTag(char* out, std::uint32_t tag) const noexcept
     {
@@ -673,7 +685,6 @@ private:
     bool FSlotted = false;
     std::vector<std::array<char, TagSlot>> FTagSlots;
     std::array<char, TagSlot> FCloseSlot{};
-    std::string FLine; // a line with characters to put in
 };
 
 constexpr const char* HtmlHead = "<!DOCTYPE html>\n"

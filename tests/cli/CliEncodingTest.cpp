@@ -129,6 +129,17 @@ TEST(CliEncoding, InvalidUtf8NamesLineAndColumn)
     EXPECT_EQ(RunCommand({"highlight", input}).Exit, 0) << "auto takes it for code-page bytes";
 }
 
+// A line longer than the page's block still shows its characters.
+TEST(CliEncoding, LongLineKeepsItsCharacters)
+{
+    const TempDir dir;
+    const std::string input = dir.File("long.lsp");
+    WriteBytes(input, "\xE6\x97\xA5" + std::string(300000, 'a') + "\xCE\xA9\n");
+    const CliRun run = RunCommand({"highlight", "--format", "html", input});
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_NE(run.Out.find("\xE6\x97\xA5" + std::string(300000, 'a') + "\xCE\xA9\n"), std::string::npos);
+}
+
 // Edits inserting what the code page lacks keep it, and the page shows it.
 TEST(CliEncoding, EditsKeepCharactersTheCodePageLacks)
 {
