@@ -36,6 +36,8 @@ bool OpenStartFiles(TForm1& form, const StartOptions& options,
                     const std::function<void(const std::exception&)>& report)
 {
     bool opened = true;
+    if (options.UpperCase)
+        form.Chain().SetUpperCase(*options.UpperCase);
     if (options.Lists)
         opened = Attempt([&] { form.Chain().LoadLists(*options.Lists); }, report);
     // A list file previews its list on the sample; anything else is the text to show.
@@ -44,7 +46,7 @@ bool OpenStartFiles(TForm1& form, const StartOptions& options,
     if (listFile)
         opened = Attempt([&] { form.OpenListFile(*options.File); }, report) && opened;
     else if (options.File)
-        opened = Attempt([&] { form.OpenTextFile(*options.File); }, report) && opened;
+        opened = Attempt([&] { form.OpenTextFile(*options.File, options.Encoding); }, report) && opened;
     return opened;
 }
 

@@ -7,8 +7,10 @@
 #include "cli/Cli.h"
 #include "cli/ListJson.h"
 #include "cli/ListSource.h"
+#include "cli/TextOptions.h"
 #include "keywords/KeywordList.h"
 #include "keywords/StartStopKeyList.h"
+#include "platform/CodePage.h"
 
 namespace Lexigraf {
 
@@ -36,6 +38,7 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const std::optional<std::string> failure = ReadListSource(options.Source, lists);
 
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    json["codePage"] = CodePage::Active().Number();
     if (lists.Keywords)
         json["keywords"] = KeywordListToJson(*lists.Keywords);
     if (lists.StartStopKeys)
@@ -46,6 +49,7 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         ReportError(err, "warning: " + std::to_string(lists.ReplacedChars) +
                              " characters had no code-page byte and were read as '?'");
     WarnNulLine(err, options.Source.FileName, lists.NulLine);
+    WarnLostChars(err, options.Source.FileName, lists.Lost);
     if (failure) {
         ReportError(err, *failure);
         return ExitError;

@@ -10,6 +10,7 @@
 #include "cli/Cli.h"
 #include "cli/CliPrompts.h"
 #include "cli/ListSource.h"
+#include "cli/TextOptions.h"
 #include "keyeditor/CursorNames.h"
 #include "keyeditor/KeysEditor.h"
 #include "keywords/KeywordList.h"
@@ -413,6 +414,7 @@ int RunEdit(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
 
     WarnNulLine(err, options.List.FileName, lists.NulLine);
+    WarnLostChars(err, options.List.FileName, lists.Lost);
     CliPrompts prompts;
     std::optional<TKeysEditorModel> model;
     if (lists.Keywords)
@@ -453,6 +455,9 @@ int RunEdit(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         model->SaveListText();
     else
         model->SaveListDef(options.List.Form == FileForm::Binary);
+    // Back in the encoding it was read in.
+    if (options.List.Form != FileForm::Binary)
+        ReencodeListFile(options.List.FileName, lists.Encoding);
     prompts.ReportWarnings(err);
     out << options.List.FileName << ": " << model->Count() << " entries written\n";
     return ExitOk;

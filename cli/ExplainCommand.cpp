@@ -141,7 +141,8 @@ int RunExplain(const std::vector<std::string>& args, std::ostream& out, std::ost
     const std::unique_ptr<MainChain> chain = options.Chain.MakeChain();
     TReriRizi& editor = chain->ReriRizi1;
     // The explanation scans up to the line: its runs depend only on the lines before it.
-    editor.SetText(ReadInputBytes(options.FileName));
+    // One character is one position whatever its encoding took, so COLUMN counts characters.
+    editor.SetText(ReadInputText(options.FileName, options.Chain.Encoding));
     if (options.Line > editor.ParCount())
         throw Exception("line " + std::to_string(options.Line) + " lies beyond the text, which has " +
                         std::to_string(editor.ParCount()) + " lines");

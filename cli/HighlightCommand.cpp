@@ -109,7 +109,7 @@ std::optional<std::int64_t> ReadCount(std::string_view word) noexcept
 }
 
 // `insert POS "json-string"` or `delete POS LEN`.
-TextEdit ParseEditLine(std::string_view line, const std::string& fileName, int lineNo)
+TextEdit ParseEditLine(std::string_view line, const std::string& fileName, int lineNo, std::vector<ForeignChar>& chars)
 {
     constexpr const char* Expected = "expected 'insert POS \"TEXT\"' or 'delete POS LEN'";
     const std::string_view verb = NextWord(line);
@@ -130,18 +130,20 @@ TextEdit ParseEditLine(std::string_view line, const std::string& fileName, int l
     const nlohmann::json text = nlohmann::json::parse(TrimBlanks(line), nullptr, false);
     if (!text.is_string())
         RejectEditLine(fileName, lineNo, "insert takes POS and one JSON string");
-    std::size_t replaced = 0;
-    edit.Insert = CodePage::Active().FromUtf8(text.get_ref<const std::string&>(), &replaced);
-    if (replaced > 0)
-        RejectEditLine(fileName, lineNo, "the text holds characters that have no code-page byte");
+    const std::string& utf8 = text.get_ref<const std::string&>();
+    DecodedText decoded = DecodeText(utf8, TextEncoding{TextForm::Utf8}, CodePage::Active(), fileName);
+    edit.Insert = std::string(decoded.Text(utf8));
+    chars = decoded.Foreign.Within(0, static_cast<std::int64_t>(edit.Insert.size()));
     return edit;
 }
 
 } // namespace
 
 // Blank lines and lines beginning with '#' carry no edit.
-std::vector<TextEdit> ParseEdits(std::string_view bytes, const std::string& fileName)
+std::vector<TextEdit> ParseEdits(std::string_view bytes, const std::string& fileName,
+                                 std::vector<std::vector<ForeignChar>>* chars)
 {
+    std::vector<ForeignChar> inserted;
     std::vector<TextEdit> edits;
     std::size_t at = 0;
     for (int lineNo = 1; at < bytes.size(); ++lineNo) {
@@ -152,8 +154,11 @@ std::vector<TextEdit> ParseEdits(std::string_view bytes, const std::string& file
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         line = TrimBlanks(line);
-        if (!line.empty() && line.front() != '#')
-            edits.push_back(ParseEditLine(line, fileName, lineNo));
+        if (!line.empty() && line.front() != '#') {
+            edits.push_back(ParseEditLine(line, fileName, lineNo, inserted));
+            if (chars != nullptr)
+                chars->push_back(std::move(inserted));
+        }
         at = end + 1;
     }
     return edits;
@@ -163,10 +168,15 @@ namespace {
 
 // Applies the edits in order; with a checker, compares after each edit with a fresh scan of the new text.
 // Returns the one-line report of the first difference, or nothing.
-std::optional<std::string> ApplyEdits(MainChain& chain, const std::vector<TextEdit>& edits, MainChain* fresh)
+std::optional<std::string> ApplyEdits(MainChain& chain, const std::vector<TextEdit>& edits,
+                                      const std::vector<std::vector<ForeignChar>>& chars, ForeignChars& foreign,
+                                      MainChain* fresh)
 {
     for (std::size_t i = 0; i < edits.size(); ++i) {
+        const std::int64_t before = chain.ReriRizi1.TextLength();
         chain.ReriRizi1.ApplyEdit(edits[i]);
+        const std::int64_t inserted = chain.ReriRizi1.TextLength() - before + edits[i].DeleteLength;
+        foreign.FollowEdit(edits[i].Position, edits[i].DeleteLength, inserted, chars[i]);
         if (fresh == nullptr)
             continue;
         fresh->ReriRizi1.SetText(chain.ReriRizi1.Text());
@@ -240,32 +250,54 @@ InputBlock::~InputBlock()
         ::munmap(FMapped, FSize);
 }
 
-void LoadInput(TReriRizi& editor, const std::string& fileName)
+namespace {
+
+std::string InputName(const std::string& fileName)
+{
+    return fileName == "-" ? std::string("standard input") : fileName;
+}
+
+} // namespace
+
+ForeignChars LoadInput(TReriRizi& editor, const std::string& fileName, const TextEncoding& encoding)
 {
     const InputBlock input(fileName);
+    DecodedText decoded = DecodeText(input.View(), encoding, CodePage::Active(), InputName(fileName));
+    const std::string_view text = decoded.Text(input.View());
     // The paragraphs' text is about as large as the input, in many small pieces.
     if (MemoryLeftToExit())
-        PrepareHeapOnHugePages(input.View().size() + input.View().size() / 2);
-    editor.SetText(input.View());
+        PrepareHeapOnHugePages(text.size() + text.size() / 2);
+    editor.SetText(text);
+    return std::move(decoded.Foreign);
+}
+
+std::string ReadInputText(const std::string& fileName, const TextEncoding& encoding, ForeignChars* foreign)
+{
+    std::string bytes = ReadInputBytes(fileName);
+    DecodedText decoded = DecodeText(bytes, encoding, CodePage::Active(), InputName(fileName));
+    if (foreign != nullptr)
+        *foreign = std::move(decoded.Foreign);
+    return decoded.Unchanged ? bytes : std::move(decoded.Bytes);
 }
 
 int RunHighlight(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const HighlightOptions options = ParseHighlightArgs(args);
     // Read everything first, so a bad file stops the command before any work.
-    const std::vector<TextEdit> edits =
-        options.Edits ? ParseEdits(ReadInputBytes(*options.Edits), *options.Edits) : std::vector<TextEdit>();
+    std::vector<std::vector<ForeignChar>> editChars;
+    const std::vector<TextEdit> edits = options.Edits ? ParseEdits(ReadInputBytes(*options.Edits), *options.Edits, &editChars)
+                                                      : std::vector<TextEdit>();
     std::unique_ptr<MainChain> chain = options.Chain.MakeChain(&err);
-    LoadInput(chain->ReriRizi1, options.Input);
+    ForeignChars foreign = LoadInput(chain->ReriRizi1, options.Input, options.Chain.Encoding);
     chain->ReriRizi1.ScanAll();
 
     const std::unique_ptr<MainChain> fresh =
         options.VerifyIncremental && !edits.empty() ? options.Chain.MakeChain() : nullptr;
-    if (const std::optional<std::string> difference = ApplyEdits(*chain, edits, fresh.get())) {
+    if (const std::optional<std::string> difference = ApplyEdits(*chain, edits, editChars, foreign, fresh.get())) {
         ReportError(err, *difference);
         return ExitError;
     }
-    WriteRunOutput(chain->ReriRizi1, options.Format, out);
+    WriteRunOutput(chain->ReriRizi1, options.Format, out, &foreign);
     if (MemoryLeftToExit())
         (void)chain.release();
     return ExitOk;

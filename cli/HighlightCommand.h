@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "editor/TextEdit.h"
+#include "platform/ForeignChars.h"
 #include "platform/HugePages.h"
+#include "platform/TextDecoder.h"
 
 namespace Lexigraf {
 
 inline constexpr std::string_view HighlightUsage =
     "[--lists FILE] [--regex-lists FILE] [--regex-startstop] [--regex-option NAME=0|1]... [--numbers [--hex]] "
+    "[--encoding ENCODING] [--code-page N] [--upper-case ascii|ansi] [--list-encoding ENCODING] "
     "[--format runs|html|ansi] [--edits FILE] [--verify-incremental] [INPUT]";
 
 // Scans INPUT (standard input when absent or "-"), applies the edits of the edits file one by one and
@@ -23,7 +26,10 @@ inline constexpr std::string_view HighlightUsage =
 [[nodiscard]] int RunHighlight(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The edits of an edits file's bytes, in order; a malformed line raises Exception "FILE:LINE: reason".
-[[nodiscard]] std::vector<TextEdit> ParseEdits(std::string_view bytes, const std::string& fileName);
+// An inserted character the code page has no byte for is "?" in the edit and, when chars is given, kept in
+// (*chars)[i] for edit i, offsets from the edit's position.
+[[nodiscard]] std::vector<TextEdit> ParseEdits(std::string_view bytes, const std::string& fileName,
+                                               std::vector<std::vector<ForeignChar>>* chars = nullptr);
 
 // Shared with the bench command.
 // The bytes of a file, or of standard input for "-"; raises the core's error when the file cannot be read.
@@ -32,8 +38,13 @@ inline constexpr std::string_view HighlightUsage =
 class TReriRizi;
 
 // Gives the editor the text of a file, or of standard input for "-", as highlight does: through an
-// InputBlock, and, in lexigraf-cli (MemoryLeftToExit), on a heap grown ahead on huge pages.
-void LoadInput(TReriRizi& editor, const std::string& fileName);
+// InputBlock, decoded from encoding into the active code page, and, in lexigraf-cli (MemoryLeftToExit), on a
+// heap grown ahead on huge pages. Returns the characters the code page has no byte for; raises as
+// DecodeText for a text not valid in a named encoding.
+ForeignChars LoadInput(TReriRizi& editor, const std::string& fileName, const TextEncoding& encoding);
+// The text of a file decoded as LoadInput decodes it, in the active code page.
+[[nodiscard]] std::string ReadInputText(const std::string& fileName, const TextEncoding& encoding,
+                                        ForeignChars* foreign = nullptr);
 
 // The bytes of a file, or of standard input for "-", in one block. A regular file is mapped, its pages
 // filled from the file cache as it is mapped; anything else is read into a block on huge pages where the

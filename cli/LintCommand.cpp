@@ -13,6 +13,7 @@
 #include "cli/Cli.h"
 #include "cli/ListJson.h"
 #include "cli/ListSource.h"
+#include "cli/TextOptions.h"
 #include "highlight/ExtHilit.h"
 #include "highlight/MainChain.h"
 #include "keywords/KeywordList.h"
@@ -115,6 +116,7 @@ LintedFile ReadIniFile(const ListSource& source)
     const TMemIniFile ini(source.FileName);
     LoadedLists& lists = file.Lists;
     lists.NulLine = ini.NulLine();
+    lists.Lost = ini.Lost();
     if (!source.Kind || *source.Kind == ListKind::Keywords) {
         lists.Keywords = source.Base ? std::make_unique<TKeywordList>() : std::make_unique<TExtKeywordList>();
         ReadIniSection(ini, fileLines, KeywordsSection, *lists.Keywords, file.KeywordLines, file.ReadErrors);
@@ -179,6 +181,8 @@ std::vector<Reported> Lint(const LintOptions& options, const LintedFile& file)
     for (const auto& [line, message] : file.ReadErrors)
         reported.push_back(
             {line, true, "does-not-read", CodePage::Active().ToUtf8("does not read: " + message), {}, -1, {}});
+    for (const LostChar& lost : file.Lists.Lost)
+        reported.push_back({lost.Line, false, "code-page", LostCharMessage(lost), {}, -1, {}});
     for (LintFinding& finding : LintLists(file.Lists.Keywords.get(), file.Lists.StartStopKeys.get(), settings))
         reported.push_back({file.LineOf(finding.Kind, finding.Entry), finding.Severity == LintSeverity::Error,
                             finding.Check, CodePage::Active().ToUtf8(finding.Message), finding.Kind, finding.Entry,

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "cli/Cli.h"
+#include "cli/TextOptions.h"
 #include "keywords/KeywordList.h"
 #include "keywords/StartStopKeyList.h"
 #include "platform/IniFile.h"
@@ -70,10 +71,12 @@ std::optional<std::string> ReadBinaryFile(const ListSource& source, LoadedLists&
 
 std::optional<std::string> ReadPlainTextFile(const ListSource& source, LoadedLists& lists)
 {
-    const std::string bytes = ReadTextFile(source.FileName);
-    lists.NulLine = NulLine(bytes);
+    ListText text = ReadListText(source.FileName);
+    lists.NulLine = text.NulLine;
+    lists.Encoding = text.Encoding;
+    lists.Lost = std::move(text.Lost);
     TStringList lines;
-    lines.SetText(bytes);
+    lines.SetText(text.Bytes);
     return CatchReadError([&] {
         if (*source.Kind == ListKind::Keywords)
             AppendPlainTextLines(lines, BeginKeywords(lists, source.Base));
@@ -90,6 +93,8 @@ std::optional<std::string> ReadIniFile(const ListSource& source, LoadedLists& li
     }
     const TMemIniFile ini(source.FileName);
     lists.NulLine = ini.NulLine();
+    lists.Encoding = ini.Encoding();
+    lists.Lost = ini.Lost();
     return CatchReadError([&] {
         if (Wants(source, ListKind::Keywords))
             ReadIniSection(ini, source.FileName, KeywordsSection, BeginKeywords(lists, source.Base));
@@ -130,6 +135,8 @@ std::vector<std::string> ScanListArgs(const std::vector<std::string>& args, List
             source.Base = true;
         else if (scan.IsValueOption("--kind"))
             source.Kind = ParseKind(scan.OptionValue());
+        else if (TakeTextOption(scan))
+            continue;
         else if (other && other(scan))
             continue;
         else if (scan.IsOption())

@@ -7,6 +7,7 @@
 #include "keywords/TextForms.h"
 #include "platform/Exceptions.h"
 #include "platform/IniFile.h"
+#include "platform/ListText.h"
 #include "platform/Stream.h"
 #include "platform/Strings.h"
 
@@ -34,7 +35,7 @@ template <typename List>
     std::string where = fileName + ": [" + std::string(section) + "]";
     if (failing >= 0) {
         TStringList fileLines;
-        fileLines.SetText(ReadTextFile(fileName));
+        fileLines.SetText(ReadListText(fileName).Bytes);
         const std::vector<int> numbers = IniSectionLineNumbers(fileLines, section);
         if (static_cast<std::size_t>(failing) < numbers.size())
             where += " line " + std::to_string(numbers[static_cast<std::size_t>(failing)]);

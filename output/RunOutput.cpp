@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "editor/ReriRizi.h"
 #include "editor/RunLook.h"
 #include "platform/CodePage.h"
+#include "platform/ForeignChars.h"
 #include "platform/HugePages.h"
+#include "platform/Utf8.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -253,6 +256,35 @@ std::string HtmlEscape(char byte, std::string utf8)
     }
 }
 
+// The characters of one paragraph the code page has no byte for, taken in offset order as the text is
+// written: each "?" at one of their positions goes out as the character itself.
+class ParagraphChars {
+public:
+    ParagraphChars() = default;
+    ParagraphChars(std::span<const ForeignChar> chars, std::int64_t parStart) noexcept
+        : FNext(chars.data()), FEnd(chars.data() + chars.size()), FParStart(parStart)
+    {
+    }
+    [[nodiscard]] std::size_t Count() const noexcept { return static_cast<std::size_t>(FEnd - FNext); }
+    // Writes text[from, to) through write(from, to), and the characters within it through put(c).
+    template <typename Write, typename Put>
+    void Split(int from, int to, Write&& write, Put&& put)
+    {
+        for (; FNext != FEnd && FNext->Offset - FParStart < to; ++FNext) {
+            const auto at = static_cast<int>(FNext->Offset - FParStart);
+            write(from, at);
+            put(FNext->Char);
+            from = at + 1;
+        }
+        write(from, to);
+    }
+
+private:
+    const ForeignChar* FNext = nullptr;
+    const ForeignChar* FEnd = nullptr;
+    std::int64_t FParStart = 0;
+};
+
 // Calls emit(from, to, id) for each stretch of the paragraph that is not empty, with the pool id of the run
 // in effect there. Several runs may share an offset; the last of them is in effect.
 template <typename Emit>
@@ -313,12 +345,16 @@ public:
     explicit RunsWriter(RunPool& pool) : FPool(pool), FText(JsonEscape) {}
 
     // The line gathers in out; a long paragraph's goes to the buffer as it grows.
-    void Paragraph(PageBuffer& buffer, std::string& out, int index, const TParagraph& par)
+    void Paragraph(PageBuffer& buffer, std::string& out, int index, const TParagraph& par, ParagraphChars chars)
     {
         out += "{\"par\":";
         AppendInt(out, index);
         out += ",\"text\":\"";
-        FText.Append(out, par.Text());
+        const std::string& text = par.Text();
+        chars.Split(
+            0, static_cast<int>(text.size()),
+            [&](int from, int to) { FText.Append(out, std::string_view(text).substr(from, to - from)); },
+            [&](char32_t c) { AppendUtf8(out, c); });
         out += "\",\"start\":";
         AppendRun(out, 0, par.StartStateId());
         out += ",\"runs\":[";
@@ -521,6 +557,39 @@ public:
         else
             LongLine(buffer, par);
     }
+    // A line with characters to put in has a path of its own, so the common one stays as lean as it was.
+    [[gnu::noinline]] void Paragraph(PageBuffer& buffer, const TParagraph& par, ParagraphChars chars)
+    {
+        const std::size_t stretches = static_cast<std::size_t>(par.GetRuns().Count()) + 1;
+        const std::size_t need = par.Text().size() * FText.MaxForm() + chars.Count() * MaxUtf8Length +
+                                 stretches * (FMaxTag + FClose.size()) + 1;
+        if (chars.Count() == 0) {
+            Paragraph(buffer, par);
+            return;
+        }
+        // Written whole: a line longer than the block grows the block to its size.
+        const std::string& text = par.Text();
+        const char* const readable = text.data() + text.size();
+        char* out = buffer.Room(need);
+        std::uint32_t open = 0;
+        ForEachStretch(par, [&](int from, int to, std::uint32_t id) {
+            const std::uint32_t tag = FTagOfId[id];
+            if (tag != open) {
+                if (open != 0)
+                    out = PutClose(out);
+                out = PutTag(out, tag);
+                open = tag;
+            }
+            chars.Split(
+                from, to,
+                [&](int a, int b) { out = WriteApart(out, std::string_view(text).substr(a, b - a), readable); },
+                [&](char32_t c) { out = PutUtf8(out, c); });
+        });
+        if (open != 0)
+            out = PutClose(out);
+        *out++ = '\n';
+        buffer.Commit(out);
+    }
 
 private:
     void WholeLine(PageBuffer& buffer, const TParagraph& par, std::size_t need)
@@ -582,6 +651,12 @@ private:
 
     static std::string NoEscape(char, std::string utf8) { return utf8; }
 
+    // Out of line, so the whole-line loop's own copy of Write is laid out as before.
+    [[gnu::noinline]] char* WriteApart(char* out, std::string_view text, const char* readable) const noexcept
+    {
+        return FText.Write(out, text, readable);
+    }
+
     // A tag that fits a slot is copied as the whole slot: a fixed-size copy is a few moves, not a call.
     char* PutTag(char* out, std::uint32_t tag) const noexcept
     {
@@ -640,15 +715,30 @@ std::optional<RunFormat> RunFormatNamed(std::string_view name) noexcept
     return std::nullopt;
 }
 
-void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out)
+void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out, const ForeignChars* foreign)
 {
     editor.ScanAll();
     PageBuffer buffer(out);
+    const bool withChars = foreign != nullptr && !foreign->Empty();
+    std::int64_t parStart = 0;
+    const ForeignChar* next = withChars ? foreign->All().data() : nullptr;
+    const ForeignChar* const last = withChars ? next + foreign->All().size() : nullptr;
+    // Paragraphs in order from the first: each takes the characters of its own positions.
+    const auto charsOf = [&](const TParagraph& par) {
+        const std::int64_t end = parStart + par.ParLength();
+        const ForeignChar* first = next;
+        while (next != last && next->Offset < end)
+            ++next;
+        const ParagraphChars chars(std::span<const ForeignChar>(first, next), parStart);
+        parStart = end + 1;
+        return chars;
+    };
     if (format == RunFormat::Runs) {
         RunsWriter writer(editor.Pool());
         std::string line;
         for (int i = 0; i < editor.ParCount(); ++i) {
-            writer.Paragraph(buffer, line, i, *editor.ItemPtr(i));
+            const TParagraph& par = *editor.ItemPtr(i);
+            writer.Paragraph(buffer, line, i, par, withChars ? charsOf(par) : ParagraphChars());
             buffer.Append(line);
             line.clear();
             buffer.FlushWhenFull();
@@ -662,7 +752,12 @@ void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out)
         buffer.Append(writer.StyleRules());
         buffer.Append(HtmlHeadEnd);
     }
-    for (int i = 0; i < editor.ParCount(); ++i) {
+    for (int i = 0; withChars && i < editor.ParCount(); ++i) {
+        const TParagraph& par = *editor.ItemPtr(i);
+        writer.Paragraph(buffer, par, charsOf(par));
+        buffer.FlushWhenFull();
+    }
+    for (int i = 0; !withChars && i < editor.ParCount(); ++i) {
         writer.Paragraph(buffer, *editor.ItemPtr(i));
         buffer.FlushWhenFull();
     }

@@ -23,7 +23,9 @@ _lexigraf_cli_files()
 _lexigraf_cli()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-    local lists="kbn|ini|txt" chain="--lists --regex-lists --regex-startstop --regex-option --numbers --hex"
+    local lists="kbn|ini|txt" text="--code-page --list-encoding"
+    local chain="--lists --regex-lists --regex-startstop --regex-option --numbers --hex --encoding --upper-case $text"
+    local encodings="auto utf-8 utf-16le utf-16be cp1250 cp1251 cp1252 cp1253 cp1254 cp1255 cp1256 cp1257 cp1258"
     COMPREPLY=()
     # --name=VALUE arrives as "--name" "=" "VALUE".
     if [[ $cur == "=" ]]; then
@@ -34,13 +36,16 @@ _lexigraf_cli()
     fi
 
     if ((COMP_CWORD == 1)); then
-        mapfile -t COMPREPLY < <(compgen -W "dump convert edit highlight bench lint explain --help --version" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "dump convert edit highlight bench lint explain import export --help --version" -- "$cur")
         return
     fi
     local command=${COMP_WORDS[1]}
 
     case $prev in
         --kind) mapfile -t COMPREPLY < <(compgen -W "keywords startstop" -- "$cur"); return ;;
+        --encoding|--list-encoding) mapfile -t COMPREPLY < <(compgen -W "$encodings" -- "$cur"); return ;;
+        --code-page) mapfile -t COMPREPLY < <(compgen -W "1250 1251 1252 1253 1254 1257 1258" -- "$cur"); return ;;
+        --upper-case) mapfile -t COMPREPLY < <(compgen -W "ascii ansi" -- "$cur"); return ;;
         --lists|--regex-lists) _lexigraf_cli_files ini; return ;;
         --regex-option)
             mapfile -t COMPREPLY < <(compgen -W "ExtendedSyntax=0 ExtendedSyntax=1 GreedyStyle=0 GreedyStyle=1
@@ -49,7 +54,8 @@ _lexigraf_cli()
         --format)
             case $command in
                 highlight) mapfile -t COMPREPLY < <(compgen -W "runs html ansi" -- "$cur") ;;
-                lint|explain) mapfile -t COMPREPLY < <(compgen -W "text json" -- "$cur") ;;
+                lint|explain|import) mapfile -t COMPREPLY < <(compgen -W "text json" -- "$cur") ;;
+                export) mapfile -t COMPREPLY < <(compgen -W "udl text json" -- "$cur") ;;
             esac
             return ;;
         --edits)
@@ -60,12 +66,15 @@ _lexigraf_cli()
 
     local options
     case $command in
-        dump|convert) options="--base --kind" ;;
-        edit) options="--kind" ;;
+        dump) options="--base --kind $text" ;;
+        convert) options="--base --kind $text --encoding" ;;
+        edit) options="--kind $text" ;;
         highlight) options="$chain --format --edits --verify-incremental" ;;
         bench) options="$chain --edits" ;;
-        lint) options="--base --kind --regex --regex-startstop --format" ;;
+        lint) options="--base --kind $text --regex --regex-startstop --format" ;;
         explain) options="$chain --format" ;;
+        import) options="--language --scheme --format" ;;
+        export) options="--format --name" ;;
         *) return ;;
     esac
     if [[ $cur == -* ]]; then
@@ -78,7 +87,7 @@ _lexigraf_cli()
     for ((i = 2; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         case $word in
-            --kind|--lists|--regex-lists|--regex-option|--format|--edits)
+            --kind|--lists|--regex-lists|--regex-option|--format|--edits|--language|--scheme|--name|--encoding|--list-encoding|--code-page|--upper-case)
                 [[ ${COMP_WORDS[i+1]} == "=" ]] && ((i++))
                 ((i++)) ;;
             -*) ;;
@@ -87,7 +96,8 @@ _lexigraf_cli()
     done
     case $command:$operand in
         dump:0|convert:0|convert:1|edit:0|lint:0) _lexigraf_cli_files "$lists" ;;
-        edit:1|highlight:0|bench:0|explain:0) _lexigraf_cli_files ;;
+        edit:1|highlight:0|bench:0|explain:0|import:0) _lexigraf_cli_files ;;
+        import:1|export:0) _lexigraf_cli_files ini ;;
     esac
 }
 

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/ListText.h"
+
 namespace Lexigraf {
 
 namespace {
@@ -52,9 +54,11 @@ TMemIniFile::TMemIniFile(std::string fileName) : FFileName(std::move(fileName))
     std::error_code error;
     if (std::filesystem::status(FFileName, error).type() == std::filesystem::file_type::not_found)
         return;
-    const std::string bytes = ReadTextFile(FFileName);
-    FNulLine = Lexigraf::NulLine(bytes);
-    SetText(bytes);
+    ListText text = ReadListText(FFileName);
+    FNulLine = text.NulLine;
+    FEncoding = text.Encoding;
+    FLost = std::move(text.Lost);
+    SetText(text.Bytes);
 }
 
 const TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) const

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
+#include "platform/ListText.h"
 #include "platform/Messages.h"
 #include "platform/SafeSave.h"
 #include "platform/MsgFormat.h"
@@ -49,8 +50,6 @@ public:
 private:
     int FFd;
 };
-
-constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 } // namespace
 
@@ -91,8 +90,6 @@ std::string ReadTextFile(const std::string& fileName)
         if (bytes.size() > MaxTextFileBytes)
             tooLarge();
     }
-    if (std::string_view(bytes).starts_with(Utf8ByteOrderMark))
-        bytes.erase(0, Utf8ByteOrderMark.size());
     return bytes;
 }
 
@@ -246,7 +243,7 @@ void TStrings::SetText(std::string_view text)
 
 void TStrings::LoadFromFile(const std::string& fileName)
 {
-    SetText(ReadTextFile(fileName));
+    SetText(ReadListText(fileName).Bytes);
 }
 
 void TStrings::SaveToFile(const std::string& fileName) const

@@ -68,7 +68,7 @@ public:
     // counts; reading stops at a NUL byte.
     void SetText(std::string_view text);
 
-    // Reads the file's text with ReadTextFile. Raises EFileError when the file cannot be opened or created.
+    // Reads the file's text with ReadListText. Raises EFileError when the file cannot be opened or created.
     void LoadFromFile(const std::string& fileName);
     // Replaces the file whole or not at all (SaveFileAtomically).
     void SaveToFile(const std::string& fileName) const;
@@ -101,7 +101,7 @@ private:
 // The largest text file read as lists: a hundred thousand entries take a few megabytes.
 inline constexpr std::uint64_t MaxTextFileBytes = 64ull << 20;
 
-// The bytes of a text file that holds lists, without a UTF-8 byte-order mark in front. Anything but a regular
+// The bytes of a text file that holds lists, as they are (ReadListText decodes them). Anything but a regular
 // file of at most MaxTextFileBytes is refused with EFileError, so a device or a pipe cannot be read forever.
 [[nodiscard]] std::string ReadTextFile(const std::string& fileName);
 

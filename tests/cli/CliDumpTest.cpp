@@ -165,7 +165,8 @@ TEST(CliDump, MembersAndErrorsPerFile)
             err.replace(at, 6, Data(row.file));
         EXPECT_EQ(run.Err, err);
         const ordered_json json = ParseOutput(run);
-        EXPECT_EQ(json.size(), std::size_t{row.keywords.has_value()} + std::size_t{row.startStop.has_value()});
+        EXPECT_EQ(json.at("codePage"), 1252);
+        EXPECT_EQ(json.size(), 1 + std::size_t{row.keywords.has_value()} + std::size_t{row.startStop.has_value()});
         if (row.keywords) {
             EXPECT_EQ(json.at("keywords").at("Count"), *row.keywords);
         }
@@ -246,7 +247,7 @@ TEST_F(CliDumpBinary, OtherKindIsRefusedWithTheAskedKindsMessage)
 {
     const CliRun run = RunCommand({"dump", "--kind", "startstop", WriteKeywordFile()});
     EXPECT_EQ(run.Exit, ExitError);
-    EXPECT_EQ(run.Out, "{}\n");
+    EXPECT_EQ(run.Out, "{\"codePage\":1252}\n");
     EXPECT_EQ(run.Err, "lexigraf-cli: File does not contain valid start-stop list\n");
 }
 

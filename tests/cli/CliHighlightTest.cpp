@@ -320,11 +320,6 @@ const ErrorRow ErrorRows[] = {
      "delete 0 1 2",
      Sample,
      "{edits}:1: delete takes POS and LEN, a length of 0 or more\n"},
-    {"character without a code-page byte",
-     {},
-     "insert 0 \"\\u0101\"",
-     Sample,
-     "{edits}:1: the text holds characters that have no code-page byte\n"},
     {"insert past the text end", {}, "insert 100000 \"a\"", Sample, "List index out of bounds\n"},
     // Every start position stays under the engine's own limit; the searches over the line as a whole do not.
     {"expression searches bounded per line",
