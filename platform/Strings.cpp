@@ -54,7 +54,7 @@ constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 } // namespace
 
-std::string ReadTextFile(const std::string& fileName)
+std::string ReadListFileBytes(const std::string& fileName)
 {
     // Without O_NONBLOCK, opening a pipe would wait for a writer before it could be refused.
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -91,6 +91,12 @@ std::string ReadTextFile(const std::string& fileName)
         if (bytes.size() > MaxTextFileBytes)
             tooLarge();
     }
+    return bytes;
+}
+
+std::string ReadTextFile(const std::string& fileName)
+{
+    std::string bytes = ReadListFileBytes(fileName);
     if (std::string_view(bytes).starts_with(Utf8ByteOrderMark))
         bytes.erase(0, Utf8ByteOrderMark.size());
     return bytes;

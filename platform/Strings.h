@@ -101,8 +101,11 @@ private:
 // The largest text file read as lists: a hundred thousand entries take a few megabytes.
 inline constexpr std::uint64_t MaxTextFileBytes = 64ull << 20;
 
-// The bytes of a text file that holds lists, without a UTF-8 byte-order mark in front. Anything but a regular
-// file of at most MaxTextFileBytes is refused with EFileError, so a device or a pipe cannot be read forever.
+// The bytes of a file that holds lists, text or binary, as they are. Anything but a regular file of at most
+// MaxTextFileBytes is refused with EFileError, so a device or a pipe cannot be read forever.
+[[nodiscard]] std::string ReadListFileBytes(const std::string& fileName);
+
+// ReadListFileBytes without a UTF-8 byte-order mark in front.
 [[nodiscard]] std::string ReadTextFile(const std::string& fileName);
 
 // The line, counted from 1 as SetText splits lines, that holds text's first NUL byte, where SetText stops
