@@ -124,6 +124,9 @@ std::string ReplaceIniSection(std::string_view bytes, std::string_view section, 
     if (inBlock)
         result += KeptTail(bytes.substr(tailStart));
 
+    // No lines, no section: the file reads the same as one without it.
+    if (lines.empty())
+        return result;
     // The new block starts a line of its own, after an empty line, as the sections the INI component writes.
     const std::string_view kept = std::string_view(result).substr(result.starts_with(Utf8ByteOrderMark) ? 3 : 0);
     if (!kept.empty()) {

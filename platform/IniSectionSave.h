@@ -11,7 +11,7 @@ namespace Lexigraf {
 // line: "[section]", the lines, one empty line, each ending in CR LF. A block reaches from its header to its last line that is
 // neither empty nor a comment, and takes the empty lines after it; comments and lines before the first
 // section, the other sections, a UTF-8 byte-order mark and the line ends are kept byte for byte.
-// Headers and names are recognised as TMemIniFile reads them (trimmed, ASCII case ignored).
+// Without lines the section is only removed. Headers and names are recognised as TMemIniFile reads them (trimmed, ASCII case ignored).
 [[nodiscard]] std::string ReplaceIniSection(std::string_view bytes, std::string_view section,
                                             const std::vector<std::string>& lines);
 

@@ -52,6 +52,11 @@ TEST(IniSectionSave, EveryByteOutsideTheSectionStays)
     }
 }
 
+TEST(IniSectionSave, NoLinesRemoveTheSection)
+{
+    EXPECT_EQ(ReplaceIniSection("; top\n[Keywords]\nold\n\n[Keep]\nk=v", "Keywords", {}), "; top\n[Keep]\nk=v");
+}
+
 TEST(IniSectionSave, FilesTheReaderCannotReadWholeAreRefusedAndKept)
 {
     TempDir dir;
