@@ -60,6 +60,16 @@ printf '[Sections]\r\n\\(|\\)=0,0,1,0,-1,255,0,\r\n(?<=[^\\n]{70})qqqz|x=0,0,1,0
 printf '[Sections]\r\n\\(|\\)=0,0,1,0,-1,255,0,\r\nqqq(*SKIP)z|x=0,0,1,0,-1,255,0,\r\n' >"$work/skip-start.ini"
 printf 'x\n' >"$work/x.lsp"
 for i in $(seq 40000); do printf 'insert 0 "("\n'; done >"$work/40k-inserts.edits"
+"$cli" convert --kind keywords "$work/100k-keywords.ini" "$work/100k-keywords.kbn" >/dev/null 2>&1
+cp "$work/100k-keywords.ini" "$work/save-into.ini"
+# 100,000 script lines over 100,000 entries: select, set, focus, retype and move entries spread over the list.
+for i in $(seq 20000); do
+    n=$(((i * 7919) % 100000 + 1))
+    printf 'select %d\nset bold on\nfocus %d\ntext "x%d"\nmove up\n' "$n" "$n" "$i"
+done >"$work/100k-lines.script"
+echo ok >>"$work/100k-lines.script"
+truncate -s $(((64 << 20) + 1)) "$work/64mb-and-1.kbn"
+mkfifo "$work/fifo.kbn"
 
 echo '| case | exit | CPU s | peak MB | message |'
 echo '|---|---|---|---|---|'
@@ -94,3 +104,10 @@ run "INI line of k and 1,000,000 =" "$cli" dump "$work/equals.ini"
 run "40,000-byte start key" "$cli" dump "$work/long-key.ini"
 run "/dev/zero as a list file" "$cli" dump /dev/zero
 run "/dev/zero as --lists" "$cli" highlight --lists /dev/zero "$work/36kb.lsp"
+run "INI save of 100,000 keywords into an INI file that holds them" "$cli" convert --kind keywords \
+    "$work/100k-keywords.kbn" "$work/save-into.ini"
+run "edit: 100,000 script lines over 100,000 entries" "$cli" edit "$work/100k-keywords.kbn" "$work/100k-lines.script"
+run ".kbn of 64 MB and 1 byte" "$cli" dump "$work/64mb-and-1.kbn"
+run ".kbn that is a FIFO" "$cli" dump "$work/fifo.kbn"
+run "100,000 keywords: dump as JSON within 180 MB of address space" \
+    bash -c 'ulimit -v 184320; exec "$0" dump "$1"' "$cli" "$work/100k-keywords.ini"
