@@ -215,6 +215,30 @@ TEST_F(KeysEditorDialogTest, NumberBoxRefusesLettersAndHelpAsksForItsKeyword)
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/keywords-editor.html")));
 }
 
+TEST_F(KeysEditorDialogTest, NumberBoxShowsTheStoredValueOnceTaken)
+{
+    Drive([this] { FForm.Button2->click(); },
+          [&](TDlgExtKeysEditor& dialog) {
+              Select(dialog, {QStringLiteral("setq")});
+              QLineEdit* context = dialog.NumberBoxes[nbContext];
+              context->setFocus();
+              context->selectAll();
+              QTest::keyClicks(context, QStringLiteral("70000"));
+              QTest::keyClick(context, Qt::Key_Tab); // the focus leaves the box
+              EXPECT_EQ(context->text().toStdString(), "4464");
+              QLineEdit* scope = dialog.NumberBoxes[nbScope];
+              scope->setFocus();
+              scope->selectAll();
+              QTest::keyClicks(scope, QStringLiteral("-65537"));
+              dialog.OKBtn->click();
+              EXPECT_EQ(scope->text().toStdString(), "-1");
+              return dialog.result();
+          });
+    const TKeyInfoLen& setq = FForm.Keywords().Item(FForm.Keywords().IndexOf("setq"));
+    EXPECT_EQ(setq.ContextNum, 4464);
+    EXPECT_EQ(setq.Scope, -1);
+}
+
 TEST_F(KeysEditorDialogTest, CtrlOverACharacterExplainsItsLookInATooltip)
 {
     TReriRiziView& view = *FForm.ReriRizi1;
@@ -241,6 +265,31 @@ TEST_F(KeysEditorDialogTest, CtrlOverACharacterExplainsItsLookInATooltip)
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("\"setq\""))) << QToolTip::text().toStdString();
     QTest::keyRelease(&view, Qt::Key_Control);
     QToolTip::hideText();
+}
+
+TEST_F(KeysEditorDialogTest, PressingCtrlOverAStillMouseShowsTheTooltipAndReleasingHidesIt)
+{
+    TReriRiziView& view = *FForm.ReriRizi1;
+    FForm.show();
+    (void)QTest::qWaitForWindowExposed(&FForm);
+    std::int64_t position = -1;
+    for (int i = 0; i < Editor().ParCount() && position < 0; ++i) {
+        const std::size_t at = Editor().ItemPtr(i)->Text().find("setq");
+        if (at != std::string::npos)
+            position = Editor().ParStartPos(i) + static_cast<std::int64_t>(at) + 1;
+    }
+    ASSERT_GE(position, 0);
+    const QPoint point = view.PositionRect(position).center() + QPoint(3, 0);
+    QTest::mouseMove(view.viewport(), point);
+    QToolTip::hideText();
+    ASSERT_FALSE(QToolTip::isVisible());
+
+    QTest::keyPress(&view, Qt::Key_Control, Qt::ControlModifier);
+    ASSERT_TRUE(QToolTip::isVisible()) << "shown without moving the mouse";
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("\"setq\""))) << QToolTip::text().toStdString();
+    QTest::keyRelease(&view, Qt::Key_Control);
+    // A tooltip fades out over a short while once hidden.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
 }
 
 TEST_F(KeysEditorDialogTest, ListFileOnTheCommandLinePreviewsItsList)
