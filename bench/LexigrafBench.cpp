@@ -198,6 +198,27 @@ void BM_KeystrokeInLongLine(benchmark::State& state)
 }
 BENCHMARK(BM_KeystrokeInLongLine)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// One line of the default lists' stretch "Test1 a Test2" over and over, with the number highlighter, which
+// keeps the scan off its one-pass path: a stop search that does not match case looks at the bytes up to its
+// stop, so the scan grows with the line, not with its square.
+void BM_StopSearchLongLine(benchmark::State& state)
+{
+    std::string line;
+    while (line.size() < static_cast<std::size_t>(state.range(0)))
+        line += "Test1 a Test2 ";
+    MainChain chain;
+    chain.RegExHighlighter1.SetSubHighlighter(&chain.NumberHighlighter1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        chain.ReriRizi1.SetText(line);
+        state.ResumeTiming();
+        chain.ReriRizi1.ScanAll();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
+    state.SetComplexityN(static_cast<std::int64_t>(line.size()));
+}
+BENCHMARK(BM_StopSearchLongLine)->RangeMultiplier(2)->Range(256 << 10, 1 << 20)->Complexity()->Unit(benchmark::kMillisecond);
+
 void BM_RunMemory(benchmark::State& state)
 {
     const std::string& text = TenMegabytes();
