@@ -39,16 +39,6 @@ void RequireReadable(const std::string& fileName)
     const TFileStream probe(fileName, TFileStream::fmOpenRead);
 }
 
-// The form in which keys equal without regard to ASCII case are one, as the INI reader compares them.
-std::string LowerAscii(std::string text)
-{
-    for (char& ch : text) {
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch + ('a' - 'A'));
-    }
-    return text;
-}
-
 std::string Quoted(const std::string& text)
 {
     return "\"" + text + "\"";

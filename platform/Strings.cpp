@@ -26,6 +26,16 @@ bool SameTextAscii(std::string_view a, std::string_view b) noexcept
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
+std::string LowerAscii(std::string_view text)
+{
+    std::string lower(text);
+    for (char& ch : lower) {
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch + ('a' - 'A'));
+    }
+    return lower;
+}
+
 namespace {
 
 struct FileCloser {

@@ -10,6 +10,8 @@ namespace Lexigraf {
 
 // Compares two texts without regard to ASCII case.
 [[nodiscard]] bool SameTextAscii(std::string_view a, std::string_view b) noexcept;
+// The text with ASCII letters in lower case: texts SameTextAscii finds equal have the same form.
+[[nodiscard]] std::string LowerAscii(std::string_view text);
 
 // Ordered text lines with a generic interface; descendants store the lines their own way.
 // Generic replace, move and exchange are built from Delete and Insert, so a descendant that keeps
