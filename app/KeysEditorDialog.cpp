@@ -828,7 +828,7 @@ void TDlgExtKeysEditor::SetPreviewVisible(bool visible)
         PreviewView = new TReriRiziView(this);
         PreviewView->setObjectName(QStringLiteral("PreviewView"));
         PreviewView->setGeometry(4, FMenuHeight + FModel.ClientHeight(), DialogWidth - 8, PreviewHeight - 4);
-        PreviewView->setFont(PixelFont("Courier New", 14));
+        PreviewView->setFont(MonospaceFont("Courier New", 14));
         PreviewView->SetModel(&FPreview->ReriRizi1);
         PreviewView->setFocusPolicy(Qt::NoFocus);
     }

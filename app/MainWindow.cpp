@@ -70,7 +70,7 @@ void TForm1::SetUpEditor()
 {
     ReriRizi1->setObjectName(QStringLiteral("ReriRizi1"));
     ReriRizi1->setGeometry(EditorLeft, 2, EditorRight - EditorLeft, 419);
-    ReriRizi1->setFont(PixelFont("Courier New", 16, QFont::Monospace));
+    ReriRizi1->setFont(MonospaceFont("Courier New", 16));
     ReriRizi1->SetAltFont(PixelFont("MS Sans Serif", 11, QFont::SansSerif));
     ReriRizi1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ReriRizi1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -16,31 +16,23 @@
 #include "keywords/KeyInfo.h"
 #include "keywords/KeywordList.h"
 #include "tests/app/CannedDialogs.h"
+#include "tests/app/DialogDriver.h"
 
 namespace Lexigraf {
 namespace {
 
 class KeysEditorSelectionTest : public testing::Test {
 protected:
-    // Opens the keyword editor from the window's button and runs actions on it instead of a modal loop.
-    void Drive(const std::function<void(TDlgExtKeysEditor&)>& actions, bool ok = true)
+    // Opens the keyword editor from the window's button, runs actions on it instead of a modal loop, then OK.
+    void Drive(const std::function<void(TDlgExtKeysEditor&)>& actions)
     {
-        bool opened = false;
-        const auto previous = TDlgExtKeysEditor::SetRunHook([&](TDlgExtKeysEditor& dialog) {
-            opened = true;
-            dialog.show();
-            dialog.activateWindow();
-            (void)QTest::qWaitForWindowActive(&dialog, 1000);
-            dialog.lvKeys->setFocus();
-            actions(dialog);
-            if (ok)
-                dialog.OKBtn->click();
-            else
-                dialog.CancelBtn->click();
-            return dialog.result();
-        });
-        FForm.Button2->click();
-        TDlgExtKeysEditor::SetRunHook(previous);
+        const bool opened = DriveKeysEditor([this] { FForm.Button2->click(); },
+                                            [&](TDlgExtKeysEditor& dialog) {
+                                                dialog.lvKeys->setFocus();
+                                                actions(dialog);
+                                                dialog.OKBtn->click();
+                                                return dialog.result();
+                                            });
         ASSERT_TRUE(opened);
     }
 

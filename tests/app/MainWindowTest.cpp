@@ -142,10 +142,12 @@ TEST_F(MainWindowTest, EditorShowsTheSampleMonospacedWithItsFontsAndScrollBars)
     const TReriRiziView& view = *FForm.ReriRizi1;
     ASSERT_EQ(view.Model(), &Editor());
     EXPECT_EQ(Editor().TextRange(0, Editor().TextLength()), std::string(SampleText()));
-    EXPECT_EQ(view.font().family(), QStringLiteral("Courier New"));
     EXPECT_EQ(view.font().pixelSize(), 16);
-    const QFontInfo shown(view.font());
-    EXPECT_TRUE(shown.fixedPitch()) << "fell back to " << shown.family().toStdString();
+    // Whatever fonts the machine has: the columns line up in the font shown.
+    const QFontMetrics shown(view.font());
+    EXPECT_EQ(shown.horizontalAdvance(QLatin1Char('i')), shown.horizontalAdvance(QLatin1Char('W')))
+        << QFontInfo(view.font()).family().toStdString();
+    EXPECT_EQ(shown.horizontalAdvance(QLatin1Char('.')), shown.horizontalAdvance(QLatin1Char('W')));
     EXPECT_EQ(view.AltFont().family(), QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(view.AltFont().pixelSize(), 11);
     EXPECT_EQ(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);

@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -74,6 +76,17 @@ TEST(ParseStartOptions, Rows)
     }
 }
 
+// An environment of the given variables (nullptr: unset); every other variable is unset.
+std::function<const char*(const char*)> Environment(std::vector<std::pair<std::string, const char*>> variables)
+{
+    return [variables = std::move(variables)](const char* name) -> const char* {
+        for (const auto& [variable, value] : variables)
+            if (variable == name)
+                return value;
+        return nullptr;
+    };
+}
+
 struct DisplayRow {
     const char* name;
     const char* platform;
@@ -95,17 +108,9 @@ TEST(HasDisplay, Rows)
     };
     for (const DisplayRow& row : rows) {
         SCOPED_TRACE(row.name);
-        const auto getEnv = [&](const char* name) -> const char* {
-            const std::string variable(name);
-            if (variable == "QT_QPA_PLATFORM")
-                return row.platform;
-            if (variable == "DISPLAY")
-                return row.display;
-            if (variable == "WAYLAND_DISPLAY")
-                return row.wayland;
-            return nullptr;
-        };
-        EXPECT_EQ(HasDisplay(getEnv), row.has);
+        EXPECT_EQ(HasDisplay(Environment(
+                      {{"QT_QPA_PLATFORM", row.platform}, {"DISPLAY", row.display}, {"WAYLAND_DISPLAY", row.wayland}})),
+                  row.has);
     }
 }
 
@@ -171,19 +176,12 @@ TEST(DisplayReachable, ConnectsToTheDisplaysSocket)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const auto getEnv = [&](const char* name) -> const char* {
-            const std::string variable(name);
-            if (variable == "QT_QPA_PLATFORM")
-                return row.platform;
-            if (variable == "DISPLAY")
-                return row.display.empty() ? nullptr : row.display.c_str();
-            if (variable == "WAYLAND_DISPLAY")
-                return row.wayland.empty() ? nullptr : row.wayland.c_str();
-            if (variable == "XDG_RUNTIME_DIR")
-                return runtimeDir.c_str();
-            return nullptr;
-        };
-        EXPECT_EQ(DisplayReachable(getEnv), row.reachable);
+        const auto orUnset = [](const std::string& value) { return value.empty() ? nullptr : value.c_str(); };
+        EXPECT_EQ(DisplayReachable(Environment({{"QT_QPA_PLATFORM", row.platform},
+                                                {"DISPLAY", orUnset(row.display)},
+                                                {"WAYLAND_DISPLAY", orUnset(row.wayland)},
+                                                {"XDG_RUNTIME_DIR", runtimeDir.c_str()}})),
+                  row.reachable);
     }
 }
 

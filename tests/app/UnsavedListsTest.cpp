@@ -17,6 +17,7 @@
 #include "keywords/ListFiles.h"
 #include "keywords/StartStopKeyList.h"
 #include "tests/app/CannedDialogs.h"
+#include "tests/app/DialogDriver.h"
 
 namespace Lexigraf {
 namespace {
@@ -26,15 +27,14 @@ protected:
     // Makes the first keyword italic through the dialog, as a user would, and presses OK.
     void ChangeKeywordsInTheEditor()
     {
-        const auto previous = TDlgExtKeysEditor::SetRunHook([](TDlgExtKeysEditor& dialog) {
-            dialog.show();
-            (void)dialog.grab(); // the list paints, the panel shows the first entry, selected on opening
-            dialog.CheckBoxes[obItalic]->click();
-            dialog.OKBtn->click();
-            return dialog.result();
-        });
-        FForm.Button2->click();
-        TDlgExtKeysEditor::SetRunHook(previous);
+        DriveKeysEditor(
+            [this] { FForm.Button2->click(); },
+            [](TDlgExtKeysEditor& dialog) {
+                (void)dialog.grab(); // the list paints, the panel shows the first entry, selected on opening
+                dialog.CheckBoxes[obItalic]->click();
+                dialog.OKBtn->click();
+                return dialog.result();
+            });
         ASSERT_TRUE(FForm.ListsChanged());
         ASSERT_NE(FForm.Keywords().Item(0).Style & fsItalic, 0);
     }
