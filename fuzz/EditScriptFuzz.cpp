@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "cli/Cli.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/ScratchFolder.h"
 #include "keywords/DefaultLists.h"
 #include "keywords/KeywordList.h"
 #include "keywords/ListFiles.h"
@@ -58,23 +58,11 @@ const Lists& StartLists()
     return lists;
 }
 
-// The script's files (save and load name files here) stay in a folder of their own.
-void EnterScratchFolder()
-{
-    static const bool entered = [] {
-        std::string folder = (std::filesystem::temp_directory_path() / "lexigraf-fuzz-edit-XXXXXX").string();
-        if (::mkdtemp(folder.data()) == nullptr || ::chdir(folder.c_str()) != 0)
-            Fuzz::Fail("cannot make the scratch folder");
-        return true;
-    }();
-    (void)entered;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    EnterScratchFolder();
+    const Fuzz::InScratchFolder scratch;
     Fuzz::FuzzInput input(data, size);
     const bool keywords = (input.Byte() & 1) == 0;
     std::string script = input.Rest();

@@ -38,7 +38,8 @@ std::vector<Piece> Pieces(std::string_view bytes, std::string_view section)
 {
     std::vector<Piece> pieces{{bytes.substr(0, 0), false}};
     std::size_t start = 0;
-    std::size_t pos = 0;
+    // A byte-order mark belongs to the preamble; the first line begins after it.
+    std::size_t pos = bytes.starts_with(Bom) ? Bom.size() : 0;
     while (pos < bytes.size()) {
         std::size_t end = bytes.find_first_of("\r\n", pos);
         std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;

@@ -10,33 +10,18 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "cli/Cli.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/ScratchFolder.h"
 
 using namespace Lexigraf;
 
-namespace {
-
-void EnterScratchFolder()
-{
-    static const bool entered = [] {
-        std::string folder = (std::filesystem::temp_directory_path() / "lexigraf-fuzz-lint-XXXXXX").string();
-        if (::mkdtemp(folder.data()) == nullptr || ::chdir(folder.c_str()) != 0)
-            Fuzz::Fail("cannot make the scratch folder");
-        return true;
-    }();
-    (void)entered;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    EnterScratchFolder();
+    const Fuzz::InScratchFolder scratch;
     Fuzz::FuzzInput input(data, size);
     const std::uint8_t options = input.Byte();
     const std::string text = input.Rest();
