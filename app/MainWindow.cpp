@@ -14,6 +14,7 @@
 #include "keywords/ListFiles.h"
 #include "platform/CodePage.h"
 #include "platform/Stream.h"
+#include "platform/Strings.h"
 
 namespace Lexigraf {
 
@@ -173,9 +174,7 @@ void TForm1::OpenTextFile(const std::string& fileName, const TextEncoding& encod
 
 void TForm1::OpenListFile(const std::string& fileName)
 {
-    TFileStream file(fileName, TFileStream::fmOpenRead);
-    std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
-    file.ReadBuffer(bytes.data(), bytes.size());
+    const std::string bytes = ReadListFileBytes(fileName);
     const auto read = [&bytes](TKeywordList* keywords, TStartStopKeyList* keys) {
         TMemoryStream stream(bytes);
         TReader reader(stream);

@@ -11,7 +11,7 @@
 #include "app/KeysEditorDialog.h"
 #include "app/MainWindow.h"
 #include "platform/Exceptions.h"
-#include "platform/Stream.h"
+#include "platform/SafeSave.h"
 #include "platform/Strings.h"
 
 namespace Lexigraf {
@@ -91,8 +91,8 @@ void WriteScreenshot(TForm1& form, const std::string& fileName, ScreenshotDialog
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     shot.save(&buffer, "PNG");
-    TFileStream file(fileName, TFileStream::fmCreate);
-    file.WriteBuffer(png.constData(), static_cast<std::size_t>(png.size()));
+    // Through the safe save, so a full disk leaves the old picture whole.
+    SaveFileAtomically(fileName, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
 }
 
 } // namespace Lexigraf

@@ -16,6 +16,7 @@
 #include "keyeditor/KeysEditor.h"
 #include "keywords/KeywordList.h"
 #include "keywords/StartStopKeyList.h"
+#include "platform/IniSectionSave.h"
 #include "platform/SafeSave.h"
 #include "platform/Stream.h"
 #include "platform/Strings.h"
@@ -85,11 +86,13 @@ void SaveList(const List& list, const std::string& fileName, FileForm form, std:
     prompts.ReportWarnings(err);
 }
 
-// A scratch copy of a file, removed with the scope.
+// A scratch copy of an INI file a section is to be saved into, removed with the scope. The file is read
+// with the checks of that save, so a refusal names it and not the copy.
 class ScratchFile {
 public:
     explicit ScratchFile(const std::string& copyOf)
     {
+        const std::string bytes = ReadIniForSave(copyOf);
         std::string pattern = (std::filesystem::temp_directory_path() / "lexigraf-convert-XXXXXX.ini").string();
         const int fd = mkstemps(pattern.data(), 4);
         if (fd < 0)
@@ -98,7 +101,7 @@ public:
         FName = pattern;
         std::error_code ignored;
         if (std::filesystem::exists(copyOf, ignored))
-            std::filesystem::copy_file(copyOf, FName, std::filesystem::copy_options::overwrite_existing);
+            SaveFileAtomically(FName, bytes);
         else
             std::filesystem::remove(FName, ignored);
     }

@@ -37,13 +37,18 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     LoadedLists lists;
     const std::optional<std::string> failure = ReadListSource(options.Source, lists);
 
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["codePage"] = CodePage::Active().Number();
-    if (lists.Keywords)
-        json["keywords"] = KeywordListToJson(*lists.Keywords);
-    if (lists.StartStopKeys)
-        json["startstop"] = StartStopListToJson(*lists.StartStopKeys);
-    out << json.dump() << '\n';
+    JsonObjectWriter json(out);
+    json.Member("codePage", CodePage::Active().Number());
+    if (lists.Keywords) {
+        json.Name("keywords");
+        WriteKeywordListJson(out, *lists.Keywords);
+    }
+    if (lists.StartStopKeys) {
+        json.Name("startstop");
+        WriteStartStopListJson(out, *lists.StartStopKeys);
+    }
+    json.End();
+    out << '\n';
 
     if (lists.ReplacedChars > 0)
         ReportError(err, "warning: " + std::to_string(lists.ReplacedChars) +

@@ -205,24 +205,24 @@ void PrintText(const std::string& fileName, const std::vector<Reported>& finding
 
 void PrintJson(const std::string& fileName, const std::vector<Reported>& findings, std::ostream& out)
 {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const Reported& finding : findings) {
-        nlohmann::ordered_json json;
-        json["line"] = finding.Line;
-        json["severity"] = finding.Error ? "error" : "warning";
-        json["check"] = finding.Check;
-        json["message"] = finding.Message;
+    JsonObjectWriter json(out);
+    json.Member("file", fileName);
+    json.ArrayMember("findings", findings.size(), [&findings](std::ostream& to, std::size_t i) {
+        const Reported& finding = findings[i];
+        JsonObjectWriter item(to);
+        item.Member("line", finding.Line);
+        item.Member("severity", finding.Error ? "error" : "warning");
+        item.Member("check", finding.Check);
+        item.Member("message", finding.Message);
         if (finding.Entry >= 0) {
-            json["list"] = finding.Kind == ListKind::Keywords ? "keywords" : "startstop";
-            json["entry"] = finding.Entry + 1;
-            json["text"] = CodePageText(finding.Text);
+            item.Member("list", finding.Kind == ListKind::Keywords ? "keywords" : "startstop");
+            item.Member("entry", finding.Entry + 1);
+            item.Member("text", CodePageText(finding.Text));
         }
-        list.push_back(std::move(json));
-    }
-    nlohmann::ordered_json json;
-    json["file"] = fileName;
-    json["findings"] = std::move(list);
-    out << json.dump() << '\n';
+        item.End();
+    });
+    json.End();
+    out << '\n';
 }
 
 } // namespace

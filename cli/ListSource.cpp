@@ -57,7 +57,8 @@ ListKind ReadSignature(TReader& reader, std::optional<ListKind> expected)
 
 std::optional<std::string> ReadBinaryFile(const ListSource& source, LoadedLists& lists)
 {
-    TFileStream stream(source.FileName, TFileStream::fmOpenRead);
+    // Bounded as the text forms are: the entries of a list file take more memory than its bytes.
+    TMemoryStream stream(ReadListFileBytes(source.FileName));
     TReader reader(stream);
     std::optional<std::string> failure = CatchReadError([&] {
         if (ReadSignature(reader, source.Kind) == ListKind::Keywords)

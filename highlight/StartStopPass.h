@@ -88,6 +88,9 @@ private:
     // --- stop search ---
     void SetStopWindow(const StartStopInfo& ent, int k, const DynInfo& cur);
     [[nodiscard]] int NextStop(const StartStopInfo& ent, int from, StretchEscape::Cursor& escaped);
+    template <typename At>
+    [[nodiscard]] int ScanStop(const StartStopInfo& ent, int from, int reach, At at,
+                               StretchEscape::Cursor& escaped) const;
     // The escape rule of the stretch whose run cur is in effect at fromNav.
     [[nodiscard]] StretchEscape EscapeRule(const StartStopInfo& ent, const DynInfo& cur) const noexcept;
     void MoveToStop(int stopOff, int stopLen);
@@ -102,9 +105,6 @@ private:
     void PutWork(int off);
     void DeleteRunsAfter(int off, int endOff);
     void SetStopLenAtOrBefore(int off, std::int16_t stopLen);
-    // The window as typed or upper-cased; an event handler may reuse the editor's buffer, so the
-    // upper-cased copy is fetched again after every handler call.
-    [[nodiscard]] const char* WindowBytes(bool matchCase);
     [[nodiscard]] bool HasEdge(int index, SeparatorEdge edge) const noexcept
     {
         return (FIndex.Edges[static_cast<std::size_t>(index)] & edge) != 0;
@@ -144,7 +144,6 @@ private:
     bool FAfter = false;
     // Stop search: the window runs to the paragraph end instead of one byte past the last stop.
     bool FEndsAtParEnd = false;
-    const char* FUpper = nullptr;
 };
 
 } // namespace Lexigraf

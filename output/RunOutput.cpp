@@ -106,6 +106,17 @@ void AppendInt(std::string& out, std::int64_t value)
     out.append(digits, result.ptr);
 }
 
+// C0 controls and DEL: a terminal obeys them and HTML does not allow them. Tab and the line ends are text.
+bool IsControl(char byte) noexcept
+{
+    return static_cast<unsigned char>(byte) < 0x20 || byte == '\x7F';
+}
+
+bool IsHiddenControl(char byte) noexcept
+{
+    return IsControl(byte) && byte != '\t' && byte != '\n' && byte != '\r';
+}
+
 // Each code-page byte in UTF-8, with the format's escapes applied; bytes that stand for themselves are
 // copied in stretches.
 class ByteForms {
@@ -125,7 +136,9 @@ public:
             if (b < 0x80 && !FSame[b])
                 ascii += byte;
         }
-        // The vector scan finds bytes of 0x80 and above and up to four ASCII bytes; any more, the table does.
+        // The vector scan finds bytes of 0x80 and above, controls, and up to four other ASCII bytes; any more,
+        // the table does.
+        std::erase_if(ascii, IsControl);
         FVector = FMaxForm <= FormSlot && ascii.size() <= FVectorBytes.size();
         for (std::size_t i = 0; i < FVectorBytes.size(); ++i)
             FVectorBytes[i] = ascii.empty() ? '\x80' : ascii[std::min(i, ascii.size() - 1)];
@@ -162,13 +175,17 @@ public:
             const __m128i b1 = _mm_set1_epi8(FVectorBytes[1]);
             const __m128i b2 = _mm_set1_epi8(FVectorBytes[2]);
             const __m128i b3 = _mm_set1_epi8(FVectorBytes[3]);
+            const __m128i space = _mm_set1_epi8(' ');
+            const __m128i del = _mm_set1_epi8('\x7F');
             while (p < end && readable - p >= 16) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
                 // Sixteen bytes are stored whatever they hold; only those before the first special one, and
                 // within text, count.
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-                const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, b0), _mm_cmpeq_epi8(v, b1)),
-                                                  _mm_or_si128(_mm_cmpeq_epi8(v, b2), _mm_cmpeq_epi8(v, b3)));
+                const __m128i hits = _mm_or_si128(
+                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, b0), _mm_cmpeq_epi8(v, b1)),
+                                 _mm_or_si128(_mm_cmpeq_epi8(v, b2), _mm_cmpeq_epi8(v, b3))),
+                    _mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, del)));
                 const auto within = static_cast<int>(std::min<std::ptrdiff_t>(end - p, 16));
                 const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(hits, v))) |
                                       (1u << within); // a stop at the end of text
@@ -190,7 +207,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t FormSlot = 8;
+    // Room for the longest form, the ANSI form of a control character.
+    static constexpr std::size_t FormSlot = 16;
 
     char* PutForm(char* out, char byte) const noexcept
     {
@@ -240,8 +258,13 @@ std::string JsonEscape(char byte, std::string utf8)
     return utf8;
 }
 
+// In HTML a control is shown as its picture, U+2400 to U+241F, and DEL as U+2421.
 std::string HtmlEscape(char byte, std::string utf8)
 {
+    if (IsHiddenControl(byte)) {
+        const unsigned picture = byte == '\x7F' ? 0x21 : static_cast<unsigned>(byte);
+        return {'\xE2', '\x90', static_cast<char>(0x80 | picture)};
+    }
     switch (byte) {
     case '&':
         return "&amp;";
@@ -503,7 +526,7 @@ std::string AnsiOpenTag(const Look& look)
 class MarkupWriter {
 public:
     MarkupWriter(const RunPool& pool, RunFormat format)
-        : FHtml(format == RunFormat::Html), FText(FHtml ? HtmlEscape : NoEscape), FClose(FHtml ? "</span>" : "\x1b[0m")
+        : FHtml(format == RunFormat::Html), FText(FHtml ? HtmlEscape : AnsiEscape), FClose(FHtml ? "</span>" : "\x1b[0m")
     {
         FTags.emplace_back();
         std::unordered_map<std::string, std::uint32_t> tagOfKey{{std::string(), 0}};
@@ -649,7 +672,17 @@ private:
         buffer.Commit(out);
     }
 
-    static std::string NoEscape(char, std::string utf8) { return utf8; }
+    // On a terminal a control is shown in caret notation (^[ for ESC, ^? for DEL) in reverse video, which
+    // turns itself off again and leaves the look around it as it was (no look uses reverse video).
+    static std::string AnsiEscape(char byte, std::string utf8)
+    {
+        if (!IsHiddenControl(byte))
+            return utf8;
+        std::string form = "\x1b[7m^";
+        form += byte == '\x7F' ? '?' : static_cast<char>(byte + 0x40);
+        form += "\x1b[27m";
+        return form;
+    }
 
     // Out of line, so the whole-line loop's own copy of Write is laid out as before.
     [[gnu::noinline]] char* WriteApart(char* out, std::string_view text, const char* readable) const noexcept

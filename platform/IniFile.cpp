@@ -63,9 +63,14 @@ TMemIniFile::TMemIniFile(std::string fileName) : FFileName(std::move(fileName))
 
 const TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) const
 {
-    const auto it = std::find_if(FSections.begin(), FSections.end(),
-                                 [name](const Section& section) { return SameTextAscii(section.Name, name); });
-    return it == FSections.end() ? nullptr : &*it;
+    const auto it = FSectionIndex.find(LowerAscii(name));
+    return it == FSectionIndex.end() ? nullptr : &FSections[it->second];
+}
+
+TMemIniFile::Section& TMemIniFile::AddSection(std::string_view name)
+{
+    FSectionIndex.emplace(LowerAscii(name), FSections.size());
+    return FSections.emplace_back(Section{std::string(name), {}});
 }
 
 TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name)
@@ -107,13 +112,16 @@ void TMemIniFile::EraseSection(std::string_view section)
     FSections.erase(std::remove_if(FSections.begin(), FSections.end(),
                                    [section](const Section& s) { return SameTextAscii(s.Name, section); }),
                     FSections.end());
+    FSectionIndex.clear();
+    for (std::size_t i = 0; i < FSections.size(); ++i)
+        FSectionIndex.emplace(LowerAscii(FSections[i].Name), i);
 }
 
 void TMemIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
     Section* target = FindSection(section);
     if (target == nullptr)
-        target = &FSections.emplace_back(Section{std::string(section), {}});
+        target = &AddSection(section);
     std::string line(key);
     line += '=';
     line += value;
@@ -129,7 +137,7 @@ void TMemIniFile::AppendLine(std::string_view section, std::string line)
 {
     Section* target = FindSection(section);
     if (target == nullptr)
-        target = &FSections.emplace_back(Section{std::string(section), {}});
+        target = &AddSection(section);
     target->Lines.push_back(std::move(line));
 }
 
@@ -152,6 +160,7 @@ void TMemIniFile::SetText(std::string_view text)
     TStringList lines;
     lines.SetText(text);
     FSections.clear();
+    FSectionIndex.clear();
     Section* current = nullptr;
     for (const std::string& raw : lines.Lines()) {
         const std::string_view line = Trim(raw);
@@ -162,7 +171,7 @@ void TMemIniFile::SetText(std::string_view text)
             // A repeated header continues the first section of that name.
             current = FindSection(name);
             if (current == nullptr)
-                current = &FSections.emplace_back(Section{std::string(name), {}});
+                current = &AddSection(name);
             continue;
         }
         if (current == nullptr)

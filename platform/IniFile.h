@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ListText.h"
@@ -61,8 +62,14 @@ private:
     [[nodiscard]] const Section* FindSection(std::string_view name) const;
     [[nodiscard]] Section* FindSection(std::string_view name);
 
+    // Appends a section and indexes it.
+    Section& AddSection(std::string_view name);
+
     std::string FFileName;
     std::vector<Section> FSections;
+    // The index in FSections of each section, by its name in LowerAscii form, so a file of many sections
+    // reads in time proportional to its size.
+    std::unordered_map<std::string, std::size_t> FSectionIndex;
     int FNulLine = 0;
     TextEncoding FEncoding{TextForm::CodePageBytes};
     std::vector<LostChar> FLost;

@@ -27,6 +27,16 @@ bool SameTextAscii(std::string_view a, std::string_view b) noexcept
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
+std::string LowerAscii(std::string_view text)
+{
+    std::string lower(text);
+    for (char& ch : lower) {
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch + ('a' - 'A'));
+    }
+    return lower;
+}
+
 namespace {
 
 struct FileCloser {
@@ -53,7 +63,7 @@ private:
 
 } // namespace
 
-std::string ReadTextFile(const std::string& fileName)
+std::string ReadListFileBytes(const std::string& fileName)
 {
     // Without O_NONBLOCK, opening a pipe would wait for a writer before it could be refused.
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -91,6 +101,11 @@ std::string ReadTextFile(const std::string& fileName)
             tooLarge();
     }
     return bytes;
+}
+
+std::string ReadTextFile(const std::string& fileName)
+{
+    return ReadListFileBytes(fileName);
 }
 
 int NulLine(std::string_view text) noexcept
