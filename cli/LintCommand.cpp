@@ -17,11 +17,12 @@
 #include "highlight/MainChain.h"
 #include "keywords/KeywordList.h"
 #include "keywords/ListFiles.h"
-#include "keywords/ListLint.h"
 #include "keywords/StartStopKeyList.h"
 #include "keywords/TextForms.h"
+#include "lint/ListLint.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
+#include "platform/Stream.h"
 #include "platform/Strings.h"
 
 namespace Lexigraf {
@@ -84,12 +85,12 @@ int ListCount(const TStartStopKeyList& list)
 // Reads what the section's lines give; the lines of the entries are those the text reader takes (the
 // others have no '=' after their first character).
 template <typename List>
-void ReadIniSection(const TMemIniFile& ini, const TStrings& fileLines, const char* section, List& list,
-                    std::vector<int>& entryLines, std::vector<std::pair<int, std::string>>& errors)
+void ReadIniSection(const TMemIniFile& ini, const char* section, List& list, std::vector<int>& entryLines,
+                    std::vector<std::pair<int, std::string>>& errors)
 {
     TStringList lines;
     ini.ReadSectionValues(section, lines);
-    const std::vector<int> numbers = IniSectionLineNumbers(fileLines, section);
+    const std::vector<int> numbers = ini.SectionLineNumbers(section);
     for (int i = 0; i < lines.GetCount(); ++i)
         if (FindNameEnd(lines.Get(i)) != std::string_view::npos)
             entryLines.push_back(i < static_cast<int>(numbers.size()) ? numbers[i] : 0);
@@ -110,19 +111,21 @@ LintedFile ReadIniFile(const ListSource& source)
 {
     LintedFile file;
     file.Ini = true;
-    TStringList fileLines;
-    fileLines.LoadFromFile(source.FileName); // raises when the file cannot be opened
+    // The INI component takes a missing file for an empty one; opening it first makes that an error.
+    {
+        const TFileStream probe(source.FileName, TFileStream::fmOpenRead);
+    }
     const TMemIniFile ini(source.FileName);
     LoadedLists& lists = file.Lists;
     lists.NulLine = ini.NulLine();
     if (!source.Kind || *source.Kind == ListKind::Keywords) {
         lists.Keywords = source.Base ? std::make_unique<TKeywordList>() : std::make_unique<TExtKeywordList>();
-        ReadIniSection(ini, fileLines, KeywordsSection, *lists.Keywords, file.KeywordLines, file.ReadErrors);
+        ReadIniSection(ini, KeywordsSection, *lists.Keywords, file.KeywordLines, file.ReadErrors);
     }
     if (!source.Kind || *source.Kind == ListKind::StartStop) {
         lists.StartStopKeys =
             source.Base ? std::make_unique<TStartStopKeyList>() : std::make_unique<TExtStartStopList>();
-        ReadIniSection(ini, fileLines, SectionsSection, *lists.StartStopKeys, file.StartStopLines, file.ReadErrors);
+        ReadIniSection(ini, SectionsSection, *lists.StartStopKeys, file.StartStopLines, file.ReadErrors);
     }
     return file;
 }
@@ -163,23 +166,20 @@ std::string EntryText(const LintedFile& file, ListKind kind, int index)
 
 std::vector<Reported> Lint(const LintOptions& options, const LintedFile& file)
 {
-    // The separators of the highlighter the lists would go to in the window's chain.
-    const MainChain chain;
-    LintSettings settings;
+    // The highlighter the lists would go to in the window's chain.
+    MainChain chain;
+    chain.RegExHighlighter1.SetRegExStartStop(options.RegExStartStop);
     const TCustomExtHighlighter& target = options.RegEx
                                               ? static_cast<const TCustomExtHighlighter&>(chain.RegExHighlighter1)
                                               : chain.ExtHighlighter1;
-    settings.Separators = target.SeparatorTable();
-    settings.RegEx = options.RegEx;
-    settings.RegExStartStop = options.RegExStartStop;
-    settings.EntryName = [&file](ListKind kind, int index) {
+    const LintEntryName entryName = [&file](ListKind kind, int index) {
         return (file.Ini ? "line " : "entry ") + std::to_string(file.LineOf(kind, index));
     };
     std::vector<Reported> reported;
     for (const auto& [line, message] : file.ReadErrors)
         reported.push_back(
             {line, true, "does-not-read", CodePage::Active().ToUtf8("does not read: " + message), {}, -1, {}});
-    for (LintFinding& finding : LintLists(file.Lists.Keywords.get(), file.Lists.StartStopKeys.get(), settings))
+    for (LintFinding& finding : LintLists(file.Lists.Keywords.get(), file.Lists.StartStopKeys.get(), target, entryName))
         reported.push_back({file.LineOf(finding.Kind, finding.Entry), finding.Severity == LintSeverity::Error,
                             finding.Check, CodePage::Active().ToUtf8(finding.Message), finding.Kind, finding.Entry,
                             EntryText(file, finding.Kind, finding.Entry)});

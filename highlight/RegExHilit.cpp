@@ -9,6 +9,7 @@
 
 #include "editor/Paragraph.h"
 #include "editor/ReriRizi.h"
+#include "highlight/KeywordAcceptance.h"
 #include "highlight/KeywordPass.h"
 #include "highlight/StartStopPass.h"
 #include "platform/CodePage.h"
@@ -195,7 +196,6 @@ void TRegExHighlighter::ScanParagraph(KeywordPass& pass, const TParagraph& par, 
     const std::string& text = par.Text();
     if (text.empty())
         return;
-    const int len = par.ParLength();
     // Most expressions cannot begin on most paragraphs' bytes; a search skipped costs nothing.
     const ByteSet present = BytesOf(text);
     const TKeyInfoList& entries = FKeywords->KeyList();
@@ -203,15 +203,12 @@ void TRegExHighlighter::ScanParagraph(KeywordPass& pass, const TParagraph& par, 
         TRegExpr& expr = *FKeyRegExprs[static_cast<std::size_t>(i)];
         if (!Meet(present, FStartBytes[static_cast<std::size_t>(i)]))
             continue;
-        const bool wholeWords = (entries[static_cast<std::size_t>(i)]->Options & WholeWords) != 0;
+        const TKeyInfoLen& entry = *entries[static_cast<std::size_t>(i)];
         for (bool found = expr.Exec(text); found; found = expr.ExecNext()) {
             const int s = expr.MatchPos() - 1;
             const int n = expr.MatchLen();
             // A match of no length colours nothing.
-            if (n == 0)
-                continue;
-            if (wholeWords && ((s > 0 && !IsSeparator(static_cast<unsigned char>(text[s - 1]))) ||
-                               (s + n < len && !IsSeparator(static_cast<unsigned char>(text[s + n])))))
+            if (n == 0 || SearchVerdict(*this, entry, text, s, s + n, true) != KeywordVerdict::Accepted)
                 continue;
             pass.Queue(parIndex, {i, s, n});
         }

@@ -63,8 +63,64 @@ void WriteStartStopListFile(TStream& stream, const TStartStopKeyList& list)
 }
 
 namespace {
+
 // A new entry: context number 1, no colours, everything else 0.
 constexpr std::int32_t NewContextNum = 1;
+
+std::string Quoted(const std::string& text)
+{
+    return '"' + text + '"';
+}
+
+void ReadLines(TKeywordList& list, const TStrings& lines) { list.ReadFromStrings(lines); }
+void ReadLines(TStartStopKeyList& list, const TStrings& lines) { list.ReadFromStrings(&lines); }
+
+// Empty when the copy holds exactly the entry; else what came back.
+std::string Outcome(const TKeywordList& list, int index, const TKeywordList& copy)
+{
+    if (copy.GetCount() == 0)
+        return "its line is dropped";
+    const TKeyInfoLen& a = *list.KeyList()[index];
+    const TKeyInfoLen& b = *copy.KeyList()[0];
+    if (a.Keyword != b.Keyword)
+        return "it reads back as " + Quoted(b.Keyword);
+    if (static_cast<const KeyInfo&>(a) != b || a.Scope != b.Scope || a.Priority != b.Priority)
+        return "it reads back with other values";
+    return "";
+}
+std::string Outcome(const TStartStopKeyList& list, int index, const TStartStopKeyList& copy)
+{
+    if (copy.Count() == 0)
+        return "its line is dropped";
+    const StartStopInfo& a = *list.ItemPtr(index);
+    const StartStopInfo& b = *copy.ItemPtr(0);
+    if (a.StartKey != b.StartKey || a.StopKey != b.StopKey)
+        return "it reads back as start key " + Quoted(b.StartKey) + " and stop key " + Quoted(b.StopKey);
+    if (static_cast<const KeyInfo&>(a) != b || a.Flags != b.Flags || a.Scope != b.Scope ||
+        a.Priority != b.Priority)
+        return "it reads back with other values";
+    return "";
+}
+
+// Through the INI component's writer and reader and back through a fresh list of the list's own class.
+template <typename List>
+std::string ReadBackOutcome(const List& list, int index, const std::string& line)
+{
+    TMemIniFile written;
+    written.AppendLine(KeywordsSection, line);
+    TMemIniFile read;
+    read.SetText(written.ToText());
+    TStringList back;
+    read.ReadSectionValues(KeywordsSection, back);
+    const auto copy = list.NewEmpty();
+    try {
+        ReadLines(*copy, back);
+    } catch (const Exception& e) {
+        return std::string("its line no longer reads: ") + e.what();
+    }
+    return Outcome(list, index, *copy);
+}
+
 } // namespace
 
 void AppendPlainTextLines(const TStrings& lines, TKeywordList& list)
@@ -81,6 +137,16 @@ void AppendPlainTextLines(const TStrings& lines, TStartStopKeyList& list)
         SplitStartStopName(lines.Get(i), startKey, stopKey);
         list.AddKey(startKey, stopKey, 0, 0, NewContextNum, 0, clDefault, clDefault, false);
     }
+}
+
+std::string IniReadBackOutcome(const TKeywordList& list, int index, const std::string& line)
+{
+    return ReadBackOutcome(list, index, line);
+}
+
+std::string IniReadBackOutcome(const TStartStopKeyList& list, int index, const std::string& line)
+{
+    return ReadBackOutcome(list, index, line);
 }
 
 } // namespace Lexigraf

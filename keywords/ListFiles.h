@@ -39,6 +39,12 @@ void WriteStartStopListFile(TStream& stream, const TStartStopKeyList& list);
 // a signature of neither kind.
 [[nodiscard]] ListKind ReadListFileKind(TReader& reader);
 
+// What an INI save and load do to entry index of list written as line (its name=value form): empty when the
+// entry comes back whole through the INI component and a fresh list of the list's class, else what came back
+// ("its line is dropped", "it reads back as ...", "its line no longer reads: ...").
+[[nodiscard]] std::string IniReadBackOutcome(const TKeywordList& list, int index, const std::string& line);
+[[nodiscard]] std::string IniReadBackOutcome(const TStartStopKeyList& list, int index, const std::string& line);
+
 // Plain text list lines (one entry text each) appended to the lists with the defaults of a new entry:
 // ContextNum 1, no colours, everything else 0. A start-stop line splits at its first '|'.
 void AppendPlainTextLines(const TStrings& lines, TKeywordList& list);
