@@ -49,8 +49,7 @@ void TCustomExtHighlighter::SetSeparators(const std::string& value)
     ++FSeparatorSerial;
     // The entries' separator bytes were derived from the old set.
     FStartStopKeys->SetPrepared(false);
-    if (Designing() && !Loading())
-        ReapplyEditors();
+    ShowChange();
 }
 
 void TCustomExtHighlighter::SetSubHighlighter(TPlusHighlighter* value)

@@ -157,15 +157,20 @@ protected:
     // startNav to its paragraph's start, stopNav to its paragraph's end; true when either moved.
     static bool WidenToParagraphs(TPlusNavigator& startNav, TPlusNavigator& stopNav);
 
-    // The property setters' rule: store a changed value; re-apply only while designing, not while loading.
+    // The property setters' rule: re-apply the editors when the change shows at once.
+    void ShowChange()
+    {
+        if (ChangesShowAtOnce())
+            ReapplyEditors();
+    }
+    // Stores a changed value and shows the change.
     template <typename T>
     void StoreAndReapply(T& field, T value)
     {
         if (field == value)
             return;
         field = value;
-        if (Designing() && !Loading())
-            ReapplyEditors();
+        ShowChange();
     }
 
     std::unique_ptr<TExtKeywordList> FKeywords;

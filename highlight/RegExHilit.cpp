@@ -109,8 +109,7 @@ void TRegExHighlighter::ExpressionsChanged()
     FPairsGeneration = NotCompiled;
     if (FRegExStartStop)
         FStartStopKeys->SetPrepared(false);
-    if (Designing() && !Loading())
-        ReapplyEditors();
+    ShowChange();
 }
 
 void TRegExHighlighter::SetExtendedSyntax(bool value)
@@ -136,8 +135,7 @@ void TRegExHighlighter::SetRegExStartStop(bool value)
     // Prepared tells the list's readers that its prepared data fits the mode in force; each mode keeps its
     // own data, keyed by the list's generation.
     FStartStopKeys->SetPrepared(false);
-    if (Designing() && !Loading())
-        ReapplyEditors();
+    ShowChange();
 }
 
 // The sum of a counter over every engine object held.
