@@ -6,6 +6,12 @@
 
 namespace Lexigraf {
 
+// The family at pixelSize when it is installed and its characters share one width; otherwise a font that
+// does (the system's fixed font): the editor's columns must line up whatever fonts a desktop has.
+[[nodiscard]] QFont MonospaceFont(const char* family, int pixelSize);
+// Whether "i", "W" and "." take the same width in font, as they do in a monospaced font.
+[[nodiscard]] bool LooksMonospaced(const QFont& font);
+
 // Shows error.what() (8-bit text in the active code page) in a message box with an OK button.
 void ShowException(const std::exception& error);
 

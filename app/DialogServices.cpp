@@ -61,6 +61,19 @@ void QtDialogServices::ShowWarning(QWidget* parent, const QString& message)
     QMessageBox::warning(parent, QString::fromLatin1(Caption), message, QMessageBox::Ok);
 }
 
+SaveAnswer QtDialogServices::AskSave(QWidget* parent, const QString& question)
+{
+    switch (QMessageBox::question(parent, QString::fromLatin1(Caption), question,
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+    case QMessageBox::Save:
+        return SaveAnswer::Save;
+    case QMessageBox::Discard:
+        return SaveAnswer::Discard;
+    default:
+        return SaveAnswer::Cancel;
+    }
+}
+
 bool QtDialogServices::InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value)
 {
     bool ok = false;

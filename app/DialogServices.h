@@ -9,6 +9,8 @@ class QWidget;
 
 namespace Lexigraf {
 
+enum class SaveAnswer { Save, Discard, Cancel };
+
 class DialogServices {
 public:
     DialogServices() = default;
@@ -27,6 +29,8 @@ public:
     virtual void ShowError(QWidget* parent, const QString& message) = 0;
     // A message about a command that did its work but not all of it; returns once it is closed.
     virtual void ShowWarning(QWidget* parent, const QString& message) = 0;
+    // A question with Save, Discard and Cancel buttons; closing it is Cancel.
+    [[nodiscard]] virtual SaveAnswer AskSave(QWidget* parent, const QString& question) = 0;
     // A one-line input box preset to value; false when cancelled, value then unchanged.
     [[nodiscard]] virtual bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
                                           QString& value) = 0;
@@ -42,6 +46,7 @@ public:
     [[nodiscard]] std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) override;
     void ShowError(QWidget* parent, const QString& message) override;
     void ShowWarning(QWidget* parent, const QString& message) override;
+    [[nodiscard]] SaveAnswer AskSave(QWidget* parent, const QString& question) override;
     [[nodiscard]] bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
                                   QString& value) override;
     [[nodiscard]] std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override;

@@ -84,10 +84,7 @@ public:
     using QCheckBox::QCheckBox;
 
 protected:
-    void nextCheckState() override
-    {
-        setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    }
+    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
 };
 
 // A filled shape: solid in its colour, or cross-hatched over it when the selected entries disagree.
@@ -230,17 +227,30 @@ TDlgExtKeysEditor::TDlgExtKeysEditor(TKeysEditorModel& model, const MainChain* p
     setTabOrder(lvKeys, OKBtn);
     QWidget* previous = OKBtn;
     for (QWidget* next : std::initializer_list<QWidget*>{CancelBtn, btnInsert, btnAdd, BtnDelete, btnMoveUp,
-                                                          btnMoveDown, btnHelp, chkPreview}) {
+                                                         btnMoveDown, btnHelp, chkPreview}) {
         setTabOrder(previous, next);
         previous = next;
     }
-    for (QWidget* next : std::initializer_list<QWidget*>{
-             CheckBoxes[obMatchCase], CheckBoxes[obWholeWords], CheckBoxes[obCrossPar], CheckBoxes[obBold],
-             CheckBoxes[obItalic], CheckBoxes[obUnderline], CheckBoxes[obStrikeOut], CheckBoxes[obAltFont],
-             CheckBoxes[obHighlight], NumberBoxes[nbContext], cbCursors, ColorButtons[ctForeground],
-             ClearButtons[ctForeground], ColorButtons[ctBackground], ClearButtons[ctBackground],
-             NumberBoxes[nbScope], NumberBoxes[nbPriority], rgPosInfo, CheckBoxes[obEndAtDel],
-             CheckBoxes[obCollapsible]}) {
+    for (QWidget* next : std::initializer_list<QWidget*>{CheckBoxes[obMatchCase],
+                                                         CheckBoxes[obWholeWords],
+                                                         CheckBoxes[obCrossPar],
+                                                         CheckBoxes[obBold],
+                                                         CheckBoxes[obItalic],
+                                                         CheckBoxes[obUnderline],
+                                                         CheckBoxes[obStrikeOut],
+                                                         CheckBoxes[obAltFont],
+                                                         CheckBoxes[obHighlight],
+                                                         NumberBoxes[nbContext],
+                                                         cbCursors,
+                                                         ColorButtons[ctForeground],
+                                                         ClearButtons[ctForeground],
+                                                         ColorButtons[ctBackground],
+                                                         ClearButtons[ctBackground],
+                                                         NumberBoxes[nbScope],
+                                                         NumberBoxes[nbPriority],
+                                                         rgPosInfo,
+                                                         CheckBoxes[obEndAtDel],
+                                                         CheckBoxes[obCollapsible]}) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -306,7 +316,9 @@ void TDlgExtKeysEditor::BuildList()
     gbTitle->setGeometry(8, top + 4, 352, 228);
     lblSelCount = new QLabel(gbTitle);
     lblSelCount->setObjectName(QStringLiteral("lblSelCount"));
-    lblSelCount->setGeometry(200, 2, 144, 18);
+    // Everything right of the group's title, so "19999 of 20000 selected" is never cut.
+    const int labelLeft = gbTitle->fontMetrics().horizontalAdvance(gbTitle->title()) + 16;
+    lblSelCount->setGeometry(labelLeft, 2, 344 - labelLeft, 18);
     lblSelCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* list = new TKeysListView(gbTitle);
@@ -349,8 +361,7 @@ void TDlgExtKeysEditor::BuildList()
     }
     connect(lvKeys->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { SelectionChangedByUser(); });
-    connect(lvKeys->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { SelectionChangedByUser(); });
+    connect(lvKeys->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { SelectionChangedByUser(); });
     lvKeys->installEventFilter(this);
     lvKeys->viewport()->installEventFilter(this);
 
@@ -539,7 +550,8 @@ void TDlgExtKeysEditor::BuildOptions()
         Swatches[target] = swatch;
         ClearButtons[target] = clear;
         const auto id = static_cast<TColorTarget>(target);
-        connect(chooser, &QPushButton::clicked, this, [this, id] { HandlePanel([&] { FModel.ColorButtonClick(id); }); });
+        connect(chooser, &QPushButton::clicked, this,
+                [this, id] { HandlePanel([&] { FModel.ColorButtonClick(id); }); });
         connect(clear, &QPushButton::clicked, this, [this, id] { HandlePanel([&] { FModel.ClearColorClick(id); }); });
     }
 
@@ -568,9 +580,9 @@ void TDlgExtKeysEditor::ApplyModes()
         btnAdd->setEnabled(false);
         BtnDelete->setEnabled(false);
         LblHint->hide();
-        for (QWidget* control : std::initializer_list<QWidget*>{CheckBoxes[obMatchCase], CheckBoxes[obWholeWords],
-                                                                NumberBoxes[nbContext], NumberBoxes[nbScope],
-                                                                NumberBoxes[nbPriority], rgPosInfo})
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{CheckBoxes[obMatchCase], CheckBoxes[obWholeWords], NumberBoxes[nbContext],
+                                             NumberBoxes[nbScope], NumberBoxes[nbPriority], rgPosInfo})
             control->setEnabled(false);
         lvKeys->setEditTriggers(QAbstractItemView::NoEditTriggers);
     }
@@ -595,7 +607,12 @@ void TDlgExtKeysEditor::HandlePanel(Command&& command)
 void TDlgExtKeysEditor::btnInsertClick(bool add)
 {
     int position = -1;
-    RunHandler([&] { position = FModel.InsertClick(add); });
+    RunHandler([&] {
+        position = FModel.InsertClick(add);
+        // The new entry is the one being named, so it is the one the panel edits.
+        if (position >= 0)
+            FModel.SelectOnly(position);
+    });
     ShowModel();
     lvKeys->setFocus();
     if (position >= 0 && !FModel.ReportStyle())
@@ -637,9 +654,9 @@ void TDlgExtKeysEditor::ShowModel()
 
 void TDlgExtKeysEditor::SyncItems()
 {
+    // The selection model's signals stay on: the tree widget keeps its items' selected flags through them.
     FSyncing = true;
     const QSignalBlocker blockList(lvKeys);
-    const QSignalBlocker blockSelection(lvKeys->selectionModel());
     const auto& items = FModel.Items();
     // Retyping an item keeps the rows; only a change of their number rebuilds them.
     if (lvKeys->topLevelItemCount() != FModel.Count()) {
@@ -671,8 +688,7 @@ void TDlgExtKeysEditor::SyncItems()
         }
     }
     lvKeys->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    const QModelIndex current =
-        FModel.Focused() >= 0 ? lvKeys->model()->index(FModel.Focused(), 0) : QModelIndex();
+    const QModelIndex current = FModel.Focused() >= 0 ? lvKeys->model()->index(FModel.Focused(), 0) : QModelIndex();
     lvKeys->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     FSyncing = false;
     lvKeys->viewport()->update();
@@ -682,8 +698,11 @@ void TDlgExtKeysEditor::SelectionChangedByUser()
 {
     if (FSyncing)
         return;
-    for (int i = 0; i < FModel.Count(); ++i)
-        FModel.SetSelected(i, lvKeys->topLevelItem(i)->isSelected());
+    // The selection model is what the list shows; read its ranges, not item by item.
+    FModel.SetAllSelected(false);
+    for (const QItemSelectionRange& range : lvKeys->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            FModel.SetSelected(row, true);
     const QModelIndex current = lvKeys->currentIndex();
     FModel.SetFocused(current.isValid() ? current.row() : -1);
     // The refresh waits for the list's next paint, so a burst of changes costs one.
@@ -716,7 +735,7 @@ void TDlgExtKeysEditor::ShowPanel()
     for (int box = 0; box < OptionBoxCount; ++box) {
         const QSignalBlocker block(CheckBoxes[box]);
         const TCheckState state = panel.Checks[box];
-        CheckBoxes[box]->setCheckState(state == TCheckState::Checked   ? Qt::Checked
+        CheckBoxes[box]->setCheckState(state == TCheckState::Checked  ? Qt::Checked
                                        : state == TCheckState::Grayed ? Qt::PartiallyChecked
                                                                       : Qt::Unchecked);
     }
@@ -809,7 +828,7 @@ void TDlgExtKeysEditor::SetPreviewVisible(bool visible)
         PreviewView = new TReriRiziView(this);
         PreviewView->setObjectName(QStringLiteral("PreviewView"));
         PreviewView->setGeometry(4, FMenuHeight + FModel.ClientHeight(), DialogWidth - 8, PreviewHeight - 4);
-        PreviewView->setFont(PixelFont("Courier New", 14));
+        PreviewView->setFont(MonospaceFont("Courier New", 14));
         PreviewView->SetModel(&FPreview->ReriRizi1);
         PreviewView->setFocusPolicy(Qt::NoFocus);
     }

@@ -1,6 +1,8 @@
 // MainWindow.cpp - builds the main window from its design values and runs its commands.
 #include "app/MainWindow.h"
 
+#include <QCloseEvent>
+#include <QFile>
 #include <QPushButton>
 
 #include "app/Application.h"
@@ -10,7 +12,7 @@
 #include "app/ReriRiziView.h"
 #include "app/SampleText.h"
 #include "keywords/ListFiles.h"
-#include "platform/Stream.h"
+#include "platform/CodePage.h"
 #include "platform/Stream.h"
 
 namespace Lexigraf {
@@ -18,6 +20,10 @@ namespace Lexigraf {
 namespace {
 
 constexpr const char* IniFileFilter = "All File(*.*)|*.*";
+constexpr const char* SaveListsQuestion = "Save the changed lists?";
+constexpr int GutterWidth = 33;
+constexpr int EditorLeft = 40;
+constexpr int EditorRight = 737;
 
 QFont PixelFont(const char* family, int pixelSize, QFont::StyleHint fallback)
 {
@@ -41,8 +47,10 @@ TForm1::TForm1(QWidget* parent)
 
     SetUpEditor();
     PlusGutter1->setObjectName(QStringLiteral("PlusGutter1"));
-    PlusGutter1->setGeometry(0, 2, 33, 417);
+    PlusGutter1->setGeometry(0, 2, GutterWidth, 417);
     PlusGutter1->SetEditor(ReriRizi1);
+    // Texts of a million lines and more: the gutter takes the room its numbers need from the editor's left.
+    connect(ReriRizi1, &TReriRiziView::ViewChanged, this, [this] { FitGutter(); });
     SetUpButtons();
 
     setTabOrder(ReriRizi1, Button1);
@@ -60,8 +68,8 @@ TForm1::~TForm1()
 void TForm1::SetUpEditor()
 {
     ReriRizi1->setObjectName(QStringLiteral("ReriRizi1"));
-    ReriRizi1->setGeometry(40, 2, 697, 419);
-    ReriRizi1->setFont(PixelFont("Courier New", 16, QFont::Monospace));
+    ReriRizi1->setGeometry(EditorLeft, 2, EditorRight - EditorLeft, 419);
+    ReriRizi1->setFont(MonospaceFont("Courier New", 16));
     ReriRizi1->SetAltFont(PixelFont("MS Sans Serif", 11, QFont::SansSerif));
     ReriRizi1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ReriRizi1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -70,6 +78,16 @@ void TForm1::SetUpEditor()
     ReriRizi1->SetSeparators(DefaultSeparators);
     FChain.ReriRizi1.SetText(SampleText());
     ReriRizi1->SetModel(&FChain.ReriRizi1);
+}
+
+void TForm1::FitGutter()
+{
+    const int width = PlusGutter1->WantedWidth(GutterWidth);
+    if (width == PlusGutter1->width())
+        return;
+    PlusGutter1->resize(width, PlusGutter1->height());
+    const int left = width + EditorLeft - GutterWidth;
+    ReriRizi1->setGeometry(left, ReriRizi1->y(), EditorRight - left, ReriRizi1->height());
 }
 
 void TForm1::SetUpButtons()
@@ -98,10 +116,46 @@ void TForm1::SetUpButtons()
 
 void TForm1::Button1Click()
 {
+    if (!ConfirmListsSaved())
+        return;
     const std::optional<QString> fileName = Dialogs().OpenFileName(this, QString::fromLatin1(IniFileFilter), false);
     if (!fileName)
         return;
-    FChain.LoadLists(fileName->toLocal8Bit().toStdString());
+    FChain.LoadLists(QFile::encodeName(*fileName).toStdString());
+    FListsChanged = false;
+}
+
+bool TForm1::ConfirmListsSaved()
+{
+    if (!FListsChanged)
+        return true;
+    switch (Dialogs().AskSave(this, QString::fromLatin1(SaveListsQuestion))) {
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::Cancel:
+        return false;
+    case SaveAnswer::Save:
+        break;
+    }
+    const std::optional<QString> fileName = Dialogs().SaveFileName(this, QString::fromLatin1(Msg::TextFileFilter));
+    if (!fileName)
+        return false;
+    const std::string warning = SaveListsToIni(QFile::encodeName(*fileName).toStdString(), Keywords(), StartStopKeys());
+    FListsChanged = false;
+    if (!warning.empty())
+        Dialogs().ShowWarning(this, QString::fromStdU16String(CodePage::Active().ToUtf16(warning)));
+    return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    bool mayClose = false;
+    // A failed save is shown and keeps the window open.
+    RunHandler([&] { mayClose = ConfirmListsSaved(); });
+    if (mayClose)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TForm1::OpenTextFile(const std::string& fileName)
@@ -112,6 +166,7 @@ void TForm1::OpenTextFile(const std::string& fileName)
     stream.ReadBuffer(bytes.data(), bytes.size());
     FChain.ReriRizi1.SetText(bytes);
     ReriRizi1->SetModel(&FChain.ReriRizi1);
+    FitGutter();
 }
 
 void TForm1::OpenListFile(const std::string& fileName)
@@ -138,14 +193,18 @@ void TForm1::OpenListFile(const std::string& fileName)
 
 void TForm1::Button2Click()
 {
-    if (EditExtKeywordList(Keywords(), true, true, &FChain, this))
+    if (EditExtKeywordList(Keywords(), true, true, &FChain, this)) {
+        FListsChanged = true;
         FChain.ReriRizi1.ReapplyLists();
+    }
 }
 
 void TForm1::Button3Click()
 {
-    if (EditExtStartStopList(StartStopKeys(), true, &FChain, this))
+    if (EditExtStartStopList(StartStopKeys(), true, &FChain, this)) {
+        FListsChanged = true;
         FChain.ReriRizi1.ReapplyLists();
+    }
 }
 
 } // namespace Lexigraf

@@ -27,9 +27,10 @@ public:
     QPushButton* const Button2;
     QPushButton* const Button3;
 
-    // "Load zynReriRizi INI": both lists from the chosen file, then the editor is re-applied. A cancelled
-    // chooser changes nothing. On a bad line raises EConvertError; the lists stay as LoadListsFromIni left
-    // them and the editor is not re-applied.
+    // "Load zynReriRizi INI": when the dialog changed the lists, first asks whether to save them; then both
+    // lists from the chosen file, and the editor is re-applied. A cancelled question or chooser changes
+    // nothing. On a bad line raises EConvertError naming the file, the section and the line; both lists stay
+    // as they were.
     void Button1Click();
     // "KeyWordListEdit" and "StartStopKeysEdit": the keyword editor on one list; the editor is re-applied when
     // the dialog changed the list.
@@ -43,16 +44,27 @@ public:
     // whole first: a damaged one raises its reader's error and leaves the lists as they were.
     void OpenListFile(const std::string& fileName);
 
+    // The lists were changed by the keyword editor since they were last loaded or saved.
+    [[nodiscard]] bool ListsChanged() const noexcept { return FListsChanged; }
+    // Before the changed lists would be lost: asks "Save the changed lists?"; Save writes both lists to an INI
+    // file the user chooses. True when the caller may go on (nothing changed, saved, or discarded).
+    bool ConfirmListsSaved();
+
     [[nodiscard]] MainChain& Chain() noexcept { return FChain; }
     [[nodiscard]] TExtHighlighter& ExtHighlighter1() noexcept { return FChain.ExtHighlighter1; }
     [[nodiscard]] TExtKeywordList& Keywords() noexcept { return FChain.ExtHighlighter1.Keywords(); }
     [[nodiscard]] TExtStartStopList& StartStopKeys() noexcept { return FChain.ExtHighlighter1.StartStopKeys(); }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void SetUpEditor();
     void SetUpButtons();
+    void FitGutter();
 
     MainChain FChain;
+    bool FListsChanged = false;
 };
 
 } // namespace Lexigraf

@@ -7,13 +7,21 @@
 #include <algorithm>
 
 #include "app/ReriRiziView.h"
+#include "editor/ReriRizi.h"
 
 namespace Lexigraf {
 
 namespace {
 
 constexpr int RightMargin = 4;
-constexpr int MinPixelSize = 6;
+constexpr int MinPixelSize = 6;      // the bookmark flags' digits
+constexpr int ReadablePixelSize = 9; // the line numbers never go below it
+
+QString WidestNumber(const TReriRiziView* editor)
+{
+    const int count = editor != nullptr && editor->Model() != nullptr ? editor->Model()->ParCount() : 1;
+    return QString(QString::number(std::max(count, 1)).size(), QLatin1Char('8'));
+}
 
 } // namespace
 
@@ -49,7 +57,8 @@ std::vector<TPlusGutter::LineMark> TPlusGutter::VisibleLines() const
     const int count = FEditor->VisibleParCount();
     lines.reserve(static_cast<std::size_t>(count));
     for (int index = first; index < first + count; ++index)
-        lines.push_back({index + 1, FEditor->ParTop(index) + offset, FEditor->LineHeight(), FEditor->Marks().On(index)});
+        lines.push_back(
+            {index + 1, FEditor->ParTop(index) + offset, FEditor->LineHeight(), FEditor->Marks().On(index)});
     return lines;
 }
 
@@ -60,20 +69,34 @@ void TPlusGutter::paintEvent(QPaintEvent* /*event*/)
     const std::vector<LineMark> lines = VisibleLines();
     if (lines.empty())
         return;
-    // The strip keeps its width; long numbers get a smaller font rather than losing their first digits.
-    const int room = width() - RightMargin;
-    const int widest = painter.fontMetrics().horizontalAdvance(QString::number(lines.back().Number));
-    if (widest > room) {
-        QFont smaller = font();
-        smaller.setPixelSize(std::max(MinPixelSize, QFontInfo(font()).pixelSize() * room / widest));
-        painter.setFont(smaller);
-    }
+    painter.setFont(NumberFont());
     for (const LineMark& line : lines) {
         const QRect rect(0, line.Top, width() - RightMargin, line.Height);
         painter.drawText(rect, Qt::AlignRight | Qt::AlignVCenter, QString::number(line.Number));
         if (!line.Bookmarks.empty())
             PaintBookmark(painter, QRect(0, line.Top, line.Height, line.Height), line.Bookmarks.front());
     }
+}
+
+QFont TPlusGutter::NumberFont() const
+{
+    // Long numbers get a smaller font rather than losing their first digits, down to a readable size; the
+    // window widens the strip beyond that (WantedWidth).
+    const int room = width() - RightMargin;
+    const int widest = fontMetrics().horizontalAdvance(WidestNumber(FEditor));
+    if (widest <= room)
+        return font();
+    QFont smaller = font();
+    smaller.setPixelSize(std::max(ReadablePixelSize, QFontInfo(font()).pixelSize() * room / widest));
+    return smaller;
+}
+
+int TPlusGutter::WantedWidth(int designedWidth) const
+{
+    QFont readable = font();
+    readable.setPixelSize(std::min(ReadablePixelSize, QFontInfo(font()).pixelSize()));
+    const int needed = QFontMetrics(readable).horizontalAdvance(WidestNumber(FEditor)) + RightMargin + 1;
+    return std::max(designedWidth, needed);
 }
 
 void TPlusGutter::PaintBookmark(QPainter& painter, QRect cell, int number) const

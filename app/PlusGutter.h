@@ -31,6 +31,12 @@ public:
 
     // The editor's paragraphs that show beside the gutter, top to bottom; a last empty paragraph counts.
     [[nodiscard]] std::vector<LineMark> VisibleLines() const;
+    // The font the numbers are painted in: the gutter's own, made smaller for long numbers, never below a
+    // readable size.
+    [[nodiscard]] QFont NumberFont() const;
+    // The width that holds the editor's largest paragraph number at least at the readable size; the window
+    // gives the gutter that much room when its designed width is too small.
+    [[nodiscard]] int WantedWidth(int designedWidth) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

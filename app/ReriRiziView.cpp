@@ -12,6 +12,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
+#include <QCursor>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
@@ -106,8 +107,7 @@ bool IsTyping(const QKeyEvent& event)
 
 } // namespace
 
-TReriRiziView::TReriRiziView(QWidget* parent)
-    : QAbstractScrollArea(parent), FBlink(new QTimer(this)), FAltFont(font())
+TReriRiziView::TReriRiziView(QWidget* parent) : QAbstractScrollArea(parent), FBlink(new QTimer(this)), FAltFont(font())
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -491,7 +491,8 @@ QString TReriRiziView::ShownText(std::int64_t position, std::int64_t length) con
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte == '\n')
             text += QStringLiteral("\r\n");
-        else if (const std::optional<char32_t> c = byte == '?' ? FForeign.At(position + static_cast<std::int64_t>(i)) : std::nullopt)
+        else if (const std::optional<char32_t> c =
+                     byte == '?' ? FForeign.At(position + static_cast<std::int64_t>(i)) : std::nullopt)
             text += ForeignString(*c);
         else
             text += CharOf(byte);
@@ -1044,6 +1045,13 @@ bool TReriRiziView::MoveKey(QKeyEvent* event)
 
 void TReriRiziView::keyPressEvent(QKeyEvent* event)
 {
+    // Ctrl pressed while the mouse rests over the text explains the character under it at once.
+    if (FModel && event->key() == Qt::Key_Control && !event->isAutoRepeat()) {
+        const QPoint global = QCursor::pos();
+        const QPoint point = viewport()->mapFromGlobal(global);
+        if (viewport()->rect().contains(point))
+            ShowExplanation(point, global);
+    }
     if (!FModel) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
@@ -1061,6 +1069,13 @@ void TReriRiziView::keyPressEvent(QKeyEvent* event)
         event->accept();
     else
         QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TReriRiziView::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Control)
+        QToolTip::hideText();
+    QAbstractScrollArea::keyReleaseEvent(event);
 }
 
 void TReriRiziView::inputMethodEvent(QInputMethodEvent* event)
@@ -1180,8 +1195,14 @@ bool TReriRiziView::viewportEvent(QEvent* event)
         event->ignore();
         return true;
     }
+    ShowExplanation(help->pos(), help->globalPos());
+    return true;
+}
+
+void TReriRiziView::ShowExplanation(QPoint point, QPoint globalPoint)
+{
     RunHandler([&] {
-        const std::optional<std::int64_t> character = CharPosAt(help->pos());
+        const std::optional<std::int64_t> character = CharPosAt(point);
         if (!character) {
             QToolTip::hideText();
             return;
@@ -1190,10 +1211,8 @@ bool TReriRiziView::viewportEvent(QEvent* event)
         int offset = 0;
         FModel->PositionToPar(*character, par, offset);
         const RunExplanation explanation = ExplainCharacter(*FModel, par, offset);
-        QToolTip::showText(help->globalPos(), QString::fromUtf8(ExplanationText(*FModel, explanation)).trimmed(),
-                           viewport());
+        QToolTip::showText(globalPoint, QString::fromUtf8(ExplanationText(*FModel, explanation)).trimmed(), viewport());
     });
-    return true;
 }
 
 void TReriRiziView::mouseReleaseEvent(QMouseEvent* event)

@@ -132,12 +132,15 @@ protected:
     bool event(QEvent* event) override;
     // Ctrl held while the mouse rests over a character: why it looks as it does, as a tooltip.
     bool viewportEvent(QEvent* event) override;
+    // The explanation of the character under point (viewport coordinates) as a tooltip; hidden off the text.
+    void ShowExplanation(QPoint point, QPoint globalPoint);
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

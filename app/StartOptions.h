@@ -28,6 +28,10 @@ struct StartOptions {
 // Whether Qt can open a window: a platform plugin named in QT_QPA_PLATFORM that needs no display, or an X11 or
 // Wayland display. getEnv returns nullptr for an unset variable.
 [[nodiscard]] bool HasDisplay(const std::function<const char*(const char*)>& getEnv);
+// Whether the display HasDisplay found answers: a connection to its X11 or Wayland socket succeeds. A set
+// but dead DISPLAY would make Qt abort; this lets the program say so instead. True for platforms that need
+// no display and for display names of a form it does not know.
+[[nodiscard]] bool DisplayReachable(const std::function<const char*(const char*)>& getEnv);
 [[nodiscard]] std::string NoDisplayText();
 
 } // namespace Lexigraf

@@ -36,7 +36,8 @@ int main(int argc, char* argv[])
     }
 #if defined(__unix__) && !defined(__APPLE__)
     // Qt would abort without an X11 or Wayland display; say what works instead.
-    else if (!HasDisplay([](const char* name) { return std::getenv(name); })) {
+    else if (const auto getEnv = [](const char* name) { return static_cast<const char*>(std::getenv(name)); };
+             !HasDisplay(getEnv) || !DisplayReachable(getEnv)) {
         std::fprintf(stderr, "%s\n", NoDisplayText().c_str());
         return 1;
     }

@@ -91,15 +91,10 @@ std::optional<std::string> ReadIniFile(const ListSource& source, LoadedLists& li
     const TMemIniFile ini(source.FileName);
     lists.NulLine = ini.NulLine();
     return CatchReadError([&] {
-        TStringList lines;
-        if (Wants(source, ListKind::Keywords)) {
-            ini.ReadSectionValues(KeywordsSection, lines);
-            BeginKeywords(lists, source.Base).ReadFromStrings(lines);
-        }
-        if (Wants(source, ListKind::StartStop)) {
-            ini.ReadSectionValues(SectionsSection, lines);
-            BeginStartStopKeys(lists, source.Base).ReadFromStrings(&lines);
-        }
+        if (Wants(source, ListKind::Keywords))
+            ReadIniSection(ini, source.FileName, KeywordsSection, BeginKeywords(lists, source.Base));
+        if (Wants(source, ListKind::StartStop))
+            ReadIniSection(ini, source.FileName, SectionsSection, BeginStartStopKeys(lists, source.Base));
     });
 }
 

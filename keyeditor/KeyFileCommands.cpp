@@ -121,6 +121,11 @@ std::string SaveSection(const std::string& fileName, const char* section, const 
     return report;
 }
 
+std::string SavedWithLossesWarning(const std::string& report)
+{
+    return "Saved, but the INI form cannot keep every entry (the binary form keeps them all):\n" + report;
+}
+
 } // namespace
 
 void TKeysEditorModel::LoadListText()
@@ -227,8 +232,21 @@ void TKeysEditorModel::SaveListDef(bool binary) const
         report = SaveSection(*fileName, SectionOf(FMode), *temp, itemOfEntry);
     }
     if (!report.empty())
-        FPrompts.ShowWarning("Saved, but the INI form cannot keep every entry (the binary form keeps them all):\n" +
-                             report);
+        FPrompts.ShowWarning(SavedWithLossesWarning(report));
+}
+
+std::string SaveListsToIni(const std::string& fileName, const TKeywordList& keywords,
+                           const TStartStopKeyList& startStopKeys)
+{
+    const auto identity = [](int count) {
+        std::vector<int> items(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            items[static_cast<std::size_t>(i)] = i;
+        return items;
+    };
+    std::string report = SaveSection(fileName, KeywordsSection, keywords, identity(keywords.GetCount()));
+    report += SaveSection(fileName, SectionsSection, startStopKeys, identity(startStopKeys.Count()));
+    return report.empty() ? report : SavedWithLossesWarning(report);
 }
 
 } // namespace Lexigraf

@@ -88,8 +88,7 @@ std::int32_t ReduceTo16Bits(std::int32_t value) noexcept
 
 // ---- Opening
 
-TKeysEditorModel::TKeysEditorModel(const TKeywordList& list, bool extended, bool editable,
-                                   TKeyEditorPrompts& prompts)
+TKeysEditorModel::TKeysEditorModel(const TKeywordList& list, bool extended, bool editable, TKeyEditorPrompts& prompts)
     : FPrompts(prompts), FMode(TEditMode::Keywords), FExtended(extended), FReadOnly(!editable)
 {
     FormCreate();
@@ -535,6 +534,8 @@ bool TKeysEditorModel::LeaveNumberBox(TNumberBox box)
         return false;
     }
     ForEachSelected([&](TKeyEditInfo& info) { NumberOf(info, box) = value; });
+    // The box shows what was stored: 70000 is kept as 4464.
+    state.Text = std::to_string(value);
     return true;
 }
 
@@ -629,8 +630,7 @@ bool EditExtKeywordList(TKeywordList& list, bool extended, bool editable, TKeyEd
     return run(model) == TModalResult::mrOk && model.WriteBack(list);
 }
 
-bool EditExtStartStopList(TStartStopKeyList& list, bool extended, TKeyEditorPrompts& prompts,
-                          const TRunKeysEditor& run)
+bool EditExtStartStopList(TStartStopKeyList& list, bool extended, TKeyEditorPrompts& prompts, const TRunKeysEditor& run)
 {
     TKeysEditorModel model(list, extended, prompts);
     model.FormShow();

@@ -289,4 +289,10 @@ bool EditExtKeywordList(TKeywordList& list, bool extended, bool editable, TKeyEd
 bool EditExtStartStopList(TStartStopKeyList& list, bool extended, TKeyEditorPrompts& prompts,
                           const TRunKeysEditor& run);
 
+// Both lists into the INI file's "Keywords" and "Sections" sections by the same safe save as "Save list and
+// attributes (text)", the file's other sections kept. Returns the warning to show when some entry will not
+// read back as saved, else an empty text.
+[[nodiscard]] std::string SaveListsToIni(const std::string& fileName, const TKeywordList& keywords,
+                                         const TStartStopKeyList& startStopKeys);
+
 } // namespace Lexigraf

@@ -2,6 +2,7 @@
 #include "keywords/ListFiles.h"
 
 #include "keywords/KeywordList.h"
+#include "keywords/ListLint.h"
 #include "keywords/StartStopKeyList.h"
 #include "keywords/TextForms.h"
 #include "platform/Exceptions.h"
@@ -11,14 +12,72 @@
 
 namespace Lexigraf {
 
+namespace {
+
+// The entry's line failed to convert: find it by reading the section's lines one by one into a scratch list,
+// and name the file, the section and the file's line, so the user can go there.
+template <typename List>
+[[noreturn]] void RaiseSectionLineError(const std::string& fileName, std::string_view section, const TStrings& lines,
+                                        const List& list, const Exception& error)
+{
+    int failing = -1;
+    TStringList one;
+    for (int i = 0; i < lines.GetCount() && failing < 0; ++i) {
+        one.Clear();
+        one.Add(lines.Get(i));
+        try {
+            ReadSectionLines(*list.NewEmpty(), one);
+        } catch (const Exception&) {
+            failing = i;
+        }
+    }
+    std::string where = fileName + ": [" + std::string(section) + "]";
+    if (failing >= 0) {
+        TStringList fileLines;
+        fileLines.SetText(ReadTextFile(fileName));
+        const std::vector<int> numbers = IniSectionLineNumbers(fileLines, section);
+        if (static_cast<std::size_t>(failing) < numbers.size())
+            where += " line " + std::to_string(numbers[static_cast<std::size_t>(failing)]);
+    }
+    throw EConvertError(where + ": " + error.what());
+}
+
+} // namespace
+
+void ReadSectionLines(TKeywordList& list, const TStrings& lines)
+{
+    list.ReadFromStrings(lines);
+}
+
+void ReadSectionLines(TStartStopKeyList& list, const TStrings& lines)
+{
+    list.ReadFromStrings(&lines);
+}
+
+template <typename List>
+void ReadIniSection(const TMemIniFile& ini, const std::string& fileName, std::string_view section, List& list)
+{
+    TStringList lines;
+    ini.ReadSectionValues(section, lines);
+    try {
+        ReadSectionLines(list, lines);
+    } catch (const Exception& e) {
+        RaiseSectionLineError(fileName, section, lines, list, e);
+    }
+}
+
+template void ReadIniSection(const TMemIniFile&, const std::string&, std::string_view, TKeywordList&);
+template void ReadIniSection(const TMemIniFile&, const std::string&, std::string_view, TStartStopKeyList&);
+
 int LoadListsFromIni(const std::string& fileName, TKeywordList& keywords, TStartStopKeyList& startStopKeys)
 {
     const TMemIniFile ini(fileName);
-    TStringList lines;
-    ini.ReadSectionValues(KeywordsSection, lines);
-    keywords.ReadFromStrings(lines);
-    ini.ReadSectionValues(SectionsSection, lines);
-    startStopKeys.ReadFromStrings(&lines);
+    // Both sections are read into scratch lists of the lists' classes first: a bad line leaves both lists
+    // as they were. Reading is deterministic, so the second reading cannot fail.
+    ReadIniSection(ini, fileName, KeywordsSection, *keywords.NewEmpty());
+    ReadIniSection(ini, fileName, SectionsSection, *startStopKeys.NewEmpty());
+    ReadIniSection(ini, fileName, KeywordsSection, keywords);
+    ReadIniSection(ini, fileName, SectionsSection, startStopKeys);
     return ini.NulLine();
 }
 

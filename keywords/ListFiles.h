@@ -2,10 +2,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace Lexigraf {
 
 class TKeywordList;
+class TMemIniFile;
 class TReader;
 class TStartStopKeyList;
 class TStream;
@@ -24,10 +26,19 @@ inline constexpr const char* SectionsSection = "Sections";
 enum class ListKind { Keywords, StartStop };
 
 // Fills both lists from the INI file's "Keywords" and "Sections" sections with their ReadFromStrings.
-// A missing file or section empties that list. A bad line raises EConvertError: the list being read keeps
-// the entries before it, and a keyword error leaves the start-stop list untouched.
+// A missing file or section empties that list. A bad line raises EConvertError naming the file, the section
+// and the file's line ("lists.ini: [Keywords] line 14: 'x' is not a valid integer value"), and leaves both
+// lists exactly as they were.
 // Returns the line where a NUL byte ended the file's reading (the lines after it are lost), or 0.
 int LoadListsFromIni(const std::string& fileName, TKeywordList& keywords, TStartStopKeyList& startStopKeys);
+
+// One section of an INI file into one list, with the same message on a bad line; the list keeps the
+// entries before it. fileName is the name ini was read from.
+template <typename List>
+void ReadIniSection(const TMemIniFile& ini, const std::string& fileName, std::string_view section, List& list);
+// A section's lines into the list by its own text form.
+void ReadSectionLines(TKeywordList& list, const TStrings& lines);
+void ReadSectionLines(TStartStopKeyList& list, const TStrings& lines);
 
 // Binary list file: a signature string value, then the list's stream form. The signature may be any string
 // type of the stream; a different text raises Exception with the kind's message.

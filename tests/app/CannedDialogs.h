@@ -33,6 +33,17 @@ struct CannedDialogs final : DialogServices {
     }
     void ShowError(QWidget* /*parent*/, const QString& message) override { Messages.append(message); }
     void ShowWarning(QWidget* /*parent*/, const QString& message) override { Warnings.append(message); }
+    SaveAnswer AskSave(QWidget* /*parent*/, const QString& question) override
+    {
+        SaveQuestions.append(question);
+        if (SaveAnswers.empty()) {
+            ADD_FAILURE() << "a save question came without a canned answer";
+            return SaveAnswer::Cancel;
+        }
+        const SaveAnswer answer = SaveAnswers.front();
+        SaveAnswers.pop_front();
+        return answer;
+    }
     bool InputQuery(QWidget* /*parent*/, const QString& caption, const QString& prompt, QString& value) override
     {
         Questions.append(caption + QStringLiteral(": ") + prompt + QStringLiteral(" [") + value + u']');
@@ -62,6 +73,8 @@ struct CannedDialogs final : DialogServices {
     std::deque<std::optional<QString>> Inputs; // answers of the input boxes in turn; nothing cancels
     std::deque<std::optional<QColor>> Colors;  // answers of the colour chooser in turn; nothing cancels
     QStringList Questions;
+    std::deque<SaveAnswer> SaveAnswers; // answers of the save questions in turn
+    QStringList SaveQuestions;
     QStringList Warnings;
     QStringList HelpKeywords;
     std::vector<QColor> ColorsOffered;

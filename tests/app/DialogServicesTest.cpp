@@ -1,7 +1,13 @@
 // DialogServicesTest.cpp - filter conversion and the switch that installs canned services.
 #include <gtest/gtest.h>
 
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
 #include "app/DialogServices.h"
+#include "app/HelpWindow.h"
 #include "tests/app/CannedDialogs.h"
 
 namespace Lexigraf {
@@ -43,6 +49,30 @@ TEST(DialogServicesScope, NestedScopesPutTheEarlierServicesBack)
         EXPECT_EQ(&Dialogs(), &outer);
     }
     EXPECT_EQ(&Dialogs(), &before);
+}
+
+} // namespace
+} // namespace Lexigraf
+
+namespace Lexigraf {
+namespace {
+
+TEST(HelpWindow, OpensWhollyOnTheScreenOverItsParentAndEscClosesIt)
+{
+    QWidget parent;
+    const QRect available = parent.screen()->availableGeometry();
+    // A parent in the screen's bottom right corner would centre the help window half off the screen.
+    parent.setGeometry(available.right() - 200, available.bottom() - 150, 180, 120);
+    parent.show();
+    QPointer<QWidget> help = ShowHelpWindow(&parent, QStringLiteral("Keywords editor"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(available.contains(help->geometry()))
+        << "help at " << help->geometry().x() << "," << help->geometry().y() << " " << help->width() << "x"
+        << help->height();
+    help->activateWindow();
+    (void)QTest::qWaitForWindowActive(help);
+    QTest::keyClick(help, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return help.isNull() || !help->isVisible(); }, 2000));
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "keywords/ListFiles.h"
 #include "platform/Stream.h"
 #include "tests/app/CannedDialogs.h"
+#include "tests/app/DialogDriver.h"
 
 namespace Lexigraf {
 namespace {
@@ -50,20 +51,9 @@ DynInfo RunAtText(TReriRizi& editor, const std::string& needle)
 
 class KeysEditorDialogTest : public testing::Test {
 protected:
-    // Runs command with the dialog driven by actions instead of a modal loop; true when the dialog opened.
-    bool Drive(const std::function<void()>& command, const std::function<int(TDlgExtKeysEditor&)>& actions)
+    static bool Drive(const std::function<void()>& command, const std::function<int(TDlgExtKeysEditor&)>& actions)
     {
-        bool opened = false;
-        const auto previous = TDlgExtKeysEditor::SetRunHook([&](TDlgExtKeysEditor& dialog) {
-            opened = true;
-            dialog.show();
-            dialog.activateWindow();
-            (void)QTest::qWaitForWindowActive(&dialog, 1000);
-            return actions(dialog);
-        });
-        command();
-        TDlgExtKeysEditor::SetRunHook(previous);
-        return opened;
+        return DriveKeysEditor(command, actions);
     }
 
     static void Select(TDlgExtKeysEditor& dialog, const QStringList& texts, int column = 0)
@@ -80,6 +70,21 @@ protected:
     }
 
     TReriRizi& Editor() { return FForm.Chain().ReriRizi1; }
+
+    // A point in the window's view over the second character of the first "setq"; the caret's rectangle before
+    // a character gives its place on screen.
+    QPoint PointOverSetq()
+    {
+        for (int i = 0; i < Editor().ParCount(); ++i) {
+            const std::size_t at = Editor().ItemPtr(i)->Text().find("setq");
+            if (at != std::string::npos)
+                return FForm.ReriRizi1->PositionRect(Editor().ParStartPos(i) + static_cast<std::int64_t>(at) + 1)
+                           .center() +
+                       QPoint(3, 0);
+        }
+        ADD_FAILURE() << "the sample holds no setq";
+        return {};
+    }
 
     CannedDialogs FDialogs;
     DialogServicesScope FScope{FDialogs};
@@ -197,10 +202,7 @@ TEST_F(KeysEditorDialogTest, NumberBoxRefusesLettersAndHelpAsksForItsKeyword)
     Drive([this] { FForm.Button2->click(); },
           [&](TDlgExtKeysEditor& dialog) {
               Select(dialog, {QStringLiteral("setq")});
-              QLineEdit* context = dialog.NumberBoxes[nbContext];
-              context->setFocus();
-              context->selectAll();
-              QTest::keyClicks(context, QStringLiteral("x7"));
+              TypeInto(dialog.NumberBoxes[nbContext], QStringLiteral("x7"));
               dialog.lvKeys->setFocus();
               EXPECT_EQ(FDialogs.Messages, QStringList(QStringLiteral("'x7' is not a valid integer value")));
               dialog.btnHelp->click();
@@ -215,20 +217,32 @@ TEST_F(KeysEditorDialogTest, NumberBoxRefusesLettersAndHelpAsksForItsKeyword)
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/keywords-editor.html")));
 }
 
+TEST_F(KeysEditorDialogTest, NumberBoxShowsTheStoredValueOnceTaken)
+{
+    Drive([this] { FForm.Button2->click(); },
+          [&](TDlgExtKeysEditor& dialog) {
+              Select(dialog, {QStringLiteral("setq")});
+              QLineEdit* context = dialog.NumberBoxes[nbContext];
+              TypeInto(context, QStringLiteral("70000"));
+              QTest::keyClick(context, Qt::Key_Tab); // the focus leaves the box
+              EXPECT_EQ(context->text().toStdString(), "4464");
+              QLineEdit* scope = dialog.NumberBoxes[nbScope];
+              TypeInto(scope, QStringLiteral("-65537"));
+              dialog.OKBtn->click();
+              EXPECT_EQ(scope->text().toStdString(), "-1");
+              return dialog.result();
+          });
+    const TKeyInfoLen& setq = FForm.Keywords().Item(FForm.Keywords().IndexOf("setq"));
+    EXPECT_EQ(setq.ContextNum, 4464);
+    EXPECT_EQ(setq.Scope, -1);
+}
+
 TEST_F(KeysEditorDialogTest, CtrlOverACharacterExplainsItsLookInATooltip)
 {
     TReriRiziView& view = *FForm.ReriRizi1;
     FForm.show();
     (void)FForm.grab();
-    // The caret's rectangle before a character gives its place on screen.
-    std::int64_t position = -1;
-    for (int i = 0; i < Editor().ParCount() && position < 0; ++i) {
-        const std::size_t at = Editor().ItemPtr(i)->Text().find("setq");
-        if (at != std::string::npos)
-            position = Editor().ParStartPos(i) + static_cast<std::int64_t>(at) + 1;
-    }
-    ASSERT_GE(position, 0);
-    const QPoint point = view.PositionRect(position).center() + QPoint(3, 0);
+    const QPoint point = PointOverSetq();
     QHelpEvent plain(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
     QCoreApplication::sendEvent(view.viewport(), &plain);
     EXPECT_FALSE(QToolTip::isVisible()) << "without Ctrl nothing shows";
@@ -241,6 +255,24 @@ TEST_F(KeysEditorDialogTest, CtrlOverACharacterExplainsItsLookInATooltip)
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("\"setq\""))) << QToolTip::text().toStdString();
     QTest::keyRelease(&view, Qt::Key_Control);
     QToolTip::hideText();
+}
+
+TEST_F(KeysEditorDialogTest, PressingCtrlOverAStillMouseShowsTheTooltipAndReleasingHidesIt)
+{
+    TReriRiziView& view = *FForm.ReriRizi1;
+    FForm.show();
+    (void)QTest::qWaitForWindowExposed(&FForm);
+    const QPoint point = PointOverSetq();
+    QTest::mouseMove(view.viewport(), point);
+    QToolTip::hideText();
+    ASSERT_FALSE(QToolTip::isVisible());
+
+    QTest::keyPress(&view, Qt::Key_Control, Qt::ControlModifier);
+    ASSERT_TRUE(QToolTip::isVisible()) << "shown without moving the mouse";
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("\"setq\""))) << QToolTip::text().toStdString();
+    QTest::keyRelease(&view, Qt::Key_Control);
+    // A tooltip fades out over a short while once hidden.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
 }
 
 TEST_F(KeysEditorDialogTest, ListFileOnTheCommandLinePreviewsItsList)

@@ -142,10 +142,12 @@ TEST_F(MainWindowTest, EditorShowsTheSampleMonospacedWithItsFontsAndScrollBars)
     const TReriRiziView& view = *FForm.ReriRizi1;
     ASSERT_EQ(view.Model(), &Editor());
     EXPECT_EQ(Editor().TextRange(0, Editor().TextLength()), std::string(SampleText()));
-    EXPECT_EQ(view.font().family(), QStringLiteral("Courier New"));
     EXPECT_EQ(view.font().pixelSize(), 16);
-    const QFontInfo shown(view.font());
-    EXPECT_TRUE(shown.fixedPitch()) << "fell back to " << shown.family().toStdString();
+    // Whatever fonts the machine has: the columns line up in the font shown.
+    const QFontMetrics shown(view.font());
+    EXPECT_EQ(shown.horizontalAdvance(QLatin1Char('i')), shown.horizontalAdvance(QLatin1Char('W')))
+        << QFontInfo(view.font()).family().toStdString();
+    EXPECT_EQ(shown.horizontalAdvance(QLatin1Char('.')), shown.horizontalAdvance(QLatin1Char('W')));
     EXPECT_EQ(view.AltFont().family(), QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(view.AltFont().pixelSize(), 11);
     EXPECT_EQ(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -239,6 +241,27 @@ constexpr SampleFeatureRow SampleFeatureRows[] = {
     {"Test1 opens a stretch", R"(.*\bTest1\b.*)", 1},
 };
 
+TEST_F(MainWindowTest, GutterKeepsSevenDigitNumbersReadable)
+{
+    const QString file = IniFile("lines.txt", nullptr);
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(1234567, '\n'));
+    }
+    FForm.OpenTextFile(QFile::encodeName(file).toStdString());
+    FForm.show();
+    QTest::keyClick(FForm.ReriRizi1, Qt::Key_End, Qt::ControlModifier);
+    (void)FForm.grab();
+    ASSERT_EQ(FForm.PlusGutter1->VisibleLines().back().Number, 1234568);
+    const QFont font = FForm.PlusGutter1->NumberFont();
+    EXPECT_GE(QFontInfo(font).pixelSize(), 9);
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(QStringLiteral("1234568")), FForm.PlusGutter1->width() - 4)
+        << "every digit shows";
+    EXPECT_GE(FForm.ReriRizi1->x(), FForm.PlusGutter1->geometry().right()) << "the gutter does not cover the text";
+    EXPECT_EQ(FForm.ReriRizi1->geometry().right(), 736) << "the editor keeps its right edge";
+}
+
 TEST(SampleText, ShowsEveryKindOfDefaultListEntry)
 {
     std::vector<std::string> lines;
@@ -288,7 +311,7 @@ struct IniLoadRow {
     const char* fileName;
     const char* ini; // nullptr: the file does not exist
     bool raises;
-    const char* keywords;
+    const char* keywords; // nullptr: the default keywords, kept by a failed load
     const char* startStopKeys;
 };
 constexpr IniLoadRow IniLoadRows[] = {
@@ -304,16 +327,17 @@ constexpr IniLoadRow IniLoadRows[] = {
     {"bad keyword line", "BadKeyword.ini",
      "[Keywords]\nsetq=2,0,1,0,-1,16711680,0,0,\ndefine=2,x,1,0,-1,255,0,0,\nlambda=2,0,1,0,-1,255,0,0,\n"
      "[Sections]\nPEMLA|=1,0,1,0,-1,33023,3,0,0,\n",
-     true, "setq", DefaultStartKeys},
+     true, nullptr, DefaultStartKeys},
     {"bad start-stop line", "BadSection.ini",
      "[Keywords]\nsetq=2,0,1,0,-1,16711680,0,0,\ndefine=2,1,1,0,-1,255,3,4,\n"
      "[Sections]\nPEMLA|=1,0,1,0,-1,33023,3,0,0,\nQUVR_|=1,0,1,0,-1,blue,3,0,0,\n"
      "Test1|Test2=0,0,1,0,-1,8388863,0,0,0,\n",
-     true, "setq define", "PEMLA|"},
+     true, nullptr, DefaultStartKeys},
 };
 
 TEST_F(MainWindowTest, Button1ClickLoadsBothListsFromTheChosenIni)
 {
+    const std::string defaultKeywords = KeywordNames(FForm.Keywords());
     for (const IniLoadRow& row : IniLoadRows) {
         SCOPED_TRACE(row.name);
         Editor().ScanAll();
@@ -323,7 +347,7 @@ TEST_F(MainWindowTest, Button1ClickLoadsBothListsFromTheChosenIni)
         } else {
             EXPECT_NO_THROW(FForm.Button1Click());
         }
-        EXPECT_EQ(KeywordNames(FForm.Keywords()), row.keywords);
+        EXPECT_EQ(KeywordNames(FForm.Keywords()), row.keywords != nullptr ? row.keywords : defaultKeywords);
         EXPECT_EQ(KeyNames(FForm.StartStopKeys()), row.startStopKeys);
         // ReapplyLists drops every run, so nothing counts as scanned until the next paint.
         EXPECT_EQ(Editor().ScannedCount() == 0, !row.raises) << "re-applied";
@@ -365,9 +389,11 @@ TEST_F(MainWindowTest, LoadErrorIsShownAndTheWindowGoesOn)
     ASSERT_FALSE(message.empty());
 
     FDialogs.FileNames = {bad, good};
+    const std::string defaults = KeywordNames(FForm.Keywords());
     FForm.Button1->click();
     EXPECT_EQ(FDialogs.Messages, QStringList{QString::fromStdString(message)});
-    EXPECT_EQ(KeywordNames(FForm.Keywords()), "setq");
+    EXPECT_EQ(message, bad.toStdString() + ": [Keywords] line 3: '1e3' is not a valid integer value");
+    EXPECT_EQ(KeywordNames(FForm.Keywords()), defaults) << "a failed load keeps the lists";
 
     FForm.Button1->click();
     EXPECT_EQ(FDialogs.Messages.size(), 1);

@@ -8,8 +8,17 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
@@ -38,8 +47,14 @@ TEST(ParseStartOptions, Rows)
         {"nothing", {}, nullptr, nullptr, nullptr, false, false, false},
         {"a file", {"code.lsp"}, "code.lsp", nullptr, nullptr, false, false, false},
         {"lists then file", {"--lists", "my.ini", "code.lsp"}, "code.lsp", "my.ini", nullptr, false, false, false},
-        {"screenshot in any order", {"code.lsp", "--screenshot", "out.png", "--lists", "my.ini"}, "code.lsp",
-         "my.ini", "out.png", false, false, false},
+        {"screenshot in any order",
+         {"code.lsp", "--screenshot", "out.png", "--lists", "my.ini"},
+         "code.lsp",
+         "my.ini",
+         "out.png",
+         false,
+         false,
+         false},
         {"help", {"--help"}, nullptr, nullptr, nullptr, true, false, false},
         {"version", {"--version"}, nullptr, nullptr, nullptr, false, true, false},
         {"lists without its file", {"--lists"}, nullptr, nullptr, nullptr, false, false, true},
@@ -59,6 +74,17 @@ TEST(ParseStartOptions, Rows)
         EXPECT_EQ(options.Help, row.help);
         EXPECT_EQ(options.Version, row.version);
     }
+}
+
+// An environment of the given variables (nullptr: unset); every other variable is unset.
+std::function<const char*(const char*)> Environment(std::vector<std::pair<std::string, const char*>> variables)
+{
+    return [variables = std::move(variables)](const char* name) -> const char* {
+        for (const auto& [variable, value] : variables)
+            if (variable == name)
+                return value;
+        return nullptr;
+    };
 }
 
 struct DisplayRow {
@@ -82,17 +108,80 @@ TEST(HasDisplay, Rows)
     };
     for (const DisplayRow& row : rows) {
         SCOPED_TRACE(row.name);
-        const auto getEnv = [&](const char* name) -> const char* {
-            const std::string variable(name);
-            if (variable == "QT_QPA_PLATFORM")
-                return row.platform;
-            if (variable == "DISPLAY")
-                return row.display;
-            if (variable == "WAYLAND_DISPLAY")
-                return row.wayland;
-            return nullptr;
-        };
-        EXPECT_EQ(HasDisplay(getEnv), row.has);
+        EXPECT_EQ(HasDisplay(Environment(
+                      {{"QT_QPA_PLATFORM", row.platform}, {"DISPLAY", row.display}, {"WAYLAND_DISPLAY", row.wayland}})),
+                  row.has);
+    }
+}
+
+// A socket that listens, as a display server's would; closed with the object.
+class ListeningSocket {
+public:
+    explicit ListeningSocket(const std::string& unixPath)
+    {
+        FFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, unixPath.c_str(), sizeof address.sun_path - 1);
+        EXPECT_EQ(::bind(FFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(FFd, 1), 0);
+    }
+    // On the loopback address, at a port the system chooses.
+    ListeningSocket()
+    {
+        FFd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(FFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(FFd, 1), 0);
+        socklen_t size = sizeof address;
+        ::getsockname(FFd, reinterpret_cast<sockaddr*>(&address), &size);
+        Port = ntohs(address.sin_port);
+    }
+    ~ListeningSocket() { ::close(FFd); }
+    ListeningSocket(const ListeningSocket&) = delete;
+    ListeningSocket& operator=(const ListeningSocket&) = delete;
+
+    int Port = 0;
+
+private:
+    int FFd = -1;
+};
+
+TEST(DisplayReachable, ConnectsToTheDisplaysSocket)
+{
+    const QTemporaryDir dir;
+    const std::string socketPath = QFile::encodeName(dir.filePath(QStringLiteral("wayland-7"))).toStdString();
+    const ListeningSocket wayland(socketPath);
+    const ListeningSocket tcp;
+    ASSERT_GT(tcp.Port, 6000);
+    const std::string forwarded = "127.0.0.1:" + std::to_string(tcp.Port - 6000) + ".0";
+    const std::string runtimeDir = QFile::encodeName(dir.path()).toStdString();
+    const struct {
+        const char* name;
+        const char* platform;
+        std::string display;
+        std::string wayland;
+        bool reachable;
+    } rows[] = {
+        {"no X server at :6543", nullptr, ":6543", "", false},
+        {"no X server, xcb named", "xcb", "unix:6543.0", "", false},
+        {"X11 over TCP, as ssh forwards it", nullptr, forwarded, "", true},
+        {"Wayland socket by name", nullptr, "", "wayland-7", true},
+        {"Wayland socket by path", "wayland", "", socketPath, true},
+        {"dead Wayland, dead X11", nullptr, ":6543", "wayland-9", false},
+        {"xcb ignores Wayland", "xcb", ":6543", "wayland-7", false},
+        {"offscreen needs nothing", "offscreen", ":6543", "", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto orUnset = [](const std::string& value) { return value.empty() ? nullptr : value.c_str(); };
+        EXPECT_EQ(DisplayReachable(Environment({{"QT_QPA_PLATFORM", row.platform},
+                                                {"DISPLAY", orUnset(row.display)},
+                                                {"WAYLAND_DISPLAY", orUnset(row.wayland)},
+                                                {"XDG_RUNTIME_DIR", runtimeDir.c_str()}})),
+                  row.reachable);
     }
 }
 
@@ -114,7 +203,10 @@ protected:
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
         return path.toStdString();
     }
-    std::string PathOf(const char* name) const { return QDir(FDir.path()).filePath(QString::fromLatin1(name)).toStdString(); }
+    std::string PathOf(const char* name) const
+    {
+        return QDir(FDir.path()).filePath(QString::fromLatin1(name)).toStdString();
+    }
 
     // Opens options' files in form, with errors shown as the program shows them.
     bool Open(TForm1& form, const StartOptions& options)
@@ -151,7 +243,8 @@ TEST_F(StartupTest, UnreadableFileIsShownAndTheSampleStays)
     TForm1 form;
     EXPECT_FALSE(Open(form, options));
     ASSERT_EQ(FDialogs.Messages.size(), 1);
-    EXPECT_TRUE(FDialogs.Messages[0].contains(QString::fromStdString(*options.File))) << FDialogs.Messages[0].toStdString();
+    EXPECT_TRUE(FDialogs.Messages[0].contains(QString::fromStdString(*options.File)))
+        << FDialogs.Messages[0].toStdString();
     TReriRizi& editor = form.Chain().ReriRizi1;
     EXPECT_EQ(editor.TextRange(0, editor.TextLength()), std::string(SampleText()));
 }
@@ -171,7 +264,7 @@ TEST_F(StartupTest, BadListLineIsShownAndLeavesTheListsAsTheLoadCommandDoes)
     ASSERT_EQ(FDialogs.Messages.size(), 2);
     EXPECT_EQ(FDialogs.Messages[0], FDialogs.Messages[1]);
     EXPECT_EQ(KeywordNames(started.Keywords()), KeywordNames(clicked.Keywords()));
-    EXPECT_EQ(KeywordNames(started.Keywords()), "setq");
+    EXPECT_EQ(started.Keywords().GetCount(), 316) << "the keyword list is untouched";
     EXPECT_EQ(started.StartStopKeys().Count(), clicked.StartStopKeys().Count());
     EXPECT_EQ(started.StartStopKeys().Count(), 6) << "the start-stop list is untouched";
     TReriRizi& editor = started.Chain().ReriRizi1;
@@ -225,16 +318,16 @@ TEST_F(StartupTest, ScreenshotOfTheSampleShowsItsColoursWithoutADisplay)
 
 TEST_F(StartupTest, ProgramFailuresExitWithAMessage)
 {
-    const ProgramRun unwritable = RunProgram({QStringLiteral("--screenshot"), QString::fromStdString(PathOf("no/such/dir.png"))},
-                                      WithoutDisplay());
+    const ProgramRun unwritable = RunProgram(
+        {QStringLiteral("--screenshot"), QString::fromStdString(PathOf("no/such/dir.png"))}, WithoutDisplay());
     EXPECT_EQ(unwritable.Exit, 1);
     EXPECT_TRUE(unwritable.Err.contains(QStringLiteral("lexigraf: Cannot create file")))
         << unwritable.Err.toStdString();
     EXPECT_TRUE(unwritable.Err.contains(QStringLiteral("dir.png")));
 
     const ProgramRun missing = RunProgram({QStringLiteral("--screenshot"), QString::fromStdString(PathOf("out.png")),
-                                    QString::fromStdString(PathOf("missing.lsp"))},
-                                   WithoutDisplay());
+                                           QString::fromStdString(PathOf("missing.lsp"))},
+                                          WithoutDisplay());
     EXPECT_EQ(missing.Exit, 1);
     EXPECT_TRUE(missing.Err.contains(QStringLiteral("missing.lsp"))) << missing.Err.toStdString();
 
@@ -243,6 +336,13 @@ TEST_F(StartupTest, ProgramFailuresExitWithAMessage)
     EXPECT_EQ(noDisplay.Err.count(QLatin1Char('\n')), 1) << "one line";
     for (const char* way : {"xvfb-run make run", "lexigraf --screenshot", "lexigraf-cli"})
         EXPECT_TRUE(noDisplay.Err.contains(QLatin1String(way))) << way;
+
+    // A display that is set but answers nowhere gives the same line, not Qt's abort.
+    QProcessEnvironment deadDisplay = WithoutDisplay();
+    deadDisplay.insert(QStringLiteral("DISPLAY"), QStringLiteral(":6543"));
+    const ProgramRun unreachable = RunProgram({}, deadDisplay);
+    EXPECT_EQ(unreachable.Exit, 1);
+    EXPECT_EQ(unreachable.Err, noDisplay.Err);
 
     const ProgramRun usage = RunProgram({QStringLiteral("--frob")}, WithoutDisplay());
     EXPECT_EQ(usage.Exit, 2);

@@ -119,14 +119,14 @@ const FileRow FileRows[] = {
      2,
      std::nullopt,
      ExitError,
-     "lexigraf-cli: 'x' is not a valid integer value\n"},
+     "lexigraf-cli: {file}: [Keywords] line 4: 'x' is not a valid integer value\n"},
     {"bad start-stop line keeps keywords and earlier keys",
      {},
      "bad-sections-line-2.ini",
      1,
      1,
      ExitError,
-     "lexigraf-cli: '' is not a valid integer value\n"},
+     "lexigraf-cli: {file}: [Sections] line 6: '' is not a valid integer value\n"},
     {"missing section gives an empty list", {}, "keywords-only.ini", 1, 0, ExitOk, ""},
     {"kind picks one section", {"--kind", "startstop"}, "lists.ini", std::nullopt, 3, ExitOk, ""},
     {"kind as one argument", {"--kind=keywords"}, "lists.ini", 2, std::nullopt, ExitOk, ""},
@@ -369,7 +369,7 @@ TEST(CliDump, ListFilesThatCannotBeReadWhole)
          "Cannot open file \"/dev/zero\". Not a regular file"},
         {{"dump", "--kind", "startstop", longKey},
          "startstop",
-         "Start key of 40000 characters is too long; a key may have at most 32767"},
+         longKey + ": [Sections] line 3: Start key of 40000 characters is too long; a key may have at most 32767"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.args.back());

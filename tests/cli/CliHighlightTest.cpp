@@ -294,7 +294,11 @@ constexpr const char* Sample = "highlight-edits.in";
 const ErrorRow ErrorRows[] = {
     {"missing input", {}, nullptr, "missing.lsp", "Cannot open file \""},
     {"missing lists file", {"--lists", "missing.ini"}, nullptr, Sample, "Cannot open file \""},
-    {"bad lists line", {"--lists", "bad-number-line-3.ini"}, nullptr, Sample, "'x' is not a valid integer value\n"},
+    {"bad lists line",
+     {"--lists", "bad-number-line-3.ini"},
+     nullptr,
+     Sample,
+     "{lists}: [Keywords] line 4: 'x' is not a valid integer value\n"},
     {"missing edits file", {"--edits", "missing.edits"}, nullptr, Sample, "Cannot open file \""},
     {"unknown edit", {}, "replace 0 1\n", Sample, "{edits}:1: expected 'insert POS \"TEXT\"' or 'delete POS LEN'\n"},
     {"line numbers count comments and blank lines",
@@ -362,6 +366,8 @@ TEST(CliHighlight, ErrorsExitOneWithOneLine)
         std::string expected = std::string("lexigraf-cli: ") + row.message;
         if (const std::size_t at = expected.find("{edits}"); at != std::string::npos)
             expected.replace(at, 7, editsFile);
+        if (const std::size_t at = expected.find("{lists}"); at != std::string::npos)
+            expected.replace(at, 7, args[2]);
         EXPECT_EQ(run.Err.substr(0, expected.size()), expected);
         EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
     }

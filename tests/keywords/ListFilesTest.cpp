@@ -161,26 +161,39 @@ TEST(LoadListsFromIni, SectionsReplaceBothLists)
     }
 }
 
-TEST(LoadListsFromIni, BadLineStopsWhereItArose)
+TEST(LoadListsFromIni, BadLineKeepsBothListsAndNamesItsLine)
 {
     TempDir dir;
-    TExtKeywordList keywords;
-    TExtStartStopList keys;
-    LoadDefaultKeywords(keywords);
-    LoadDefaultStartStopKeys(keys);
-    const std::string badKeyword = Write(dir, "k.ini",
-                                         "[Keywords]\na=0,0,1,0,-1,255,\nb=0,zz,1,0,-1,255,\n"
-                                         "[Sections]\n{|}=0,0,1,0,-1,1,1,\n");
-    EXPECT_THROW(LoadListsFromIni(badKeyword, keywords, keys), EConvertError);
-    EXPECT_EQ(keywords.GetCount(), 1);
-    EXPECT_EQ(keys.Count(), 6); // untouched
-
-    const std::string badSection = Write(dir, "s.ini",
-                                         "[Keywords]\na=0,0,1,0,-1,255,\nb=0,0,1,0,-1,255,\n"
-                                         "[Sections]\n{|}=0,0,1,0,-1,1,1,\nx|=0,0,1,0,-1,1,\n");
-    EXPECT_THROW(LoadListsFromIni(badSection, keywords, keys), EConvertError);
-    EXPECT_EQ(keywords.GetCount(), 2);
-    EXPECT_EQ(keys.Count(), 1);
+    const struct {
+        const char* name;
+        const char* contents;
+        const char* where; // what the message names after the file
+    } rows[] = {
+        {"bad keyword", "[Keywords]\na=0,0,1,0,-1,255,\nb=0,zz,1,0,-1,255,\n[Sections]\n{|}=0,0,1,0,-1,1,1,\n",
+         ": [Keywords] line 3: 'zz' is not a valid integer value"},
+        {"bad start-stop line after comments and a repeated header",
+         "; lists\n[Keywords]\na=0,0,1,0,-1,255,\n[Sections]\n{|}=0,0,1,0,-1,1,1,\n\n[Keywords]\nb=0,0,1,0,-1,255,\n"
+         "[sections]\n; here\nx|=0,0,1,0,-1,1,\n",
+         ": [Sections] line 11: '' is not a valid integer value"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TExtKeywordList keywords;
+        TExtStartStopList keys;
+        LoadDefaultKeywords(keywords);
+        LoadDefaultStartStopKeys(keys);
+        const std::string file = Write(dir, "lists.ini", row.contents);
+        try {
+            LoadListsFromIni(file, keywords, keys);
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.what(), file + row.where);
+        }
+        EXPECT_EQ(keywords.GetCount(), 316);
+        EXPECT_EQ(keywords.Get(0), ")");
+        EXPECT_EQ(keys.Count(), 6);
+        EXPECT_EQ(keys.ItemPtr(5)->StartKey, "Test1");
+    }
 }
 
 TEST(PlainTextLines, AppendWithNewEntryDefaults)
