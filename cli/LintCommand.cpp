@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -18,12 +17,8 @@
 #include "keywords/KeywordList.h"
 #include "keywords/ListFiles.h"
 #include "keywords/StartStopKeyList.h"
-#include "keywords/TextForms.h"
 #include "lint/ListLint.h"
 #include "platform/CodePage.h"
-#include "platform/IniFile.h"
-#include "platform/Stream.h"
-#include "platform/Strings.h"
 
 namespace Lexigraf {
 
@@ -73,68 +68,21 @@ struct LintedFile {
     }
 };
 
-int ListCount(const TKeywordList& list)
-{
-    return list.GetCount();
-}
-int ListCount(const TStartStopKeyList& list)
-{
-    return list.Count();
-}
-
-// Reads what the section's lines give; the lines of the entries are those the text reader takes (the
-// others have no '=' after their first character).
-template <typename List>
-void ReadIniSection(const TMemIniFile& ini, const char* section, List& list, std::vector<int>& entryLines,
-                    std::vector<std::pair<int, std::string>>& errors)
-{
-    TStringList lines;
-    ini.ReadSectionValues(section, lines);
-    const std::vector<int> numbers = ini.SectionLineNumbers(section);
-    for (int i = 0; i < lines.GetCount(); ++i)
-        if (FindNameEnd(lines.Get(i)) != std::string_view::npos)
-            entryLines.push_back(i < static_cast<int>(numbers.size()) ? numbers[i] : 0);
-    try {
-        if constexpr (std::is_base_of_v<TKeywordList, List>)
-            list.ReadFromStrings(lines);
-        else
-            list.ReadFromStrings(&lines);
-    } catch (const EConvertError& e) {
-        const auto failed = static_cast<std::size_t>(ListCount(list));
-        errors.emplace_back(failed < entryLines.size() ? entryLines[failed] : 0, e.what());
-    }
-}
-
-
-// Unlike the other commands, both sections are read even when the first has a line that does not read.
-LintedFile ReadIniFile(const ListSource& source)
-{
-    LintedFile file;
-    file.Ini = true;
-    // The INI component takes a missing file for an empty one; opening it first makes that an error.
-    {
-        const TFileStream probe(source.FileName, TFileStream::fmOpenRead);
-    }
-    const TMemIniFile ini(source.FileName);
-    LoadedLists& lists = file.Lists;
-    lists.NulLine = ini.NulLine();
-    if (!source.Kind || *source.Kind == ListKind::Keywords) {
-        lists.Keywords = source.Base ? std::make_unique<TKeywordList>() : std::make_unique<TExtKeywordList>();
-        ReadIniSection(ini, KeywordsSection, *lists.Keywords, file.KeywordLines, file.ReadErrors);
-    }
-    if (!source.Kind || *source.Kind == ListKind::StartStop) {
-        lists.StartStopKeys =
-            source.Base ? std::make_unique<TStartStopKeyList>() : std::make_unique<TExtStartStopList>();
-        ReadIniSection(ini, SectionsSection, *lists.StartStopKeys, file.StartStopLines, file.ReadErrors);
-    }
-    return file;
-}
-
+// Unlike the other commands, both sections of an INI file are read even when the first has a line that does
+// not read.
 LintedFile ReadListFile(const ListSource& source)
 {
-    if (source.Form == FileForm::Ini)
-        return ReadIniFile(source);
     LintedFile file;
+    if (source.Form == FileForm::Ini) {
+        file.Ini = true;
+        IniListsRead read;
+        (void)ReadListSource(source, file.Lists, &read);
+        file.KeywordLines = std::move(read.KeywordLines);
+        file.StartStopLines = std::move(read.StartStopLines);
+        for (IniBadLine& bad : read.BadLines)
+            file.ReadErrors.emplace_back(bad.Line, std::move(bad.Reason));
+        return file;
+    }
     if (const std::optional<std::string> failure = ReadListSource(source, file.Lists)) {
         // The entries read whole stay; the one after them is where reading broke.
         const LoadedLists& lists = file.Lists;

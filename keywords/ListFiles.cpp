@@ -2,7 +2,6 @@
 #include "keywords/ListFiles.h"
 
 #include "keywords/KeywordList.h"
-#include "keywords/ListLint.h"
 #include "keywords/StartStopKeyList.h"
 #include "keywords/TextForms.h"
 #include "platform/Exceptions.h"
@@ -14,36 +13,6 @@ namespace Lexigraf {
 
 namespace {
 
-// The entry's line failed to convert: find it by reading the section's lines one by one into a scratch list,
-// and name the file, the section and the file's line, so the user can go there.
-template <typename List>
-[[noreturn]] void RaiseSectionLineError(const std::string& fileName, std::string_view section, const TStrings& lines,
-                                        const List& list, const Exception& error)
-{
-    int failing = -1;
-    TStringList one;
-    for (int i = 0; i < lines.GetCount() && failing < 0; ++i) {
-        one.Clear();
-        one.Add(lines.Get(i));
-        try {
-            ReadSectionLines(*list.NewEmpty(), one);
-        } catch (const Exception&) {
-            failing = i;
-        }
-    }
-    std::string where = fileName + ": [" + std::string(section) + "]";
-    if (failing >= 0) {
-        TStringList fileLines;
-        fileLines.SetText(ReadTextFile(fileName));
-        const std::vector<int> numbers = IniSectionLineNumbers(fileLines, section);
-        if (static_cast<std::size_t>(failing) < numbers.size())
-            where += " line " + std::to_string(numbers[static_cast<std::size_t>(failing)]);
-    }
-    throw EConvertError(where + ": " + error.what());
-}
-
-} // namespace
-
 void ReadSectionLines(TKeywordList& list, const TStrings& lines)
 {
     list.ReadFromStrings(lines);
@@ -54,30 +23,68 @@ void ReadSectionLines(TStartStopKeyList& list, const TStrings& lines)
     list.ReadFromStrings(&lines);
 }
 
-template <typename List>
-void ReadIniSection(const TMemIniFile& ini, const std::string& fileName, std::string_view section, List& list)
+int CountOf(const TKeywordList& list)
 {
+    return list.GetCount();
+}
+
+int CountOf(const TStartStopKeyList& list)
+{
+    return list.Count();
+}
+
+// The lines the text form takes for entries are those with a name end; every one becomes an entry or ends
+// the reading, so the entries read tell which line did.
+template <typename List>
+void ReadSection(const TMemIniFile& ini, ListKind kind, List& list, std::vector<int>& entryLines, bool carryOn,
+                 std::vector<IniBadLine>& badLines)
+{
+    const char* section = kind == ListKind::Keywords ? KeywordsSection : SectionsSection;
     TStringList lines;
     ini.ReadSectionValues(section, lines);
+    const std::vector<int> numbers = ini.SectionLineNumbers(section);
+    for (int i = 0; i < lines.GetCount(); ++i)
+        if (FindNameEnd(lines.Get(i)) != std::string_view::npos)
+            entryLines.push_back(numbers[static_cast<std::size_t>(i)]);
     try {
         ReadSectionLines(list, lines);
     } catch (const Exception& e) {
-        RaiseSectionLineError(fileName, section, lines, list, e);
+        const auto failed = static_cast<std::size_t>(CountOf(list));
+        IniBadLine bad{kind, failed < entryLines.size() ? entryLines[failed] : 0, e.what()};
+        if (!carryOn)
+            throw EConvertError(DescribeBadLine(ini.FileName(), bad));
+        badLines.push_back(std::move(bad));
     }
 }
 
-template void ReadIniSection(const TMemIniFile&, const std::string&, std::string_view, TKeywordList&);
-template void ReadIniSection(const TMemIniFile&, const std::string&, std::string_view, TStartStopKeyList&);
+} // namespace
+
+std::string DescribeBadLine(const std::string& fileName, const IniBadLine& bad)
+{
+    std::string text = fileName + ": [" + (bad.Kind == ListKind::Keywords ? KeywordsSection : SectionsSection) + "]";
+    if (bad.Line > 0)
+        text += " line " + std::to_string(bad.Line);
+    return text + ": " + bad.Reason;
+}
+
+IniListsRead ReadIniLists(const TMemIniFile& ini, TKeywordList* keywords, TStartStopKeyList* startStopKeys,
+                          bool carryOn)
+{
+    IniListsRead read;
+    if (keywords != nullptr)
+        ReadSection(ini, ListKind::Keywords, *keywords, read.KeywordLines, carryOn, read.BadLines);
+    if (startStopKeys != nullptr)
+        ReadSection(ini, ListKind::StartStop, *startStopKeys, read.StartStopLines, carryOn, read.BadLines);
+    return read;
+}
 
 int LoadListsFromIni(const std::string& fileName, TKeywordList& keywords, TStartStopKeyList& startStopKeys)
 {
     const TMemIniFile ini(fileName);
     // Both sections are read into scratch lists of the lists' classes first: a bad line leaves both lists
     // as they were. Reading is deterministic, so the second reading cannot fail.
-    ReadIniSection(ini, fileName, KeywordsSection, *keywords.NewEmpty());
-    ReadIniSection(ini, fileName, SectionsSection, *startStopKeys.NewEmpty());
-    ReadIniSection(ini, fileName, KeywordsSection, keywords);
-    ReadIniSection(ini, fileName, SectionsSection, startStopKeys);
+    (void)ReadIniLists(ini, keywords.NewEmpty().get(), startStopKeys.NewEmpty().get());
+    (void)ReadIniLists(ini, &keywords, &startStopKeys);
     return ini.NulLine();
 }
 
@@ -131,9 +138,6 @@ std::string Quoted(const std::string& text)
     return '"' + text + '"';
 }
 
-void ReadLines(TKeywordList& list, const TStrings& lines) { list.ReadFromStrings(lines); }
-void ReadLines(TStartStopKeyList& list, const TStrings& lines) { list.ReadFromStrings(&lines); }
-
 // Empty when the copy holds exactly the entry; else what came back.
 std::string Outcome(const TKeywordList& list, int index, const TKeywordList& copy)
 {
@@ -173,7 +177,7 @@ std::string ReadBackOutcome(const List& list, int index, const std::string& line
     read.ReadSectionValues(KeywordsSection, back);
     const auto copy = list.NewEmpty();
     try {
-        ReadLines(*copy, back);
+        ReadSectionLines(*copy, back);
     } catch (const Exception& e) {
         return std::string("its line no longer reads: ") + e.what();
     }
