@@ -29,6 +29,8 @@ inline constexpr std::uint8_t AltFont = 32;
 inline constexpr std::uint8_t ParEnd = 1;
 inline constexpr std::uint8_t EndAtDelimiter = 2;
 inline constexpr std::uint8_t Collapsible = 4;
+// An escape character as the last character of a paragraph carries a ParEnd stretch into the next one.
+inline constexpr std::uint8_t ContinueAtEscape = 8;
 
 // The first six fields of both entry kinds, in this order.
 struct KeyInfo {

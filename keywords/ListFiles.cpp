@@ -160,7 +160,7 @@ std::string Outcome(const TStartStopKeyList& list, int index, const TStartStopKe
     if (a.StartKey != b.StartKey || a.StopKey != b.StopKey)
         return "it reads back as start key " + Quoted(b.StartKey) + " and stop key " + Quoted(b.StopKey);
     if (static_cast<const KeyInfo&>(a) != b || a.Flags != b.Flags || a.Scope != b.Scope ||
-        a.Priority != b.Priority)
+        a.Priority != b.Priority || a.EscapeChar != b.EscapeChar)
         return "it reads back with other values";
     return "";
 }

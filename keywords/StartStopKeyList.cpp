@@ -109,7 +109,8 @@ void TStartStopKeyList::SetCaseMode(TpmUpperCase mode)
 
 int TExtStartStopList::AddExtKey(const std::string& startKey, const std::string& stopKey, std::uint8_t options,
                                  std::uint8_t style, std::int16_t contextNum, std::int16_t scope, std::int16_t priority,
-                                 std::int16_t cursor, TColor background, TColor foreground, std::uint8_t flags)
+                                 std::int16_t cursor, TColor background, TColor foreground, std::uint8_t flags,
+                                 std::uint8_t escapeChar)
 {
     const int index =
         AddKey(startKey, stopKey, options, style, contextNum, cursor, background, foreground, (flags & ParEnd) != 0);
@@ -117,6 +118,7 @@ int TExtStartStopList::AddExtKey(const std::string& startKey, const std::string&
     rec.Scope = scope;
     rec.Priority = priority;
     rec.Flags = flags;
+    rec.EscapeChar = escapeChar;
     return index;
 }
 

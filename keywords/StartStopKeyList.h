@@ -41,7 +41,10 @@ struct StartStopInfo : KeyInfo {
     // Index of the first earlier entry with equal Options and identical StartMatch; -1 when none.
     // 32 bits, so lists of more than 32767 entries keep their links.
     std::int32_t FirstSameStart = 0;
-    std::uint8_t Flags = 0; // ParEnd, EndAtDelimiter, Collapsible
+    std::uint8_t Flags = 0; // ParEnd, EndAtDelimiter, Collapsible, ContinueAtEscape
+    // Inside a stretch this byte takes the next character with it, so that character neither begins the
+    // stop key nor is the delimiter; 0 for none. Compared with the text as typed, whatever MatchCase says.
+    std::uint8_t EscapeChar = 0;
     // Filled by the highlighter from its separators (see Prepared): 1 when a separator must follow or
     // precede the key.
     std::uint8_t StartEndSep = 0;
@@ -119,7 +122,7 @@ public:
     // ContextNum, Scope and Priority are 16-bit signed values, widened with their sign; ParEnd is bit 0 of flags.
     int AddExtKey(const std::string& startKey, const std::string& stopKey, std::uint8_t options, std::uint8_t style,
                   std::int16_t contextNum, std::int16_t scope, std::int16_t priority, std::int16_t cursor,
-                  TColor background, TColor foreground, std::uint8_t flags);
+                  TColor background, TColor foreground, std::uint8_t flags, std::uint8_t escapeChar = 0);
 
     void ReadFromStrings(const TStrings* source) override;
 };

@@ -92,7 +92,7 @@ void TStartStopKeyList::ReadKeys(TReader& reader)
         const TColor background = reader.ReadInteger();
         const TColor foreground = reader.ReadInteger();
         bool extra = false;
-        std::int32_t scope = 0, priority = 0, flagsAndReserved = 0;
+        std::int32_t scope = 0, priority = 0, flagsAndReserved = 0, escapeChar = 0;
         if (NextIsInteger(reader)) {
             scope = reader.ReadInteger();
             priority = reader.ReadInteger();
@@ -104,6 +104,10 @@ void TStartStopKeyList::ReadKeys(TReader& reader)
             priority = reader.ReadInteger();
             flagsAndReserved = reader.ReadInteger();
             extra = true;
+            // The next entry begins with a string and the list ends with its end marker, so an integer here
+            // is the escape character.
+            if (NextIsInteger(reader))
+                escapeChar = reader.ReadInteger();
         }
         const int index = AddKey(startKey, stopKey, static_cast<std::uint8_t>(options & ~CurrentLayout), style,
                                  contextNum, cursor, background, foreground, parEnd);
@@ -113,6 +117,7 @@ void TStartStopKeyList::ReadKeys(TReader& reader)
             rec.Priority = priority;
             rec.Reserved = flagsAndReserved >> 4;
             rec.Flags = static_cast<std::uint8_t>((flagsAndReserved & 0x0F) | (parEnd ? ParEnd : 0));
+            rec.EscapeChar = static_cast<std::uint8_t>(escapeChar);
         }
     }
     reader.ReadListEnd();
@@ -137,6 +142,9 @@ void TStartStopKeyList::WriteKeys(TWriter& writer) const
         writer.WriteInteger(rec.Priority);
         // Reserved shares the last integer with Flags, above its low four bits.
         writer.WriteInteger(static_cast<std::int32_t>(rec.Flags | (static_cast<std::uint32_t>(rec.Reserved) << 4)));
+        // Written only for entries that have one, so lists without escapes keep their bytes.
+        if (rec.EscapeChar != 0)
+            writer.WriteInteger(rec.EscapeChar);
     }
     writer.WriteListEnd();
 }

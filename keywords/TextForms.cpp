@@ -30,22 +30,36 @@ std::size_t FindNameEnd(std::string_view line, std::size_t from) noexcept
 
 namespace {
 
-// The numbers of one line; Extra tells whether the extended fields after the base ones were there.
+// The numbers of one line; Extra tells whether the extended fields after the base ones were there, Last
+// whether the optional field after those was.
 struct LineFields {
-    std::array<std::int32_t, 9> Value{};
+    std::array<std::int32_t, 10> Value{};
     bool Extra = false;
+    bool Last = false;
 };
 
-// Reads baseCount fields and, when extended and anything follows, two more.
-LineFields ReadFields(const char* cursor, int baseCount, bool extended)
+// What a reader takes from a line: the base fields, and when extended, two more when anything follows
+// them and then, for start-stop lines, one optional field (the escape character).
+struct LineShape {
+    int BaseCount;
+    bool Extended;
+    bool OptionalLast;
+};
+
+LineFields ReadFields(const char* cursor, const LineShape& shape)
 {
     LineFields fields;
+    const int baseCount = shape.BaseCount;
     for (int i = 0; i < baseCount; ++i)
         fields.Value[i] = ReadIntField(cursor);
-    if (extended && *cursor != '\0') {
+    if (shape.Extended && *cursor != '\0') {
         fields.Value[baseCount] = ReadIntField(cursor);
         fields.Value[baseCount + 1] = ReadIntField(cursor);
         fields.Extra = true;
+        if (shape.OptionalLast && *cursor != '\0') {
+            fields.Value[baseCount + 2] = ReadIntField(cursor);
+            fields.Last = true;
+        }
     }
     return fields;
 }
@@ -73,7 +87,7 @@ bool HasFieldShape(const char* cursor, int count) noexcept
 // later '=' is tried in turn, so a name holding '=' ("<=") reads back; lines the first split reads keep
 // reading the same way, and when no split converts, the first split's error is raised.
 // Returns false for a line without '=', which is skipped.
-bool SplitLine(const std::string& line, int baseCount, bool extended, std::string& name, LineFields& fields)
+bool SplitLine(const std::string& line, const LineShape& shape, std::string& name, LineFields& fields)
 {
     std::size_t p = FindNameEnd(line);
     if (p == std::string::npos)
@@ -82,9 +96,9 @@ bool SplitLine(const std::string& line, int baseCount, bool extended, std::strin
     for (bool first = true;; first = false) {
         // A later split is tried only where numbers follow it. A shape check stops at the next '=', so a
         // line with many '=' costs its length once instead of once per '='.
-        if (first || HasFieldShape(line.c_str() + p + 1, baseCount)) {
+        if (first || HasFieldShape(line.c_str() + p + 1, shape.BaseCount)) {
             try {
-                fields = ReadFields(line.c_str() + p + 1, baseCount, extended);
+                fields = ReadFields(line.c_str() + p + 1, shape);
                 name = line.substr(0, p);
                 return true;
             } catch (const EConvertError&) {
@@ -110,7 +124,7 @@ void ReadKeywordLines(TKeywordList& list, TExtKeywordList* extList, const TStrin
     std::string name;
     LineFields f;
     for (int i = 0; i < source.GetCount(); ++i) {
-        if (!SplitLine(source.Get(i), KeywordBaseFields, extended, name, f))
+        if (!SplitLine(source.Get(i), {KeywordBaseFields, extended, false}, name, f))
             continue;
         const auto& v = f.Value;
         if (extList != nullptr)
@@ -133,7 +147,7 @@ void ReadStartStopLines(TStartStopKeyList& list, TExtStartStopList* extList, con
     std::string name, startKey, stopKey;
     LineFields f;
     for (int i = 0; i < source->GetCount(); ++i) {
-        if (!SplitLine(source->Get(i), StartStopBaseFields, extended, name, f))
+        if (!SplitLine(source->Get(i), {StartStopBaseFields, extended, true}, name, f))
             continue;
         SplitStartStopName(name, startKey, stopKey);
         const auto& v = f.Value;
@@ -145,7 +159,8 @@ void ReadStartStopLines(TStartStopKeyList& list, TExtStartStopList* extList, con
             const auto flags = f.Extra ? static_cast<std::uint8_t>(v[6]) : std::uint8_t(v[6] != 0 ? ParEnd : 0);
             extList->AddExtKey(startKey, stopKey, options, style, static_cast<std::int16_t>(v[2]),
                                f.Extra ? static_cast<std::int16_t>(v[7]) : std::int16_t(0),
-                               f.Extra ? static_cast<std::int16_t>(v[8]) : std::int16_t(0), cursor, v[4], v[5], flags);
+                               f.Extra ? static_cast<std::int16_t>(v[8]) : std::int16_t(0), cursor, v[4], v[5], flags,
+                               f.Last ? static_cast<std::uint8_t>(v[9]) : std::uint8_t(0));
         } else {
             list.AddKey(startKey, stopKey, options, style, v[2], cursor, v[4], v[5], (v[6] & 1) != 0);
         }
@@ -208,6 +223,9 @@ void TStartStopKeyList::WriteToStrings(TStrings* dest) const
              {std::int32_t(rec.Options), std::int32_t(rec.Style), rec.ContextNum, std::int32_t(rec.Cursor),
               rec.Background, rec.Foreground, std::int32_t(rec.Flags), rec.Scope, rec.Priority})
             AppendField(line, value);
+        // Only entries with an escape carry the tenth field, so lists without escapes read as before.
+        if (rec.EscapeChar != 0)
+            AppendField(line, rec.EscapeChar);
         dest->Add(line);
     }
 }

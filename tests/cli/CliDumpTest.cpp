@@ -20,6 +20,7 @@
 #include "keywords/StartStopKeyList.h"
 #include "platform/Stream.h"
 #include "tests/cli/CliRun.h"
+#include "tests/support/Golden.h"
 #include "tests/support/TempDir.h"
 
 namespace Lexigraf {
@@ -47,23 +48,10 @@ ordered_json ParseOutput(const CliRun& run)
     return ordered_json::parse(run.Out);
 }
 
-// Compares with NAME.golden; a mismatch writes NAME.actual and names the first differing byte.
-// UPDATE_GOLDEN=1 rewrites the golden file instead.
+// Compares with NAME.golden; UPDATE_GOLDEN=1 rewrites it.
 void ExpectGolden(const std::string& actual, const std::string& name)
 {
-    const std::string golden = Data(name + ".golden");
-    if (std::getenv("UPDATE_GOLDEN") != nullptr) {
-        WriteBytes(golden, actual);
-        return;
-    }
-    const std::string expected = ReadBytes(golden);
-    if (actual == expected)
-        return;
-    std::size_t at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
-        ++at;
-    WriteBytes(Data(name + ".actual"), actual);
-    ADD_FAILURE() << golden << ": first difference at byte " << at;
+    TestSupport::ExpectGoldenBytes(actual, Data(name + ".golden"));
 }
 
 TEST(CliDump, IniGivesBothListsWithEveryField)

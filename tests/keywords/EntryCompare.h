@@ -10,7 +10,7 @@ namespace Lexigraf::TestSupport {
 
 // What a form carries besides the entry texts and the attribute head.
 enum class Carried {
-    TextForm,  // scope, priority, flags
+    TextForm,  // scope, priority, flags, escape character
     StreamForm // the same and Reserved
 };
 
@@ -31,6 +31,7 @@ inline void ExpectSameEntry(const StartStopInfo& expected, const StartStopInfo& 
     EXPECT_EQ(actual.StopKey, expected.StopKey);
     EXPECT_EQ(static_cast<const KeyInfo&>(actual), static_cast<const KeyInfo&>(expected));
     EXPECT_EQ(actual.Flags, expected.Flags);
+    EXPECT_EQ(actual.EscapeChar, expected.EscapeChar);
     EXPECT_EQ(actual.Scope, expected.Scope);
     EXPECT_EQ(actual.Priority, expected.Priority);
     if (carried == Carried::StreamForm) {

@@ -8,6 +8,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Stream.h"
 #include "platform/Strings.h"
+#include "tests/support/Golden.h"
 #include "tests/support/TempDir.h"
 
 using namespace Lexigraf;
@@ -56,6 +57,54 @@ TEST(StartStopListFile, StartsWithSignatureAndRoundTrips)
     ReadStartStopListFile(stream, copy);
     ASSERT_EQ(copy.Count(), 6);
     EXPECT_EQ(copy.ItemPtr(4)->Flags, ParEnd | EndAtDelimiter);
+}
+
+// The start-stop list's ".kbn" file, then its INI lines, as the writers produce them.
+std::string StartStopForms(const TStartStopKeyList& list)
+{
+    TMemoryStream stream;
+    WriteStartStopListFile(stream, list);
+    TStringList lines;
+    list.WriteToStrings(&lines);
+    std::string forms = stream.Bytes();
+    for (int i = 0; i < lines.GetCount(); ++i) {
+        forms += '\n';
+        forms += lines.Get(i);
+    }
+    return forms;
+}
+
+// Lists without escapes: the goldens hold the bytes the writers gave before entries could carry an escape,
+// and reading either form back gives the same bytes again.
+TEST(StartStopListForms, ListsWithoutEscapesKeepTheirBytes)
+{
+    for (const char* name : {"", "lists", "highlight-lists", "highlight-regex", "highlight-styles"}) {
+        SCOPED_TRACE(*name ? name : "default lists");
+        TExtKeywordList keywords;
+        TExtStartStopList list;
+        if (*name)
+            LoadListsFromIni(std::string(LEXIGRAF_TEST_DATA) + "/cli/" + name + ".ini", keywords, list);
+        else
+            LoadDefaultStartStopKeys(list);
+        ASSERT_GT(list.Count(), 0);
+        const std::string forms = StartStopForms(list);
+        std::string golden = LEXIGRAF_TEST_DATA "/keywords/forms-";
+        golden += *name ? name : "default";
+        golden += ".golden";
+        TestSupport::ExpectGoldenBytes(forms, golden);
+
+        TMemoryStream stream;
+        WriteStartStopListFile(stream, list);
+        stream.Seek(0);
+        TExtStartStopList fromFile;
+        ReadStartStopListFile(stream, fromFile);
+        EXPECT_EQ(StartStopForms(fromFile), forms);
+        TStringList lines;
+        list.WriteToStrings(&lines);
+        TExtStartStopList fromLines;
+        fromLines.ReadFromStrings(&lines);
+        EXPECT_EQ(StartStopForms(fromLines), forms);
+    }
 }
 
 TEST(ListFile, WrongKindIsRefusedWithTheEditedKindsMessage)

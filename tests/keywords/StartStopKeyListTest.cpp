@@ -223,8 +223,13 @@ TEST(ExtStartStopList, AddExtKeyKeepsWholeFlagsByte)
     EXPECT_EQ(rec.Scope, -6);
     EXPECT_EQ(rec.Priority, 7);
     EXPECT_EQ(rec.Cursor, -1);
+    EXPECT_EQ(rec.EscapeChar, 0);
     list.AddExtKey("c", "", 0, 0, 1, 0, 0, 0, clNone, clNone, ParEnd);
     EXPECT_EQ(list.MaxStopLen(), 2);
+    const StartStopInfo& escaped =
+        *list.ItemPtr(list.AddExtKey("\"", "\"", 0, 0, 1, 0, 0, 0, clNone, clNone, ParEnd | ContinueAtEscape, '\\'));
+    EXPECT_EQ(escaped.Flags, ParEnd | ContinueAtEscape);
+    EXPECT_EQ(escaped.EscapeChar, '\\');
 }
 
 TEST(DefaultLists, StartStopKeys)

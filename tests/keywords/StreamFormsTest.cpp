@@ -225,6 +225,9 @@ TEST(StartStopListStream, RoundTripKeepsFlagsScopeAndReserved)
     LoadDefaultStartStopKeys(list);
     list.AddExtKey("/*", "*/", WholeWords, fsItalic, -4, 9, -10, 3, 1, 2, Collapsible | EndAtDelimiter);
     list.ItemPtr(list.Count() - 1)->Reserved = 12345;
+    list.AddExtKey("\"", "\"", 0, 0, 1, 0, 0, 0, 1, 2, ParEnd | ContinueAtEscape, '\\');
+    list.AddExtKey("'", "'", 0, 0, 1, 0, 0, 0, 1, 2, Collapsible, 0xA7);
+    list.ItemPtr(list.Count() - 1)->Reserved = 3;
     std::string bytes = WriteKeys(list);
     for (int pass = 0; pass < 3; ++pass) {
         TStartStopKeyList copy;
@@ -238,6 +241,26 @@ TEST(StartStopListStream, RoundTripKeepsFlagsScopeAndReserved)
         }
         bytes = WriteKeys(copy);
     }
+}
+
+TEST(StartStopListStream, EscapeIsOneIntegerAfterItsEntry)
+{
+    TExtStartStopList list;
+    list.AddExtKey(";", "", 0, 0, 1, 0, 0, 0, clDefault, 8421440, ParEnd | ContinueAtEscape, '\\');
+    list.AddExtKey(";", "", 0, 0, 1, 0, 0, 0, clDefault, 8421440, ParEnd, 0xA7);
+    list.AddExtKey(";", "", 0, 0, 1, 0, 0, 0, clDefault, 8421440, ParEnd);
+    std::string flagged = CommentEntry;
+    flagged.back() = ParEnd | ContinueAtEscape;
+    const std::string bytes = "\x01" + flagged + Bytes({0x02, 0x5C}) + CommentEntry + Bytes({0x03, 0xA7, 0x00}) +
+                              CommentEntry + '\0';
+    EXPECT_EQ(WriteKeys(list), bytes);
+    TStartStopKeyList read;
+    ReadKeys(bytes, read);
+    ASSERT_EQ(read.Count(), 3);
+    EXPECT_EQ(read.ItemPtr(0)->EscapeChar, '\\');
+    EXPECT_EQ(read.ItemPtr(0)->Flags, ParEnd | ContinueAtEscape);
+    EXPECT_EQ(read.ItemPtr(1)->EscapeChar, 0xA7);
+    EXPECT_EQ(read.ItemPtr(2)->EscapeChar, 0);
 }
 
 // Old layouts: two strings, six integers with bit 7 of the options clear, maybe scope and priority, the Boolean.
@@ -294,9 +317,11 @@ TEST(StartStopListStream, CutAtEveryByteKeepsWholeEntries)
 {
     TExtStartStopList source;
     std::vector<std::size_t> entryEnds;
-    for (const char* key : {"a", "bb"}) {
-        source.AddExtKey(key, "x", 0, 0, 1, 2, 3, 0, 1000, 70000, ParEnd);
-        entryEnds.push_back(WriteKeys(source).size() - 1);
+    for (const char* key : {"a", "bb", "c"}) {
+        const bool escape = *key != 'c';
+        source.AddExtKey(key, "x", 0, 0, 1, 2, 3, 0, 1000, 70000, ParEnd, escape ? '\\' : 0);
+        // An entry without an escape is whole once the type of the next value shows that none follows.
+        entryEnds.push_back(WriteKeys(source).size() - (escape ? 1 : 0));
     }
     ExpectCutsKeepWholeEntries(WriteKeys(source), entryEnds, [](const std::string& bytes) {
         TStartStopKeyList list;

@@ -253,6 +253,7 @@ struct StartStopLineRow {
     std::uint8_t flags;
     std::int32_t scope;
     std::int32_t contextNum;
+    std::uint8_t escape = 0;
 };
 
 constexpr StartStopLineRow StartStopLineRows[] = {
@@ -266,6 +267,10 @@ constexpr StartStopLineRow StartStopLineRows[] = {
     {"extended cuts context", "a|=0,0,70000,0,-1,255,0,0,0,", true, "a", "", 0, 0, 4464},
     {"base keeps wide context", "a|=0,0,70000,0,-1,255,0,", false, "a", "", 0, 0, 70000},
     {"key holding =", "<=|=>=0,0,1,0,-1,255,0,0,0,", true, "<=", "=>", 0, 0, 1},
+    {"tenth field: escape, flag in the flags", "\"|\"=0,0,1,0,-1,255,9,4,0,92,", true, "\"", "\"", 9, 4, 1, '\\'},
+    {"escape cut to 8 bits", "\"|\"=0,0,1,0,-1,255,1,0,0,348,", true, "\"", "\"", ParEnd, 0, 1, '\\'},
+    {"base drops escape and flag", "\"|\"=0,0,1,0,-1,255,9,4,0,92,", false, "\"", "\"", ParEnd, 0, 1, 0},
+    {"key holding = with escape", "<=|=>=0,0,1,0,-1,255,0,0,0,167,", true, "<=", "=>", 0, 0, 1, 167},
 };
 
 TEST(StartStopListText, LineRows)
@@ -283,7 +288,25 @@ TEST(StartStopListText, LineRows)
         EXPECT_EQ(rec.Flags, row.flags);
         EXPECT_EQ(rec.Scope, row.scope);
         EXPECT_EQ(rec.ContextNum, row.contextNum);
+        EXPECT_EQ(rec.EscapeChar, row.escape);
     }
+}
+
+TEST(StartStopListText, EscapeIsWrittenOnlyWhenThereIsOne)
+{
+    TExtStartStopList original;
+    original.AddExtKey("\"", "\"", 0, 0, 1, 0, 0, 0, -1, 255, ParEnd | ContinueAtEscape, '\\');
+    original.AddExtKey("'", "'", 0, 0, 1, 0, 0, 0, -1, 255, ContinueAtEscape);
+    original.AddExtKey("/*", "*/", 0, 0, 1, 2, 3, 0, -1, 255, 0, 0xA7);
+    TStringList lines;
+    original.WriteToStrings(&lines);
+    ASSERT_EQ(lines.GetCount(), 3);
+    EXPECT_EQ(lines.Get(0), "\"|\"=0,0,1,0,-1,255,9,0,0,92,");
+    EXPECT_EQ(lines.Get(1), "'|'=0,0,1,0,-1,255,8,0,0,");
+    EXPECT_EQ(lines.Get(2), "/*|*/=0,0,1,0,-1,255,0,2,3,167,");
+    TExtStartStopList copy;
+    copy.ReadFromStrings(&lines);
+    ExpectSameEntries(original, copy, Carried::TextForm);
 }
 
 TEST(StartStopListText, DefaultListRoundTrips)
@@ -315,6 +338,10 @@ TEST(StartStopListText, BadLineKeepsEarlierEntries)
     EXPECT_THROW(list.ReadFromStrings(&lines), EConvertError);
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.ItemPtr(0)->StartKey, "a");
+    // A tenth field that is there must be a number.
+    const Lines badEscape{"a|=0,0,1,0,-1,255,1,0,0,", "b|=0,0,1,0,-1,255,1,0,0,x,"};
+    EXPECT_THROW(list.ReadFromStrings(&badEscape), EConvertError);
+    ASSERT_EQ(list.Count(), 1);
 }
 
 TEST(StartStopListText, AbsentSourceEmptiesAndAbsentDestIsIgnored)
