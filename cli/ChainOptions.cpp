@@ -3,6 +3,7 @@
 
 #include "cli/Cli.h"
 #include "highlight/MainChain.h"
+#include "interchange/ImportedLists.h"
 #include "platform/Stream.h"
 
 namespace Lexigraf {
@@ -65,8 +66,23 @@ void ChainOptions::Check() const
 std::unique_ptr<MainChain> ChainOptions::MakeChain(std::ostream* warnings) const
 {
     auto chain = std::make_unique<MainChain>();
+    // The lists first: an imported file sets the chain's settings, and the options given here come on top.
+    if (Lists) {
+        RequireReadable(*Lists);
+        // An imported file carries the expressions and the chain's settings too.
+        const int nulLine = LoadWholeIni(*Lists, *chain);
+        if (warnings != nullptr)
+            WarnNulLine(*warnings, *Lists, nulLine);
+    }
+    if (RegexLists) {
+        RequireReadable(*RegexLists);
+        const int nulLine = chain->LoadRegExLists(*RegexLists);
+        if (warnings != nullptr)
+            WarnNulLine(*warnings, *RegexLists, nulLine);
+    }
     TRegExHighlighter& regex = chain->RegExHighlighter1;
-    regex.SetRegExStartStop(RegexStartStop);
+    if (RegexStartStop)
+        regex.SetRegExStartStop(true);
     if (ExtendedSyntax)
         regex.SetExtendedSyntax(*ExtendedSyntax);
     if (GreedyStyle)
@@ -76,18 +92,6 @@ std::unique_ptr<MainChain> ChainOptions::MakeChain(std::ostream* warnings) const
     if (Numbers) {
         chain->NumberHighlighter1.SetCTypeHex(Hex);
         regex.SetSubHighlighter(&chain->NumberHighlighter1);
-    }
-    if (Lists) {
-        RequireReadable(*Lists);
-        const int nulLine = chain->LoadLists(*Lists);
-        if (warnings != nullptr)
-            WarnNulLine(*warnings, *Lists, nulLine);
-    }
-    if (RegexLists) {
-        RequireReadable(*RegexLists);
-        const int nulLine = chain->LoadRegExLists(*RegexLists);
-        if (warnings != nullptr)
-            WarnNulLine(*warnings, *RegexLists, nulLine);
     }
     return chain;
 }

@@ -11,6 +11,7 @@
 #include "cli/EditCommand.h"
 #include "cli/ExplainCommand.h"
 #include "cli/HighlightCommand.h"
+#include "cli/ImportCommand.h"
 #include "cli/LintCommand.h"
 #include "platform/Messages.h"
 #include "platform/MsgFormat.h"
@@ -36,6 +37,8 @@ constexpr Command Commands[] = {
     {"bench", BenchUsage, RunBench},
     {"lint", LintUsage, RunLint},
     {"explain", ExplainUsage, RunExplain},
+    {"import", ImportUsage, RunImport},
+    {"export", ExportUsage, RunExport},
 };
 
 const Command* FindCommand(std::string_view name)

@@ -102,7 +102,7 @@ std::optional<std::string> ReadIniFile(const ListSource& source, LoadedLists& li
         return std::nullopt;
     // Otherwise the first bad line ends the reading: a list after it is never begun.
     const IniBadLine& bad = read.BadLines.front();
-    if (bad.Kind == ListKind::Keywords)
+    if (bad.Section == KeywordsSection)
         lists.StartStopKeys.reset();
     return DescribeBadLine(source.FileName, bad);
 }

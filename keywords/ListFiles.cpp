@@ -34,12 +34,11 @@ int CountOf(const TStartStopKeyList& list)
 }
 
 // The lines the text form takes for entries are those with a name end; every one becomes an entry or ends
-// the reading, so the entries read tell which line did.
+// the reading, so the entries read tell which line did. fileName names the file in the message.
 template <typename List>
-void ReadSection(const TMemIniFile& ini, ListKind kind, List& list, std::vector<int>& entryLines, bool carryOn,
-                 std::vector<IniBadLine>& badLines)
+void ReadSection(const TMemIniFile& ini, const std::string& fileName, std::string_view section, List& list,
+                 std::vector<int>& entryLines, bool carryOn, std::vector<IniBadLine>& badLines)
 {
-    const char* section = kind == ListKind::Keywords ? KeywordsSection : SectionsSection;
     TStringList lines;
     ini.ReadSectionValues(section, lines);
     const std::vector<int> numbers = ini.SectionLineNumbers(section);
@@ -50,9 +49,9 @@ void ReadSection(const TMemIniFile& ini, ListKind kind, List& list, std::vector<
         ReadSectionLines(list, lines);
     } catch (const Exception& e) {
         const auto failed = static_cast<std::size_t>(CountOf(list));
-        IniBadLine bad{kind, failed < entryLines.size() ? entryLines[failed] : 0, e.what()};
+        IniBadLine bad{std::string(section), failed < entryLines.size() ? entryLines[failed] : 0, e.what()};
         if (!carryOn)
-            throw EConvertError(DescribeBadLine(ini.FileName(), bad));
+            throw EConvertError(DescribeBadLine(fileName, bad));
         badLines.push_back(std::move(bad));
     }
 }
@@ -61,20 +60,32 @@ void ReadSection(const TMemIniFile& ini, ListKind kind, List& list, std::vector<
 
 std::string DescribeBadLine(const std::string& fileName, const IniBadLine& bad)
 {
-    std::string text = fileName + ": [" + (bad.Kind == ListKind::Keywords ? KeywordsSection : SectionsSection) + "]";
+    std::string text = fileName + ": [" + bad.Section + "]";
     if (bad.Line > 0)
         text += " line " + std::to_string(bad.Line);
     return text + ": " + bad.Reason;
 }
+
+template <typename List>
+void ReadIniSection(const TMemIniFile& ini, const std::string& fileName, std::string_view section, List& list)
+{
+    std::vector<int> entryLines;
+    std::vector<IniBadLine> badLines;
+    ReadSection(ini, fileName, section, list, entryLines, false, badLines);
+}
+
+template void ReadIniSection(const TMemIniFile&, const std::string&, std::string_view, TKeywordList&);
+template void ReadIniSection(const TMemIniFile&, const std::string&, std::string_view, TStartStopKeyList&);
 
 IniListsRead ReadIniLists(const TMemIniFile& ini, TKeywordList* keywords, TStartStopKeyList* startStopKeys,
                           bool carryOn)
 {
     IniListsRead read;
     if (keywords != nullptr)
-        ReadSection(ini, ListKind::Keywords, *keywords, read.KeywordLines, carryOn, read.BadLines);
+        ReadSection(ini, ini.FileName(), KeywordsSection, *keywords, read.KeywordLines, carryOn, read.BadLines);
     if (startStopKeys != nullptr)
-        ReadSection(ini, ListKind::StartStop, *startStopKeys, read.StartStopLines, carryOn, read.BadLines);
+        ReadSection(ini, ini.FileName(), SectionsSection, *startStopKeys, read.StartStopLines, carryOn,
+                    read.BadLines);
     return read;
 }
 

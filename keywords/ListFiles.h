@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Lexigraf {
@@ -25,10 +26,10 @@ inline constexpr const char* SectionsSection = "Sections";
 
 enum class ListKind { Keywords, StartStop };
 
-// A line of an INI list file that does not read: its section's list, its line in the file (0 when not known)
-// and the reader's message.
+// A line of an INI list file that does not read: its section, its line in the file (0 when not known) and the
+// reader's message.
 struct IniBadLine {
-    ListKind Kind = ListKind::Keywords;
+    std::string Section;
     int Line = 0;
     std::string Reason;
 };
@@ -48,6 +49,11 @@ struct IniListsRead {
 // keeping the entries before it; with carryOn it ends only its own section's reading and goes into BadLines.
 IniListsRead ReadIniLists(const TMemIniFile& ini, TKeywordList* keywords, TStartStopKeyList* startStopKeys,
                           bool carryOn = false);
+
+// One section of an INI file into one list by its text form: the reading above for any section, without
+// carrying on. fileName is the name ini was read from.
+template <typename List>
+void ReadIniSection(const TMemIniFile& ini, const std::string& fileName, std::string_view section, List& list);
 
 // Fills both lists from the INI file. A missing file empties both lists. A bad line raises as ReadIniLists and
 // leaves both lists exactly as they were.

@@ -34,7 +34,7 @@ _lexigraf_cli()
     fi
 
     if ((COMP_CWORD == 1)); then
-        mapfile -t COMPREPLY < <(compgen -W "dump convert edit highlight bench lint explain --help --version" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "dump convert edit highlight bench lint explain import export --help --version" -- "$cur")
         return
     fi
     local command=${COMP_WORDS[1]}
@@ -49,7 +49,8 @@ _lexigraf_cli()
         --format)
             case $command in
                 highlight) mapfile -t COMPREPLY < <(compgen -W "runs html ansi" -- "$cur") ;;
-                lint|explain) mapfile -t COMPREPLY < <(compgen -W "text json" -- "$cur") ;;
+                lint|explain|import) mapfile -t COMPREPLY < <(compgen -W "text json" -- "$cur") ;;
+                export) mapfile -t COMPREPLY < <(compgen -W "udl text json" -- "$cur") ;;
             esac
             return ;;
         --edits)
@@ -66,6 +67,8 @@ _lexigraf_cli()
         bench) options="$chain --edits" ;;
         lint) options="--base --kind --regex --regex-startstop --format" ;;
         explain) options="$chain --format" ;;
+        import) options="--language --scheme --format" ;;
+        export) options="--format --name" ;;
         *) return ;;
     esac
     if [[ $cur == -* ]]; then
@@ -78,7 +81,7 @@ _lexigraf_cli()
     for ((i = 2; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         case $word in
-            --kind|--lists|--regex-lists|--regex-option|--format|--edits)
+            --kind|--lists|--regex-lists|--regex-option|--format|--edits|--language|--scheme|--name)
                 [[ ${COMP_WORDS[i+1]} == "=" ]] && ((i++))
                 ((i++)) ;;
             -*) ;;
@@ -87,7 +90,8 @@ _lexigraf_cli()
     done
     case $command:$operand in
         dump:0|convert:0|convert:1|edit:0|lint:0) _lexigraf_cli_files "$lists" ;;
-        edit:1|highlight:0|bench:0|explain:0) _lexigraf_cli_files ;;
+        edit:1|highlight:0|bench:0|explain:0|import:0) _lexigraf_cli_files ;;
+        import:1|export:0) _lexigraf_cli_files ini ;;
     esac
 }
 

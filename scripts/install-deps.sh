@@ -10,6 +10,7 @@ packages=(
     nlohmann-json3-dev libpcre2-dev
     qt6-base-dev libgl1-mesa-dev
     fonts-dejavu-core
+    libxml2-dev libgtksourceview-4-common
     python3 librsvg2-bin
     desktop-file-utils shared-mime-info man-db dpkg-dev
 )

@@ -1,0 +1,46 @@
+// Import.h - reads another editor's language definition into Lexigraf's lists, with a report of what did
+// not come over exactly, and writes lists out as such a definition.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "interchange/ImportReport.h"
+#include "interchange/ImportedLists.h"
+#include "platform/Exceptions.h"
+
+namespace Lexigraf {
+
+// A definition that can not be imported at all (not one of the known formats, no such language, ...).
+class EImportError : public Exception {
+    using Exception::Exception;
+};
+
+enum class DefinitionFormat { None, Udl, Lang };
+
+// By the file's extension, without regard to case: ".xml" a Notepad++ user language, ".lang" a
+// GtkSourceView language file; None otherwise.
+[[nodiscard]] DefinitionFormat DefinitionFormatOf(const std::string& fileName);
+
+struct ImportOptions {
+    // Which language of a file that holds several.
+    std::optional<std::string> Language;
+    // A GtkSourceView style scheme; without one the system's "classic", else a table of our own.
+    std::optional<std::string> Scheme;
+    // Where referenced GtkSourceView languages are looked for after the folder of the file itself.
+    std::vector<std::string> LanguageDirs = {"/usr/share/gtksourceview-4/language-specs"};
+    std::vector<std::string> SchemeDirs = {"/usr/share/gtksourceview-4/styles"};
+};
+
+// Reads the file by its root element (<NotepadPlus> or <language>). Raises EXmlError for an unreadable or
+// malformed file and EImportError for a well-formed one that holds no importable language.
+void ImportDefinition(const std::string& fileName, const ImportOptions& options, ImportedLists& lists,
+                      ImportReport& report);
+
+// The Notepad++ user language for the lists (format, colours and report below); the lists' file is named in
+// the report lines.
+[[nodiscard]] std::string ExportUdl(const ImportedLists& lists, const std::string& name,
+                                    const std::string& listsFile, ImportReport& report);
+
+} // namespace Lexigraf

@@ -1,0 +1,555 @@
+// LangImport.cpp - GtkSourceView language files: contexts become expressions, keywords and start-stop
+// entries; a container's included contexts get its context number as their scope.
+#include "interchange/LangImport.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "interchange/Import.h"
+#include "interchange/StyleScheme.h"
+#include "interchange/UdlImport.h"
+#include "interchange/XmlDocument.h"
+#include "platform/RegExpr.h"
+
+namespace Lexigraf {
+
+namespace {
+
+// The first context number given to a container; those below are left to hand-written lists.
+constexpr std::int16_t FirstContainerContext = 1000;
+constexpr int MaxRegexDepth = 16;
+
+struct Language {
+    std::unique_ptr<XmlDocument> Doc;
+    std::string Id;
+    std::map<std::string, std::string> StyleMapTo; // style id -> map-to ("" when none)
+    std::map<std::string, XmlNode> Contexts;       // context id -> node
+    std::map<std::string, XmlNode> Regexes;        // define-regex id -> node
+    bool CaseSensitive = true;
+    bool Extended = false;
+    std::string WordClass = "[A-Za-z0-9_\\x80-\\xFF]";
+};
+
+void IndexContexts(Language& lang, XmlNode node)
+{
+    for (const XmlNode child : Children(node)) {
+        if (IsElement(child, "context"))
+            if (const auto id = Attr(child, "id"))
+                lang.Contexts.emplace(*id, child);
+        if (IsElement(child, "define-regex"))
+            if (const auto id = Attr(child, "id"))
+                lang.Regexes.emplace(*id, child);
+        IndexContexts(lang, child);
+    }
+}
+
+bool IsWordKeyword(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    for (const char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            return false;
+    return true;
+}
+
+// An expression on one line: comments of the extended syntax dropped, line breaks as blanks (extended) or \n.
+std::string OneLine(const std::string& regex, bool extended)
+{
+    std::string out;
+    bool inClass = false;
+    for (std::size_t i = 0; i < regex.size(); ++i) {
+        const char c = regex[i];
+        if (c == '\\' && i + 1 < regex.size()) {
+            if (regex[i + 1] == '\n')
+                out += extended ? " " : "\\n";
+            else
+                out += regex.substr(i, 2);
+            ++i;
+        } else if (c == '[' && !inClass) {
+            inClass = true;
+            out += c;
+            if (i + 1 < regex.size() && regex[i + 1] == ']')
+                out += regex[++i];
+        } else if (c == ']' && inClass) {
+            inClass = false;
+            out += c;
+        } else if (extended && !inClass && c == '#') {
+            while (i + 1 < regex.size() && regex[i + 1] != '\n')
+                ++i;
+        } else if (c == '\n' || c == '\r') {
+            out += extended ? " " : "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The id of a language file; "" when it cannot be read.
+std::string LanguageIdOf(const std::string& fileName)
+{
+    try {
+        const XmlDocument doc(fileName);
+        return AttrOr(doc.Root(), "id", "");
+    } catch (const Exception&) {
+        return "";
+    }
+}
+
+class LangReader {
+public:
+    LangReader(const XmlDocument& doc, const ImportOptions& options, ImportedLists& lists, ImportReport& report)
+        : FOptions(options), FLists(lists), FReport(report), FFolder(std::filesystem::path(doc.FileName()).parent_path())
+    {
+        LoadScheme();
+        FMain = AddLanguage(nullptr, doc.FileName());
+    }
+
+    void Run()
+    {
+        Language& main = *FLanguages[FMain];
+        FLists.Settings.Separators = WordSeparators();
+        FLists.Settings.RegExStartStop = true;
+        const auto it = main.Contexts.find(main.Id);
+        if (it == main.Contexts.end()) {
+            // A language of parts that others include (its contexts have other ids) colours nothing itself.
+            FReport.Drop(main.Doc->FileName(), LineOf(main.Doc->Root()),
+                         "language '" + main.Id + "': no context with the language's id, so nothing applies on its own");
+            return;
+        }
+        EmitContext(main, it->second, 0, 0);
+    }
+
+private:
+    void LoadScheme()
+    {
+        if (FOptions.Scheme) {
+            FScheme = StyleScheme::FromFile(*FOptions.Scheme);
+            return;
+        }
+        for (const std::string& dir : FOptions.SchemeDirs) {
+            const std::filesystem::path classic = std::filesystem::path(dir) / "classic.xml";
+            if (std::filesystem::exists(classic)) {
+                FScheme = StyleScheme::FromFile(classic.string());
+                return;
+            }
+        }
+        FScheme = StyleScheme::BuiltIn();
+    }
+
+    // Reads a language file; doc is the already parsed file of the language imported.
+    std::string AddLanguage(const XmlDocument* parsed, const std::string& fileName)
+    {
+        auto lang = std::make_unique<Language>();
+        lang->Doc = std::make_unique<XmlDocument>(fileName);
+        (void)parsed;
+        const XmlNode root = lang->Doc->Root();
+        if (!IsElement(root, "language"))
+            throw EImportError(fileName + ": the root element is <" + NameOf(root) + ">, not <language>");
+        lang->Id = AttrOr(root, "id", "");
+        if (const XmlNode styles = FirstChild(root, "styles"))
+            for (const XmlNode style : Children(styles, "style"))
+                lang->StyleMapTo[AttrOr(style, "id", "")] = AttrOr(style, "map-to", "");
+        if (const XmlNode options = FirstChild(root, "default-regex-options")) {
+            lang->CaseSensitive = AttrOr(options, "case-sensitive", "true") != "false";
+            lang->Extended = AttrOr(options, "extended", "false") == "true";
+        }
+        if (const XmlNode wordClass = FirstChild(root, "keyword-char-class"))
+            lang->WordClass = ToCodePage(TextOf(wordClass));
+        IndexContexts(*lang, root);
+        const std::string id = lang->Id;
+        FLanguages[id] = std::move(lang);
+        return id;
+    }
+
+    // The language of the id, loaded from the folder of the file or the language folders; nullptr when absent.
+    Language* FindLanguage(const std::string& id)
+    {
+        const auto it = FLanguages.find(id);
+        if (it != FLanguages.end())
+            return it->second.get();
+        if (FMissing.count(id) != 0)
+            return nullptr;
+        std::vector<std::string> dirs = {FFolder.string()};
+        dirs.insert(dirs.end(), FOptions.LanguageDirs.begin(), FOptions.LanguageDirs.end());
+        for (const std::string& dir : dirs) {
+            const std::filesystem::path file = std::filesystem::path(dir.empty() ? "." : dir) / (id + ".lang");
+            if (std::filesystem::exists(file)) {
+                const std::string loaded = AddLanguage(nullptr, file.string());
+                if (loaded == id)
+                    return FLanguages[id].get();
+            }
+        }
+        // A file named otherwise: the folders' files by their ids, read once.
+        if (!FScanned) {
+            FScanned = true;
+            for (const std::string& dir : dirs) {
+                std::error_code error;
+                for (const auto& item : std::filesystem::directory_iterator(dir.empty() ? "." : dir, error))
+                    if (item.path().extension() == ".lang" && FLanguages.count(item.path().stem().string()) == 0)
+                        FFilesById.emplace(LanguageIdOf(item.path().string()), item.path().string());
+            }
+        }
+        const auto file = FFilesById.find(id);
+        if (file != FFilesById.end() && AddLanguage(nullptr, file->second) == id)
+            return FLanguages[id].get();
+        FMissing.insert(id);
+        return nullptr;
+    }
+
+    // A style reference of lang resolved through map-to chains to the scheme.
+    EntryLook LookOf(Language& lang, const std::optional<std::string>& styleRef)
+    {
+        EntryLook look;
+        if (!styleRef)
+            return look;
+        std::string id = styleRef->find(':') == std::string::npos ? lang.Id + ":" + *styleRef : *styleRef;
+        for (int hops = 0; hops < 16; ++hops) {
+            if (const auto found = FScheme.Find(id)) {
+                look.Foreground = found->Foreground;
+                look.Background = found->Background;
+                look.Style = found->Style;
+                return look;
+            }
+            const std::size_t colon = id.find(':');
+            Language* owner = FindLanguage(id.substr(0, colon));
+            if (owner == nullptr)
+                return look;
+            const auto it = owner->StyleMapTo.find(id.substr(colon + 1));
+            if (it == owner->StyleMapTo.end() || it->second.empty())
+                return look;
+            id = it->second.find(':') == std::string::npos ? owner->Id + ":" + it->second : it->second;
+        }
+        return look;
+    }
+
+    // GtkSourceView's regular expression in the engine's dialect; raises nothing, returns nullopt with why.
+    std::optional<std::string> Translate(Language& lang, const std::string& regex, std::string& why, int depth = 0)
+    {
+        if (depth > MaxRegexDepth) {
+            why = "its \\%{...} references nest too deep";
+            return std::nullopt;
+        }
+        std::string out;
+        for (std::size_t i = 0; i < regex.size(); ++i) {
+            if (regex[i] == '\\' && i + 1 < regex.size() && regex[i + 1] != '%') {
+                out += regex.substr(i, 2);
+                ++i;
+                continue;
+            }
+            if (regex.compare(i, 3, "\\%[") == 0) {
+                out += "(?<!" + lang.WordClass + ")(?=" + lang.WordClass + ")";
+                i += 2;
+            } else if (regex.compare(i, 3, "\\%]") == 0) {
+                out += "(?<=" + lang.WordClass + ")(?!" + lang.WordClass + ")";
+                i += 2;
+            } else if (regex.compare(i, 3, "\\%{") == 0) {
+                const std::size_t end = regex.find('}', i + 3);
+                if (end == std::string::npos) {
+                    why = "an unclosed \\%{";
+                    return std::nullopt;
+                }
+                const std::string name = regex.substr(i + 3, end - i - 3);
+                if (name.find('@') != std::string::npos) {
+                    why = "it refers back to its start match (\\%{" + name + "})";
+                    return std::nullopt;
+                }
+                const std::size_t colon = name.find(':');
+                Language* owner = colon == std::string::npos ? &lang : FindLanguage(name.substr(0, colon));
+                const std::string local = colon == std::string::npos ? name : name.substr(colon + 1);
+                const auto it = owner != nullptr ? owner->Regexes.find(local) : lang.Regexes.end();
+                if (owner == nullptr || it == owner->Regexes.end()) {
+                    why = "the regular expression '" + name + "' it refers to cannot be found";
+                    return std::nullopt;
+                }
+                const bool extended = AttrOr(it->second, "extended", owner->Extended ? "true" : "false") == "true";
+                const auto inner = Translate(*owner, OneLine(ToCodePage(TextOf(it->second)), extended), why, depth + 1);
+                if (!inner)
+                    return std::nullopt;
+                out += "(?" + RegexFlags(*owner, it->second) + ":" + *inner + ")";
+                i = end;
+            } else {
+                out += regex[i];
+            }
+        }
+        return out;
+    }
+
+    // Inline flags for an element's own options ("x" when extended, "i" when case-insensitive).
+    static std::string RegexFlags(const Language& lang, XmlNode node)
+    {
+        std::string flags;
+        if (AttrOr(node, "extended", lang.Extended ? "true" : "false") == "true")
+            flags += 'x';
+        if (AttrOr(node, "case-sensitive", lang.CaseSensitive ? "true" : "false") == "false")
+            flags += 'i';
+        return flags.empty() ? "" : flags;
+    }
+
+    // The element's expression, translated, with its options inline; nullopt (why set) when it cannot be.
+    std::optional<std::string> ExpressionOf(Language& lang, XmlNode node, std::string& why)
+    {
+        const bool extended = AttrOr(node, "extended", lang.Extended ? "true" : "false") == "true";
+        const auto translated = Translate(lang, OneLine(ToCodePage(TextOf(node)), extended), why);
+        if (!translated)
+            return std::nullopt;
+        std::string flags = RegexFlags(lang, node);
+        std::string expression = flags.empty() ? *translated : "(?" + flags + ")" + *translated;
+        if (!Compiles(expression, why))
+            return std::nullopt;
+        return expression;
+    }
+
+    static bool Compiles(const std::string& expression, std::string& why)
+    {
+        try {
+            TRegExpr probe;
+            probe.SetExpression(expression);
+            probe.Exec(std::string_view());
+        } catch (const ERegExpr& e) {
+            why = std::string("the expression does not compile here: ") + e.what();
+            return false;
+        }
+        return true;
+    }
+
+    std::uint8_t CaseOption(Language& lang) const { return lang.CaseSensitive ? MatchCase : 0; }
+
+    void EmitContext(Language& lang, XmlNode node, std::int16_t scope, int depth)
+    {
+        if (depth > 64)
+            return;
+        if (const auto ref = Attr(node, "ref")) {
+            EmitReference(lang, node, *ref, scope, depth);
+            return;
+        }
+        if (!FVisited.insert({node, scope}).second)
+            return;
+        if (FirstChild(node, "match") != nullptr)
+            EmitMatch(lang, node, scope);
+        else if (FirstChild(node, "start") != nullptr)
+            EmitContainer(lang, node, scope, depth);
+        else if (FirstChild(node, "keyword") != nullptr)
+            EmitKeywords(lang, node, scope);
+        else if (const XmlNode include = FirstChild(node, "include"))
+            for (const XmlNode child : Children(include, "context"))
+                EmitContext(lang, child, scope, depth + 1);
+    }
+
+    void EmitReference(Language& lang, XmlNode node, const std::string& ref, std::int16_t scope, int depth)
+    {
+        const std::size_t colon = ref.find(':');
+        Language* owner = colon == std::string::npos ? &lang : FindLanguage(ref.substr(0, colon));
+        std::string local = colon == std::string::npos ? ref : ref.substr(colon + 1);
+        if (local == "*" && owner != nullptr)
+            local = owner->Id;
+        const auto it = owner != nullptr ? owner->Contexts.find(local) : lang.Contexts.end();
+        if (owner == nullptr || it == owner->Contexts.end()) {
+            if (FReported.insert(node).second)
+                FReport.Drop(lang.Doc->FileName(), LineOf(node),
+                             "context '" + ref + "': " +
+                                 (owner == nullptr ? "its language cannot be found" : "no such context"));
+            return;
+        }
+        if (FReported.insert(node).second && (Attr(node, "style-ref") || Attr(node, "ignore-style")))
+            FReport.Approx(lang.Doc->FileName(), LineOf(node),
+                           "context '" + ref + "': included with its own styles (style-ref and ignore-style of the "
+                                               "reference are not applied)");
+        EmitContext(*owner, it->second, scope, depth + 1);
+    }
+
+    void EmitMatch(Language& lang, XmlNode node, std::int16_t scope)
+    {
+        const bool first = FCounted.insert(node).second;
+        std::string why;
+        const auto expression = ExpressionOf(lang, FirstChild(node, "match"), why);
+        const std::string file = lang.Doc->FileName();
+        const std::string name = "context '" + AttrOr(node, "id", "match") + "'";
+        if (!expression) {
+            if (first)
+                FReport.Drop(file, LineOf(node), name + ": " + why);
+            return;
+        }
+        EntryLook look = LookOf(lang, Attr(node, "style-ref"));
+        look.Options = CaseOption(lang);
+        look.ContextNum = 1;
+        FLists.AddRegExKeyword(*expression, look, scope, 0, {file, LineOf(node)});
+        if (!first)
+            return;
+        if (HasSubPatterns(node))
+            FReport.Approx(file, LineOf(node), name + ": the whole match takes one style; its sub-patterns' styles are lost");
+        else
+            FReport.Exact();
+    }
+
+    static bool HasSubPatterns(XmlNode node)
+    {
+        if (const XmlNode include = FirstChild(node, "include"))
+            for (const XmlNode child : Children(include, "context"))
+                if (Attr(child, "sub-pattern"))
+                    return true;
+        return false;
+    }
+
+    void EmitKeywords(Language& lang, XmlNode node, std::int16_t scope)
+    {
+        const bool first = FCounted.insert(node).second;
+        const std::string file = lang.Doc->FileName();
+        EntryLook look = LookOf(lang, Attr(node, "style-ref"));
+        look.ContextNum = 1;
+        const XmlNode prefixNode = FirstChild(node, "prefix");
+        const XmlNode suffixNode = FirstChild(node, "suffix");
+        const std::vector<XmlNode> keywords = Children(node, "keyword");
+        const bool defaultEdges = prefixNode == nullptr && suffixNode == nullptr &&
+                                  lang.WordClass == "[A-Za-z0-9_\\x80-\\xFF]";
+        const bool caseSensitive = AttrOr(node, "case-sensitive", lang.CaseSensitive ? "true" : "false") != "false";
+        int dropped = 0;
+        std::string why;
+        for (const XmlNode keyword : keywords) {
+            const std::string text = ToCodePage(TextOf(keyword));
+            if (defaultEdges && IsWordKeyword(text)) {
+                look.Options = static_cast<std::uint8_t>(WholeWords | (caseSensitive ? MatchCase : 0));
+                FLists.AddKeyword(text, look, scope, 0, {file, LineOf(keyword)});
+                continue;
+            }
+            const std::string prefix = prefixNode != nullptr ? ToCodePage(TextOf(prefixNode)) : "\\%[";
+            const std::string suffix = suffixNode != nullptr ? ToCodePage(TextOf(suffixNode)) : "\\%]";
+            const auto expression = Translate(lang, OneLine(prefix, lang.Extended) + "(?:" + text + ")" +
+                                                        OneLine(suffix, lang.Extended), why);
+            if (!expression || !Compiles((lang.Extended ? "(?x)" : "") + *expression, why)) {
+                ++dropped;
+                continue;
+            }
+            EntryLook regexLook = look;
+            regexLook.Options = caseSensitive ? MatchCase : 0;
+            const std::string flags = lang.Extended ? "(?x)" : "";
+            FLists.AddRegExKeyword(flags + *expression, regexLook, scope, 0, {file, LineOf(keyword)});
+        }
+        if (!first)
+            return;
+        FReport.Keywords(static_cast<int>(keywords.size()) - dropped, dropped);
+        if (dropped > 0)
+            FReport.Approx(file, LineOf(node),
+                           "context '" + AttrOr(node, "id", "keywords") + "': " + std::to_string(dropped) +
+                               " keywords dropped: " + why);
+        else
+            FReport.Exact();
+    }
+
+    void EmitContainer(Language& lang, XmlNode node, std::int16_t scope, int depth)
+    {
+        const std::string file = lang.Doc->FileName();
+        const std::string name = "context '" + AttrOr(node, "id", "container") + "'";
+        const bool first = FCounted.insert(node).second;
+        std::string why;
+        const auto start = ExpressionOf(lang, FirstChild(node, "start"), why);
+        const XmlNode endNode = FirstChild(node, "end");
+        std::optional<std::string> stop = std::string();
+        const std::string endText = endNode != nullptr ? ToCodePage(TextOf(endNode)) : "";
+        const bool endAtLineEnd = AttrOr(node, "end-at-line-end", "false") == "true" || endText == "$";
+        if (start && endNode != nullptr && endText != "$")
+            stop = ExpressionOf(lang, endNode, why);
+        if (!start || !stop) {
+            if (first)
+                FReport.Drop(file, LineOf(node), name + ": " + why);
+            return;
+        }
+        const bool expanded = FContainerContexts.count(node) != 0;
+        if (!expanded)
+            FContainerContexts[node] = FNextContext++;
+        const std::int16_t context = FContainerContexts[node];
+        EntryLook look = LookOf(lang, Attr(node, "style-ref"));
+        look.Options = CaseOption(lang);
+        look.ContextNum = context;
+        std::uint8_t flags = endAtLineEnd || endNode == nullptr ? ParEnd : 0;
+        const std::uint8_t escape = EscapeOf(node, flags);
+        FLists.AddRegExStartStop(*start, *stop, look, flags, scope, 0, {file, LineOf(node)}, escape);
+        if (first)
+            ReportContainer(lang, node, name, endNode == nullptr && !endAtLineEnd);
+        if (expanded)
+            return;
+        if (const XmlNode include = FirstChild(node, "include"))
+            for (const XmlNode child : Children(include, "context"))
+                if (!Attr(child, "sub-pattern"))
+                    EmitContext(lang, child, context, depth + 1);
+    }
+
+    // The backslash of the shared escape contexts: def:escape keeps an escaped end from ending the container,
+    // def:line-continue carries a container that the line end closes on into the next line.
+    static std::uint8_t EscapeOf(XmlNode node, std::uint8_t& flags)
+    {
+        std::uint8_t escape = 0;
+        if (const XmlNode include = FirstChild(node, "include"))
+            for (const XmlNode child : Children(include, "context")) {
+                const std::string ref = AttrOr(child, "ref", "");
+                if (ref == "def:escape")
+                    escape = '\\';
+                if (ref == "def:line-continue" && (flags & ParEnd) != 0) {
+                    escape = '\\';
+                    flags |= ContinueAtEscape;
+                }
+            }
+        return escape;
+    }
+
+    void ReportContainer(Language& lang, XmlNode node, const std::string& name, bool noEnd)
+    {
+        const std::string file = lang.Doc->FileName();
+        std::vector<std::string> lost;
+        if (noEnd)
+            lost.push_back("it has no end, so it ends at the line end");
+        if (AttrOr(node, "style-inside", "false") == "true")
+            lost.push_back("its start and end take its style too (style-inside)");
+        if (AttrOr(node, "extend-parent", "true") == "false")
+            lost.push_back("it cannot end its parent early (extend-parent)");
+        if (AttrOr(node, "end-parent", "false") == "true")
+            lost.push_back("it does not end its parent (end-parent)");
+        if (AttrOr(node, "once-only", "false") == "true")
+            lost.push_back("it may occur more than once (once-only)");
+        if (HasSubPatterns(node))
+            lost.push_back("the styles of its start and end sub-patterns are lost");
+        if (const XmlNode include = FirstChild(node, "include"))
+            for (const XmlNode child : Children(include, "context")) {
+                const std::string ref = AttrOr(child, "ref", "");
+                if (ref != "def:escape" && ref != "def:line-continue" && ref.find("escape") != std::string::npos)
+                    lost.push_back("an escaped end does not keep it open (" + ref + " only colours the escape)");
+            }
+        if (lost.empty()) {
+            FReport.Exact();
+            return;
+        }
+        std::string what = name + ": ";
+        for (std::size_t i = 0; i < lost.size(); ++i)
+            what += (i == 0 ? "" : "; ") + lost[i];
+        FReport.Approx(file, LineOf(node), what);
+    }
+
+    const ImportOptions& FOptions;
+    ImportedLists& FLists;
+    ImportReport& FReport;
+    std::filesystem::path FFolder;
+    StyleScheme FScheme;
+    std::string FMain;
+    std::map<std::string, std::unique_ptr<Language>> FLanguages;
+    std::set<std::string> FMissing;
+    bool FScanned = false;
+    std::map<std::string, std::string> FFilesById;
+    std::set<std::pair<XmlNode, std::int16_t>> FVisited;
+    std::set<XmlNode> FCounted;
+    std::set<XmlNode> FReported;
+    std::map<XmlNode, std::int16_t> FContainerContexts;
+    std::int16_t FNextContext = FirstContainerContext;
+};
+
+} // namespace
+
+void ImportLang(const XmlDocument& doc, const ImportOptions& options, ImportedLists& lists, ImportReport& report)
+{
+    LangReader reader(doc, options, lists, report);
+    reader.Run();
+}
+
+} // namespace Lexigraf
