@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ForeignChars.h"
+#include "platform/ForeignChars.h"
 #include "editor/TextEdit.h"
 
 namespace Lexigraf {

@@ -14,6 +14,7 @@
 #include "keywords/ListFiles.h"
 #include "platform/CodePage.h"
 #include "platform/Stream.h"
+#include "platform/Strings.h"
 
 namespace Lexigraf {
 
@@ -158,22 +159,22 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-void TForm1::OpenTextFile(const std::string& fileName)
+void TForm1::OpenTextFile(const std::string& fileName, const TextEncoding& encoding)
 {
     // Read whole before the editor changes, so a failed read leaves the text shown.
     TFileStream stream(fileName, TFileStream::fmOpenRead);
     std::string bytes(static_cast<std::size_t>(stream.Size()), '\0');
     stream.ReadBuffer(bytes.data(), bytes.size());
-    FChain.ReriRizi1.SetText(bytes);
+    DecodedText decoded = DecodeText(bytes, encoding, CodePage::Active(), fileName);
+    FChain.ReriRizi1.SetText(decoded.Text(bytes));
     ReriRizi1->SetModel(&FChain.ReriRizi1);
+    ReriRizi1->SetForeignChars(std::move(decoded.Foreign));
     FitGutter();
 }
 
 void TForm1::OpenListFile(const std::string& fileName)
 {
-    TFileStream file(fileName, TFileStream::fmOpenRead);
-    std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
-    file.ReadBuffer(bytes.data(), bytes.size());
+    const std::string bytes = ReadListFileBytes(fileName);
     const auto read = [&bytes](TKeywordList* keywords, TStartStopKeyList* keys) {
         TMemoryStream stream(bytes);
         TReader reader(stream);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "highlight/MainChain.h"
+#include "platform/TextDecoder.h"
 
 class QPushButton;
 
@@ -37,9 +38,11 @@ public:
     void Button2Click();
     void Button3Click();
 
-    // The editor shows the file's bytes (Windows-1252 text) in place of its text, with a new undo history.
-    // Raises EFileError when the file cannot be read; the editor keeps its text.
-    void OpenTextFile(const std::string& fileName);
+    // The editor shows the file's text, read in encoding, in place of its text, with a new undo history;
+    // characters the code page has no byte for are "?" for matching and shown as they are. Raises EFileError
+    // when the file cannot be read and Exception when it is not valid in a named encoding; the editor keeps
+    // its text.
+    void OpenTextFile(const std::string& fileName, const TextEncoding& encoding = {});
     // A binary ".kbn" list file replaces the list of its kind, and the text is coloured again. The file is read
     // whole first: a damaged one raises its reader's error and leaves the lists as they were.
     void OpenListFile(const std::string& fileName);

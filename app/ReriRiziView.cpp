@@ -85,6 +85,14 @@ void TReriRiziView::SetModel(TReriRizi* model)
     emit ViewChanged();
 }
 
+void TReriRiziView::SetForeignChars(ForeignChars chars)
+{
+    FForeign = std::move(chars);
+    FMaxWidth = 0;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
 void TReriRiziView::SetOptions(TpmOptions options)
 {
     FOptions = options;

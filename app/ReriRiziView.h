@@ -14,7 +14,7 @@
 
 #include "app/Bookmarks.h"
 #include "app/EditHistory.h"
-#include "app/ForeignChars.h"
+#include "platform/ForeignChars.h"
 
 class QTimer;
 
@@ -113,8 +113,10 @@ public:
 
     // position..position+length as shown: paragraph ends as CR LF, kept characters in place of their "?".
     [[nodiscard]] QString ShownText(std::int64_t position, std::int64_t length) const;
-    // The character typed at position that the code page has no byte for; the text holds "?" there.
+    // The character typed or read at position that the code page has no byte for; the text holds "?" there.
     [[nodiscard]] std::optional<char32_t> ForeignCharAt(std::int64_t position) const { return FForeign.At(position); }
+    // The characters of a text just given to the model (SetModel forgets those of the text before).
+    void SetForeignChars(ForeignChars chars);
 
     // Text in the code page, paragraph ends as LF, with the characters it holds as "?".
     struct TypedText {

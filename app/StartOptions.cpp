@@ -121,6 +121,32 @@ StartOptions ParseStartOptions(const std::vector<std::string>& args)
                 return options;
             }
             (arg == "--lists" ? options.Lists : options.Screenshot) = args[++i];
+        } else if (arg == "--encoding" || arg == "--list-encoding") {
+            const std::optional<TextEncoding> encoding =
+                i + 1 < args.size() ? TextEncodingNamed(args[++i]) : std::optional<TextEncoding>();
+            if (!encoding) {
+                options.Error = arg + " takes auto, utf-8, utf-16le, utf-16be or cp1250 to cp1258";
+                return options;
+            }
+            if (arg == "--encoding")
+                options.Encoding = *encoding;
+            else
+                options.ListEncoding = *encoding;
+        } else if (arg == "--code-page") {
+            const std::string number = i + 1 < args.size() ? args[++i] : std::string();
+            if (number != "1250" && number != "1251" && number != "1252" && number != "1253" && number != "1254" &&
+                number != "1257" && number != "1258") {
+                options.Error = "--code-page takes 1250, 1251, 1252, 1253, 1254, 1257 or 1258";
+                return options;
+            }
+            options.CodePage = std::stoi(number);
+        } else if (arg == "--upper-case") {
+            const std::string mode = i + 1 < args.size() ? args[++i] : std::string();
+            if (mode != "ascii" && mode != "ansi") {
+                options.Error = "--upper-case takes ascii or ansi";
+                return options;
+            }
+            options.UpperCase = mode == "ansi" ? pmuAnsi : pmuAscii;
         } else if (arg == "--dialog") {
             const std::string kind = i + 1 < args.size() ? args[++i] : std::string();
             if (kind != "keywords" && kind != "startstop") {
@@ -145,13 +171,21 @@ StartOptions ParseStartOptions(const std::vector<std::string>& args)
 
 std::string UsageText()
 {
-    return "Usage: lexigraf [--lists FILE.ini] [FILE]\n"
-           "       lexigraf --screenshot OUT.png [--dialog keywords|startstop] [--lists FILE.ini] [FILE]\n"
+    return "Usage: lexigraf [TEXT OPTIONS] [--lists FILE.ini] [FILE]\n"
+           "       lexigraf --screenshot OUT.png [--dialog keywords|startstop] [TEXT OPTIONS] [--lists FILE.ini] [FILE]\n"
            "\n"
-           "Shows FILE (Windows-1252 text; the built-in sample without it) coloured by the keyword and\n"
-           "start-stop key lists: the default lists, or those of FILE.ini's sections \"Keywords\" and \"Sections\".\n"
+           "Shows FILE (the built-in sample without it) coloured by the keyword and start-stop key lists: the\n"
+           "default lists, or those of FILE.ini's sections \"Keywords\" and \"Sections\".\n"
            "\n"
            "  --lists FILE.ini      load both lists at start, as \"Load zynReriRizi INI\" does\n"
+           "  --encoding NAME       FILE's encoding: auto (the default: a byte-order mark, else UTF-8 when the\n"
+           "                        text is valid UTF-8 with a character beyond ASCII, else the code page),\n"
+           "                        utf-8, utf-16le, utf-16be or cp1250 to cp1258\n"
+           "  --code-page N         the code page lists and text are matched in: 1250, 1251, 1252 (the\n"
+           "                        default), 1253, 1254, 1257 or 1258\n"
+           "  --upper-case MODE     ascii (the default) or ansi: caseless keywords match the code page's\n"
+           "                        letters in either case\n"
+           "  --list-encoding NAME  the encoding of INI and .txt list files, as --encoding (auto)\n"
            "  --screenshot OUT.png  write a PNG of the whole window without a display and exit\n"
            "  --dialog KIND         with --screenshot: show the keyword editor (keywords or startstop) open\n"
            "  --help                show this text\n"

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/TextDecoder.h"
+#include "platform/UpperCase.h"
+
 namespace Lexigraf {
 
 // Which keyword editor a screenshot shows open over the window.
@@ -16,6 +19,10 @@ struct StartOptions {
     std::optional<std::string> Lists;      // INI file loaded as "Load zynReriRizi INI" loads it
     std::optional<std::string> Screenshot; // PNG written of the laid-out window, then the program ends
     ScreenshotDialog Dialog = ScreenshotDialog::None;
+    TextEncoding Encoding;                     // of FILE
+    int CodePage = 1252;                       // the code page the lists and the text are held in
+    std::optional<TpmUpperCase> UpperCase;     // the editor's UpperCaseType and the lists' CaseMode
+    std::optional<TextEncoding> ListEncoding;  // of INI and plain text list files
     bool Help = false;
     bool Version = false;
     std::string Error; // a usage error; the other fields are then not to be used

@@ -11,7 +11,7 @@
 #include "app/KeysEditorDialog.h"
 #include "app/MainWindow.h"
 #include "platform/Exceptions.h"
-#include "platform/Stream.h"
+#include "platform/SafeSave.h"
 #include "platform/Strings.h"
 
 namespace Lexigraf {
@@ -36,6 +36,8 @@ bool OpenStartFiles(TForm1& form, const StartOptions& options,
                     const std::function<void(const std::exception&)>& report)
 {
     bool opened = true;
+    if (options.UpperCase)
+        form.Chain().SetUpperCase(*options.UpperCase);
     if (options.Lists)
         opened = Attempt([&] { form.Chain().LoadLists(*options.Lists); }, report);
     // A list file previews its list on the sample; anything else is the text to show.
@@ -44,7 +46,7 @@ bool OpenStartFiles(TForm1& form, const StartOptions& options,
     if (listFile)
         opened = Attempt([&] { form.OpenListFile(*options.File); }, report) && opened;
     else if (options.File)
-        opened = Attempt([&] { form.OpenTextFile(*options.File); }, report) && opened;
+        opened = Attempt([&] { form.OpenTextFile(*options.File, options.Encoding); }, report) && opened;
     return opened;
 }
 
@@ -89,8 +91,8 @@ void WriteScreenshot(TForm1& form, const std::string& fileName, ScreenshotDialog
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     shot.save(&buffer, "PNG");
-    TFileStream file(fileName, TFileStream::fmCreate);
-    file.WriteBuffer(png.constData(), static_cast<std::size_t>(png.size()));
+    // Through the safe save, so a full disk leaves the old picture whole.
+    SaveFileAtomically(fileName, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
 }
 
 } // namespace Lexigraf

@@ -9,6 +9,7 @@
 #include "app/StartOptions.h"
 #include "app/Startup.h"
 #include "platform/CodePage.h"
+#include "platform/ListText.h"
 
 namespace {
 
@@ -43,6 +44,10 @@ int main(int argc, char* argv[])
     }
 #endif
 
+    // Before any list is built: the lists hold the code page's bytes.
+    CodePage::SetActive(CodePage::Windows(options.CodePage));
+    if (options.ListEncoding)
+        SetListEncoding(*options.ListEncoding);
     Application application(argc, argv);
     TForm1 form1;
     if (options.Screenshot) {

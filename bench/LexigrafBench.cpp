@@ -16,6 +16,10 @@
 #include "bench/Corpus.h"
 #include "editor/TextEdit.h"
 #include "highlight/MainChain.h"
+#include "highlight/ExtHilit.h"
+#include "keywords/StartStopKeyList.h"
+#include "lint/ListLint.h"
+#include "platform/IniFile.h"
 #include "output/RunOutput.h"
 #include "output/Statistics.h"
 
@@ -197,6 +201,62 @@ void BM_KeystrokeInLongLine(benchmark::State& state)
     state.counters["median_us"] = Percentile(micros, 0.5);
 }
 BENCHMARK(BM_KeystrokeInLongLine)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// One line of the default lists' stretch "Test1 a Test2" over and over, with the number highlighter, which
+// keeps the scan off its one-pass path: a stop search that does not match case looks at the bytes up to its
+// stop, so the scan grows with the line, not with its square.
+void BM_StopSearchLongLine(benchmark::State& state)
+{
+    std::string line;
+    while (line.size() < static_cast<std::size_t>(state.range(0)))
+        line += "Test1 a Test2 ";
+    MainChain chain;
+    chain.RegExHighlighter1.SetSubHighlighter(&chain.NumberHighlighter1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        chain.ReriRizi1.SetText(line);
+        state.ResumeTiming();
+        chain.ReriRizi1.ScanAll();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
+    state.SetComplexityN(static_cast<std::int64_t>(line.size()));
+}
+BENCHMARK(BM_StopSearchLongLine)->RangeMultiplier(2)->Range(256 << 10, 1 << 20)->Complexity()->Unit(benchmark::kMillisecond);
+
+// lint on start-stop lists whose entries all nest in each other, and INI text of many sections: both grow
+// with the list, not with its square.
+void BM_LintNestingList(benchmark::State& state)
+{
+    TExtStartStopList list;
+    for (int i = 0; i < state.range(0); ++i) {
+        const std::string number = std::to_string(i);
+        list.AddExtKey(std::string(1, '(').append(number), std::string(1, ')').append(number), 0, 0, 1, 0, 1, 0,
+                       clNone, clNone, 0);
+    }
+    TExtHighlighter target;
+    target.SetSeparators(" ");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LintLists(nullptr, &list, target));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LintNestingList)->RangeMultiplier(2)->Range(2000, 16000)->Complexity()->Unit(benchmark::kMillisecond);
+
+void BM_IniManySections(benchmark::State& state)
+{
+    std::string text;
+    for (int i = 0; i < state.range(0); ++i) {
+        text += "[s";
+        text += std::to_string(i);
+        text += "]\r\nk=v\r\n";
+    }
+    for (auto _ : state) {
+        TMemIniFile ini;
+        ini.SetText(text);
+        benchmark::DoNotOptimize(ini.ReadString("s1", "k", ""));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_IniManySections)->RangeMultiplier(4)->Range(10000, 160000)->Complexity()->Unit(benchmark::kMillisecond);
 
 void BM_RunMemory(benchmark::State& state)
 {

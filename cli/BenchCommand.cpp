@@ -156,7 +156,7 @@ int RunBench(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const BenchOptions options = ParseBenchArgs(args);
     std::unique_ptr<MainChain> owned = options.Chain.MakeChain(&err);
     MainChain& chain = *owned;
-    std::string text = ReadInputBytes(options.Input);
+    std::string text = ReadInputText(options.Input, options.Chain.Encoding);
     const double bytes = static_cast<double>(text.size());
     InstructionCounter counter;
 
@@ -177,8 +177,8 @@ int RunBench(const std::vector<std::string>& args, std::ostream& out, std::ostre
     DiscardBuffer discard;
     std::ostream sink(&discard);
     const Measured html = Measure(counter, [&] {
-        LoadInput(page->ReriRizi1, options.Input);
-        WriteRunOutput(page->ReriRizi1, RunFormat::Html, sink);
+        const ForeignChars foreign = LoadInput(page->ReriRizi1, options.Input, options.Chain.Encoding);
+        WriteRunOutput(page->ReriRizi1, RunFormat::Html, sink, &foreign);
     });
     page.reset();
 

@@ -10,7 +10,7 @@ namespace Lexigraf {
 
 inline constexpr std::string_view BenchUsage =
     "[--lists FILE] [--regex-lists FILE] [--regex-startstop] [--regex-option NAME=0|1]... [--numbers [--hex]] "
-    "[--edits N] INPUT";
+    "[--encoding ENCODING] [--code-page N] [--upper-case ascii|ansi] [--list-encoding ENCODING] [--edits N] INPUT";
 
 // Prints {"bytes":n,"paragraphs":n,"full_scan_s":x,"mb_per_s":x,"edits":n,"edit_median_us":x,"edit_p99_us":x,
 // "run_bytes_per_text_byte":x} on one line. Raises UsageError for a bad command line and the core's error

@@ -2,6 +2,7 @@
 #include "cli/ChainOptions.h"
 
 #include "cli/Cli.h"
+#include "cli/TextOptions.h"
 #include "highlight/MainChain.h"
 #include "interchange/ImportedLists.h"
 #include "platform/Stream.h"
@@ -31,9 +32,21 @@ void TakeRegexOption(ChainOptions& options, const std::string& value)
 }
 
 // The window's command treats a file that cannot be opened as empty lists; here a mistyped name is an error.
-void RequireReadable(const std::string& fileName)
+// Read once ahead, the file also tells which of its characters the code page cannot hold.
+void RequireReadable(const std::string& fileName, std::ostream* warnings)
 {
     const TFileStream probe(fileName, TFileStream::fmOpenRead);
+    if (warnings != nullptr)
+        WarnLostChars(*warnings, fileName, ReadListText(fileName).Lost);
+}
+
+std::optional<TpmUpperCase> ParseUpperCase(const std::string& value)
+{
+    if (value == "ascii")
+        return pmuAscii;
+    if (value == "ansi")
+        return pmuAnsi;
+    throw UsageError("--upper-case takes ascii or ansi, not '" + value + "'");
 }
 
 } // namespace
@@ -52,8 +65,12 @@ bool ChainOptions::Take(ArgScanner& scan)
         Numbers = true;
     else if (scan.IsFlag("--hex"))
         Hex = true;
+    else if (scan.IsValueOption("--encoding"))
+        Encoding = ParseEncoding("--encoding", scan.OptionValue());
+    else if (scan.IsValueOption("--upper-case"))
+        UpperCase = ParseUpperCase(scan.OptionValue());
     else
-        return false;
+        return TakeTextOption(scan);
     return true;
 }
 
@@ -68,14 +85,14 @@ std::unique_ptr<MainChain> ChainOptions::MakeChain(std::ostream* warnings) const
     auto chain = std::make_unique<MainChain>();
     // The lists first: an imported file sets the chain's settings, and the options given here come on top.
     if (Lists) {
-        RequireReadable(*Lists);
+        RequireReadable(*Lists, warnings);
         // An imported file carries the expressions and the chain's settings too.
         const int nulLine = LoadWholeIni(*Lists, *chain);
         if (warnings != nullptr)
             WarnNulLine(*warnings, *Lists, nulLine);
     }
     if (RegexLists) {
-        RequireReadable(*RegexLists);
+        RequireReadable(*RegexLists, warnings);
         const int nulLine = chain->LoadRegExLists(*RegexLists);
         if (warnings != nullptr)
             WarnNulLine(*warnings, *RegexLists, nulLine);
@@ -93,6 +110,8 @@ std::unique_ptr<MainChain> ChainOptions::MakeChain(std::ostream* warnings) const
         chain->NumberHighlighter1.SetCTypeHex(Hex);
         regex.SetSubHighlighter(&chain->NumberHighlighter1);
     }
+    if (UpperCase)
+        chain->SetUpperCase(*UpperCase);
     return chain;
 }
 

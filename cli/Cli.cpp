@@ -13,6 +13,7 @@
 #include "cli/HighlightCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/LintCommand.h"
+#include "cli/TextOptions.h"
 #include "platform/Messages.h"
 #include "platform/MsgFormat.h"
 
@@ -111,6 +112,8 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         PrintUsage(err, nullptr);
         return ExitUsage;
     }
+    // A command's --code-page and --list-encoding last as long as the command.
+    const TextSettingsScope textSettings;
     try {
         return command->Run({args.begin() + 1, args.end()}, out, err);
     } catch (const UsageError& e) {

@@ -65,7 +65,7 @@ std::optional<std::int64_t> ReadCount(std::string_view word) noexcept
 }
 
 // `insert POS "json-string"` or `delete POS LEN`.
-TextEdit ParseEditLine(std::string_view line, const std::string& fileName, int lineNo)
+TextEdit ParseEditLine(std::string_view line, const std::string& fileName, int lineNo, std::vector<ForeignChar>& chars)
 {
     constexpr const char* Expected = "expected 'insert POS \"TEXT\"' or 'delete POS LEN'";
     const std::string_view verb = NextWord(line);
@@ -86,18 +86,20 @@ TextEdit ParseEditLine(std::string_view line, const std::string& fileName, int l
     const nlohmann::json text = nlohmann::json::parse(TrimBlanks(line), nullptr, false);
     if (!text.is_string())
         RejectEditLine(fileName, lineNo, "insert takes POS and one JSON string");
-    std::size_t replaced = 0;
-    edit.Insert = CodePage::Active().FromUtf8(text.get_ref<const std::string&>(), &replaced);
-    if (replaced > 0)
-        RejectEditLine(fileName, lineNo, "the text holds characters that have no code-page byte");
+    const std::string& utf8 = text.get_ref<const std::string&>();
+    DecodedText decoded = DecodeText(utf8, TextEncoding{TextForm::Utf8}, CodePage::Active(), fileName);
+    edit.Insert = std::string(decoded.Text(utf8));
+    chars = decoded.Foreign.Within(0, static_cast<std::int64_t>(edit.Insert.size()));
     return edit;
 }
 
 } // namespace
 
 // Blank lines and lines beginning with '#' carry no edit.
-std::vector<TextEdit> ParseEdits(std::string_view bytes, const std::string& fileName)
+std::vector<TextEdit> ParseEdits(std::string_view bytes, const std::string& fileName,
+                                 std::vector<std::vector<ForeignChar>>* chars)
 {
+    std::vector<ForeignChar> inserted;
     std::vector<TextEdit> edits;
     std::size_t at = 0;
     for (int lineNo = 1; at < bytes.size(); ++lineNo) {
@@ -108,8 +110,11 @@ std::vector<TextEdit> ParseEdits(std::string_view bytes, const std::string& file
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         line = TrimBlanks(line);
-        if (!line.empty() && line.front() != '#')
-            edits.push_back(ParseEditLine(line, fileName, lineNo));
+        if (!line.empty() && line.front() != '#') {
+            edits.push_back(ParseEditLine(line, fileName, lineNo, inserted));
+            if (chars != nullptr)
+                chars->push_back(std::move(inserted));
+        }
         at = end + 1;
     }
     return edits;
@@ -172,13 +177,34 @@ InputBlock::~InputBlock()
         ::munmap(FMapped, FSize);
 }
 
-void LoadInput(TReriRizi& editor, const std::string& fileName)
+namespace {
+
+std::string InputName(const std::string& fileName)
+{
+    return fileName == "-" ? std::string("standard input") : fileName;
+}
+
+} // namespace
+
+ForeignChars LoadInput(TReriRizi& editor, const std::string& fileName, const TextEncoding& encoding)
 {
     const InputBlock input(fileName);
+    DecodedText decoded = DecodeText(input.View(), encoding, CodePage::Active(), InputName(fileName));
+    const std::string_view text = decoded.Text(input.View());
     // The paragraphs' text is about as large as the input, in many small pieces.
     if (MemoryLeftToExit())
-        PrepareHeapOnHugePages(input.View().size() + input.View().size() / 2);
-    editor.SetText(input.View());
+        PrepareHeapOnHugePages(text.size() + text.size() / 2);
+    editor.SetText(text);
+    return std::move(decoded.Foreign);
+}
+
+std::string ReadInputText(const std::string& fileName, const TextEncoding& encoding, ForeignChars* foreign)
+{
+    std::string bytes = ReadInputBytes(fileName);
+    DecodedText decoded = DecodeText(bytes, encoding, CodePage::Active(), InputName(fileName));
+    if (foreign != nullptr)
+        *foreign = std::move(decoded.Foreign);
+    return decoded.Unchanged ? bytes : std::move(decoded.Bytes);
 }
 
 } // namespace Lexigraf

@@ -12,9 +12,11 @@
 #include "cli/Cli.h"
 #include "cli/CliPrompts.h"
 #include "cli/ListSource.h"
+#include "cli/TextOptions.h"
 #include "keyeditor/KeysEditor.h"
 #include "keywords/KeywordList.h"
 #include "keywords/StartStopKeyList.h"
+#include "platform/IniSectionSave.h"
 #include "platform/SafeSave.h"
 #include "platform/Stream.h"
 #include "platform/Strings.h"
@@ -27,6 +29,7 @@ struct ConvertOptions {
     ListSource In;
     std::string Out;
     FileForm OutForm = FileForm::Ini;
+    TextEncoding Encoding{TextForm::CodePageBytes}; // of a text form written
 };
 
 bool HasExtension(const std::string& fileName, const char* extension)
@@ -37,13 +40,22 @@ bool HasExtension(const std::string& fileName, const char* extension)
 ConvertOptions ParseConvertArgs(const std::vector<std::string>& args)
 {
     ConvertOptions options;
-    const std::vector<std::string> operands = ScanListArgs(args, options.In, true, {"IN", "OUT"});
+    bool encoded = false;
+    const std::vector<std::string> operands = ScanListArgs(args, options.In, true, {"IN", "OUT"}, [&](ArgScanner& scan) {
+        if (!scan.IsValueOption("--encoding"))
+            return false;
+        options.Encoding = ParseEncoding("--encoding", scan.OptionValue());
+        encoded = true;
+        return true;
+    });
     options.In.FileName = operands[0];
     options.In.Form = FormOf(operands[0]);
     options.Out = operands[1];
     if (!HasExtension(options.Out, ".kbn") && !HasExtension(options.Out, ".ini") && !HasExtension(options.Out, ".txt"))
         throw UsageError("OUT must end in .kbn, .ini or .txt: its extension chooses the form");
     options.OutForm = FormOf(options.Out);
+    if (encoded && (options.OutForm == FileForm::Binary || options.Encoding.Form == TextForm::Auto))
+        throw UsageError("--encoding names the encoding of an .ini or .txt OUT: utf-8, utf-16le, utf-16be or a code page");
     RequireKindForPlainText(options.In);
     // Only an INI file holds both lists; anything else takes one of them.
     if (options.In.Form == FileForm::Ini && !options.In.Kind && options.OutForm != FileForm::Ini)
@@ -74,11 +86,13 @@ void SaveList(const List& list, const std::string& fileName, FileForm form, std:
     prompts.ReportWarnings(err);
 }
 
-// A scratch copy of a file, removed with the scope.
+// A scratch copy of an INI file a section is to be saved into, removed with the scope. The file is read
+// with the checks of that save, so a refusal names it and not the copy.
 class ScratchFile {
 public:
     explicit ScratchFile(const std::string& copyOf)
     {
+        const std::string bytes = ReadIniForSave(copyOf);
         std::string pattern = (std::filesystem::temp_directory_path() / "lexigraf-convert-XXXXXX.ini").string();
         const int fd = mkstemps(pattern.data(), 4);
         if (fd < 0)
@@ -87,7 +101,7 @@ public:
         FName = pattern;
         std::error_code ignored;
         if (std::filesystem::exists(copyOf, ignored))
-            std::filesystem::copy_file(copyOf, FName, std::filesystem::copy_options::overwrite_existing);
+            SaveFileAtomically(FName, bytes);
         else
             std::filesystem::remove(FName, ignored);
     }
@@ -118,6 +132,7 @@ int RunConvert(const std::vector<std::string>& args, std::ostream&, std::ostream
         ReportError(err, "warning: " + std::to_string(lists.ReplacedChars) +
                              " characters had no code-page byte and were read as '?'");
     WarnNulLine(err, options.In.FileName, lists.NulLine);
+    WarnLostChars(err, options.In.FileName, lists.Lost);
 
     if (lists.Keywords && lists.StartStopKeys) {
         // Both sections go into a scratch copy first, so OUT changes once, whole, or not at all.
@@ -136,6 +151,8 @@ int RunConvert(const std::vector<std::string>& args, std::ostream&, std::ostream
     } else if (lists.StartStopKeys) {
         SaveList(*lists.StartStopKeys, options.Out, options.OutForm, err);
     }
+    if (options.OutForm != FileForm::Binary)
+        ReencodeListFile(options.Out, options.Encoding);
     return ExitOk;
 }
 

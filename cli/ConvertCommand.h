@@ -8,7 +8,7 @@
 
 namespace Lexigraf {
 
-inline constexpr std::string_view ConvertUsage = "[--base] [--kind keywords|startstop] IN OUT";
+inline constexpr std::string_view ConvertUsage = "[--base] [--kind keywords|startstop] [--code-page N] [--list-encoding ENCODING] [--encoding ENCODING] IN OUT";
 
 // Reads IN as dump does and writes OUT through the keyword editor's save commands, chosen by OUT's
 // extension: ".kbn" binary, ".ini" list and attributes (other sections kept), ".txt" plain text.

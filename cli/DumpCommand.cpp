@@ -7,8 +7,10 @@
 #include "cli/Cli.h"
 #include "cli/ListJson.h"
 #include "cli/ListSource.h"
+#include "cli/TextOptions.h"
 #include "keywords/KeywordList.h"
 #include "keywords/StartStopKeyList.h"
+#include "platform/CodePage.h"
 
 namespace Lexigraf {
 
@@ -35,17 +37,24 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     LoadedLists lists;
     const std::optional<std::string> failure = ReadListSource(options.Source, lists);
 
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    if (lists.Keywords)
-        json["keywords"] = KeywordListToJson(*lists.Keywords);
-    if (lists.StartStopKeys)
-        json["startstop"] = StartStopListToJson(*lists.StartStopKeys);
-    out << json.dump() << '\n';
+    JsonObjectWriter json(out);
+    json.Member("codePage", CodePage::Active().Number());
+    if (lists.Keywords) {
+        json.Name("keywords");
+        WriteKeywordListJson(out, *lists.Keywords);
+    }
+    if (lists.StartStopKeys) {
+        json.Name("startstop");
+        WriteStartStopListJson(out, *lists.StartStopKeys);
+    }
+    json.End();
+    out << '\n';
 
     if (lists.ReplacedChars > 0)
         ReportError(err, "warning: " + std::to_string(lists.ReplacedChars) +
                              " characters had no code-page byte and were read as '?'");
     WarnNulLine(err, options.Source.FileName, lists.NulLine);
+    WarnLostChars(err, options.Source.FileName, lists.Lost);
     if (failure) {
         ReportError(err, *failure);
         return ExitError;

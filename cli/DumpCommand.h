@@ -8,7 +8,7 @@
 
 namespace Lexigraf {
 
-inline constexpr std::string_view DumpUsage = "[--base] [--kind keywords|startstop] FILE";
+inline constexpr std::string_view DumpUsage = "[--base] [--kind keywords|startstop] [--code-page N] [--list-encoding ENCODING] FILE";
 
 // Prints {"keywords": ..., "startstop": ...} with the members FILE provides. A read error after the file
 // was opened still prints the entries read before it, then reports the error and returns ExitError.

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 
 #include "cli/Cli.h"
 #include "cli/CliPrompts.h"
 #include "cli/ListSource.h"
+#include "cli/TextOptions.h"
 #include "keyeditor/CursorNames.h"
 #include "keyeditor/KeysEditor.h"
 #include "keywords/KeywordList.h"
@@ -118,7 +120,10 @@ void ExpectArgs(const ScriptLine& line, std::size_t count)
 
 class ScriptRunner {
 public:
-    ScriptRunner(TKeysEditorModel& model, CliPrompts& prompts) : FModel(model), FPrompts(prompts) {}
+    ScriptRunner(TKeysEditorModel& model, CliPrompts& prompts, std::string listFileName)
+        : FModel(model), FPrompts(prompts), FListFileName(std::move(listFileName))
+    {
+    }
 
     // Returns true at "ok" or "cancel"; Accepted tells which.
     bool Run(const ScriptLine& line)
@@ -188,6 +193,8 @@ private:
                 const std::size_t dash = token.Text.find('-', 1);
                 const int first = ItemNumber(token.Text.substr(0, dash));
                 const int last = dash == std::string::npos ? first : ItemNumber(token.Text.substr(dash + 1));
+                if (last < first)
+                    throw ScriptError("the range " + token.Text + " ends before it begins");
                 for (int i = first; i <= last; ++i)
                     FModel.SetSelected(i, true);
             }
@@ -283,6 +290,13 @@ private:
         throw ScriptError("a colour is #RRGGBB, a number from 0 to 16777215, or none; not '" + text + "'");
     }
 
+    // The list takes the keys only at ok; a key it would refuse is refused where it was typed.
+    static void CheckKeyLengths(const std::string& start, const std::string& stop)
+    {
+        TStartStopKeyList::CheckKeyLength("Start", start);
+        TStartStopKeyList::CheckKeyLength("Stop", stop);
+    }
+
     // insert|add "keyword"  or, for start-stop keys, insert|add "start" "stop".
     void Insert(const ScriptLine& line, bool add)
     {
@@ -292,6 +306,7 @@ private:
         if (FModel.ReportStyle()) {
             const std::string& stop = line.Tokens.size() > 2 ? line.Tokens[2].Text : std::string();
             ExpectArgs(line, 3);
+            CheckKeyLengths(first, stop);
             FPrompts.Inputs = {first, stop};
             (void)FModel.InsertClick(add);
         } else {
@@ -315,6 +330,7 @@ private:
             const TListItem& item = FModel.Items()[static_cast<std::size_t>(target)];
             const std::string stop = line.Tokens.size() > 2 ? line.Tokens[2].Text : item.Stop;
             ExpectArgs(line, 3);
+            CheckKeyLengths(first, stop);
             FPrompts.Inputs = {first, stop};
             (void)FModel.BeginEdit(target);
         } else {
@@ -352,6 +368,9 @@ private:
             throw ScriptError(line.Tokens[0].Text + " takes text, ini or kbn");
         if (load && FModel.ReadOnly())
             throw ScriptError("entries cannot be loaded into this list");
+        // LIST is written at ok, whole, or not at all; a save onto it would change it before the end.
+        if (!load && IsListFile(fileName))
+            throw ScriptError("save cannot write LIST itself (" + FListFileName + "); ok writes it");
         FPrompts.FileNames = {fileName};
         if (load && form == "text")
             FModel.LoadListText();
@@ -363,14 +382,27 @@ private:
             FModel.SaveListDef(form == "kbn");
     }
 
+    // The same file as LIST, under any name or link.
+    bool IsListFile(const std::string& fileName) const
+    {
+        std::error_code error;
+        return std::filesystem::equivalent(fileName, FListFileName, error) ||
+               std::filesystem::path(fileName).lexically_normal() ==
+                   std::filesystem::path(FListFileName).lexically_normal();
+    }
+
     TKeysEditorModel& FModel;
     CliPrompts& FPrompts;
+    std::string FListFileName;
 };
 
 std::vector<ScriptLine> ReadScript(const std::string& fileName)
 {
+    const std::string bytes = ReadTextFile(fileName);
+    if (const int nulLine = NulLine(bytes); nulLine > 0)
+        throw ScriptError(fileName + ":" + std::to_string(nulLine) + ": a NUL byte; a script is text");
     TStringList lines;
-    lines.LoadFromFile(fileName);
+    lines.SetText(bytes);
     std::vector<ScriptLine> script;
     for (int i = 0; i < lines.GetCount(); ++i) {
         ScriptLine line{i + 1, {}};
@@ -398,6 +430,7 @@ int RunEdit(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
 
     WarnNulLine(err, options.List.FileName, lists.NulLine);
+    WarnLostChars(err, options.List.FileName, lists.Lost);
     CliPrompts prompts;
     std::optional<TKeysEditorModel> model;
     if (lists.Keywords)
@@ -406,7 +439,7 @@ int RunEdit(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         model.emplace(*lists.StartStopKeys, true, prompts);
     model->FormShow();
 
-    ScriptRunner runner(*model, prompts);
+    ScriptRunner runner(*model, prompts, options.List.FileName);
     bool ended = false;
     for (const ScriptLine& line : script) {
         if (ended) {
@@ -438,6 +471,9 @@ int RunEdit(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         model->SaveListText();
     else
         model->SaveListDef(options.List.Form == FileForm::Binary);
+    // Back in the encoding it was read in.
+    if (options.List.Form != FileForm::Binary)
+        ReencodeListFile(options.List.FileName, lists.Encoding);
     prompts.ReportWarnings(err);
     out << options.List.FileName << ": " << model->Count() << " entries written\n";
     return ExitOk;

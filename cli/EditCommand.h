@@ -8,7 +8,7 @@
 
 namespace Lexigraf {
 
-inline constexpr std::string_view EditUsage = "[--kind keywords|startstop] LIST COMMANDS";
+inline constexpr std::string_view EditUsage = "[--kind keywords|startstop] [--code-page N] [--list-encoding ENCODING] LIST COMMANDS";
 
 // Opens the keyword editor's model on LIST, runs COMMANDS one line at a time (docs/cli.md has the forms)
 // and at "ok" writes LIST back in place, in its own form, with the safe save. A bad line is reported as

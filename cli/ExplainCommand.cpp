@@ -71,60 +71,73 @@ std::string Utf8(std::string_view text)
     return CodePage::Active().ToUtf8(text);
 }
 
-nlohmann::ordered_json PointJson(const TextPoint& point)
+void WritePoint(JsonObjectWriter& json, std::string_view name, const TextPoint& point)
 {
-    return {{"line", point.Par + 1}, {"column", point.Offset + 1}};
+    json.Name(name);
+    JsonObjectWriter at(json.Out());
+    at.Member("line", point.Par + 1);
+    at.Member("column", point.Offset + 1);
+    at.End();
 }
 
-nlohmann::ordered_json EntryJson(const ExplainedEntry& entry)
+// The members that name an entry.
+void WriteEntry(JsonObjectWriter& json, const ExplainedEntry& entry)
 {
-    nlohmann::ordered_json json;
-    json["highlighter"] = entry.Owner;
-    json["kind"] = entry.Number ? "number" : entry.Keyword ? "keyword" : "startstop";
+    json.Member("highlighter", entry.Owner);
+    json.Member("kind", entry.Number ? "number" : entry.Keyword ? "keyword" : "startstop");
     if (entry.Index >= 0) {
-        json["entry"] = entry.Index + 1;
+        json.Member("entry", entry.Index + 1);
         if (entry.Keyword)
-            json["text"] = CodePageText(entry.Text);
+            json.Member("text", CodePageText(entry.Text));
         else {
-            json["start"] = CodePageText(entry.Text);
-            json["stop"] = CodePageText(entry.StopKey);
+            json.Member("start", CodePageText(entry.Text));
+            json.Member("stop", CodePageText(entry.StopKey));
         }
     }
-    return json;
 }
 
 void PrintJson(const TReriRizi& editor, const RunExplanation& ex, std::ostream& out)
 {
-    nlohmann::ordered_json json = PointJson(ex.At);
+    JsonObjectWriter json(out);
+    json.Member("line", ex.At.Par + 1);
+    json.Member("column", ex.At.Offset + 1);
     const std::string& text = editor.ItemPtr(ex.At.Par)->Text();
-    json["character"] = ex.At.Offset < static_cast<int>(text.size())
-                            ? CodePageText(text.substr(static_cast<std::size_t>(ex.At.Offset), 1))
-                            : nlohmann::ordered_json();
-    json["plain"] = ex.Plain;
-    json["run"] = {{"Style", int{ex.Run.Style}},       {"Level", int{ex.Run.Level}},
-                   {"Background", ex.Run.Background}, {"Foreground", ex.Run.Foreground},
-                   {"ContextNum", ex.Run.ContextNum}, {"Cursor", int{ex.Run.Cursor}}};
-    nlohmann::ordered_json nesting = nlohmann::ordered_json::array();
-    for (const ExplainedLevel& level : ex.Nesting) {
-        nlohmann::ordered_json item = {{"level", level.Level}, {"context", int{level.ContextId}}};
-        item.update(EntryJson(level.Entry));
-        item["begin"] = PointJson(level.Begin);
+    json.Member("character", ex.At.Offset < static_cast<int>(text.size())
+                                 ? CodePageText(text.substr(static_cast<std::size_t>(ex.At.Offset), 1))
+                                 : nlohmann::ordered_json());
+    json.Member("plain", ex.Plain);
+    json.Name("run");
+    JsonObjectWriter run(out);
+    run.Member("Style", int{ex.Run.Style});
+    run.Member("Level", int{ex.Run.Level});
+    run.Member("Background", ex.Run.Background);
+    run.Member("Foreground", ex.Run.Foreground);
+    run.Member("ContextNum", ex.Run.ContextNum);
+    run.Member("Cursor", int{ex.Run.Cursor});
+    run.End();
+    json.ArrayMember("nesting", ex.Nesting.size(), [&ex](std::ostream& to, std::size_t i) {
+        const ExplainedLevel& level = ex.Nesting[i];
+        JsonObjectWriter item(to);
+        item.Member("level", level.Level);
+        item.Member("context", int{level.ContextId});
+        WriteEntry(item, level.Entry);
+        WritePoint(item, "begin", level.Begin);
         if (level.Entry.Keyword)
-            item["end"] = PointJson({level.End.Par, level.End.Offset - 1});
-        nesting.push_back(std::move(item));
-    }
-    json["nesting"] = std::move(nesting);
-    nlohmann::ordered_json refused = nlohmann::ordered_json::array();
-    for (const KeywordRefusal& refusal : ex.Refused) {
-        nlohmann::ordered_json item = EntryJson(refusal.Entry);
-        item["begin"] = PointJson(refusal.Begin);
-        item["end"] = PointJson({refusal.End.Par, refusal.End.Offset - 1});
-        item["reason"] = RefusalReasonName(refusal.Reason);
-        item["detail"] = Utf8(refusal.Detail);
-        refused.push_back(std::move(item));
-    }
-    json["refused"] = std::move(refused);
-    out << json.dump() << '\n';
+            WritePoint(item, "end", {level.End.Par, level.End.Offset - 1});
+        item.End();
+    });
+    json.ArrayMember("refused", ex.Refused.size(), [&ex](std::ostream& to, std::size_t i) {
+        const KeywordRefusal& refusal = ex.Refused[i];
+        JsonObjectWriter item(to);
+        WriteEntry(item, refusal.Entry);
+        WritePoint(item, "begin", refusal.Begin);
+        WritePoint(item, "end", {refusal.End.Par, refusal.End.Offset - 1});
+        item.Member("reason", RefusalReasonName(refusal.Reason));
+        item.Member("detail", Utf8(refusal.Detail));
+        item.End();
+    });
+    json.End();
+    out << '\n';
 }
 
 } // namespace
@@ -135,7 +148,8 @@ int RunExplain(const std::vector<std::string>& args, std::ostream& out, std::ost
     const std::unique_ptr<MainChain> chain = options.Chain.MakeChain();
     TReriRizi& editor = chain->ReriRizi1;
     // The explanation scans up to the line: its runs depend only on the lines before it.
-    editor.SetText(ReadInputBytes(options.FileName));
+    // One character is one position whatever its encoding took, so COLUMN counts characters.
+    editor.SetText(ReadInputText(options.FileName, options.Chain.Encoding));
     if (options.Line > editor.ParCount())
         throw Exception("line " + std::to_string(options.Line) + " lies beyond the text, which has " +
                         std::to_string(editor.ParCount()) + " lines");

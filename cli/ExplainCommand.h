@@ -10,7 +10,7 @@ namespace Lexigraf {
 
 inline constexpr std::string_view ExplainUsage =
     "[--lists FILE] [--regex-lists FILE] [--regex-startstop] [--regex-option NAME=0|1]... [--numbers [--hex]] "
-    "[--format text|json] FILE LINE:COLUMN";
+    "[--encoding ENCODING] [--code-page N] [--upper-case ascii|ansi] [--list-encoding ENCODING] [--format text|json] FILE LINE:COLUMN";
 
 // Scans FILE with the main chain and prints, for the character at LINE:COLUMN (from 1), the run in effect,
 // the entries that opened its contexts and the keywords refused there. Raises UsageError for a bad command

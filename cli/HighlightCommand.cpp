@@ -1,6 +1,7 @@
 // HighlightCommand.cpp - scans a text with the main chain, replays an edits file and prints the runs.
 #include "cli/HighlightCommand.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -8,10 +9,12 @@
 #include "cli/ChainOptions.h"
 #include "cli/Cli.h"
 #include "cli/CommandInput.h"
+#include "output/RunOutput.h"
 #include "editor/RunCompare.h"
 #include "editor/TextEdit.h"
 #include "highlight/MainChain.h"
-#include "output/RunOutput.h"
+#include "platform/CodePage.h"
+#include "platform/Stream.h"
 
 namespace Lexigraf {
 
@@ -58,10 +61,15 @@ HighlightOptions ParseHighlightArgs(const std::vector<std::string>& args)
 
 // Applies the edits in order; with a checker, compares after each edit with a fresh scan of the new text.
 // Returns the one-line report of the first difference, or nothing.
-std::optional<std::string> ApplyEdits(MainChain& chain, const std::vector<TextEdit>& edits, MainChain* fresh)
+std::optional<std::string> ApplyEdits(MainChain& chain, const std::vector<TextEdit>& edits,
+                                      const std::vector<std::vector<ForeignChar>>& chars, ForeignChars& foreign,
+                                      MainChain* fresh)
 {
     for (std::size_t i = 0; i < edits.size(); ++i) {
+        const std::int64_t before = chain.ReriRizi1.TextLength();
         chain.ReriRizi1.ApplyEdit(edits[i]);
+        const std::int64_t inserted = chain.ReriRizi1.TextLength() - before + edits[i].DeleteLength;
+        foreign.FollowEdit(edits[i].Position, edits[i].DeleteLength, inserted, chars[i]);
         if (fresh == nullptr)
             continue;
         fresh->ReriRizi1.SetText(chain.ReriRizi1.Text());
@@ -82,19 +90,20 @@ int RunHighlight(const std::vector<std::string>& args, std::ostream& out, std::o
 {
     const HighlightOptions options = ParseHighlightArgs(args);
     // Read everything first, so a bad file stops the command before any work.
-    const std::vector<TextEdit> edits =
-        options.Edits ? ParseEdits(ReadInputBytes(*options.Edits), *options.Edits) : std::vector<TextEdit>();
+    std::vector<std::vector<ForeignChar>> editChars;
+    const std::vector<TextEdit> edits = options.Edits ? ParseEdits(ReadInputBytes(*options.Edits), *options.Edits, &editChars)
+                                                      : std::vector<TextEdit>();
     std::unique_ptr<MainChain> chain = options.Chain.MakeChain(&err);
-    LoadInput(chain->ReriRizi1, options.Input);
+    ForeignChars foreign = LoadInput(chain->ReriRizi1, options.Input, options.Chain.Encoding);
     chain->ReriRizi1.ScanAll();
 
     const std::unique_ptr<MainChain> fresh =
         options.VerifyIncremental && !edits.empty() ? options.Chain.MakeChain() : nullptr;
-    if (const std::optional<std::string> difference = ApplyEdits(*chain, edits, fresh.get())) {
+    if (const std::optional<std::string> difference = ApplyEdits(*chain, edits, editChars, foreign, fresh.get())) {
         ReportError(err, *difference);
         return ExitError;
     }
-    WriteRunOutput(chain->ReriRizi1, options.Format, out);
+    WriteRunOutput(chain->ReriRizi1, options.Format, out, &foreign);
     if (MemoryLeftToExit())
         (void)chain.release();
     return ExitOk;

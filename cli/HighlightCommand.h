@@ -10,6 +10,7 @@ namespace Lexigraf {
 
 inline constexpr std::string_view HighlightUsage =
     "[--lists FILE] [--regex-lists FILE] [--regex-startstop] [--regex-option NAME=0|1]... [--numbers [--hex]] "
+    "[--encoding ENCODING] [--code-page N] [--upper-case ascii|ansi] [--list-encoding ENCODING] "
     "[--format runs|html|ansi] [--edits FILE] [--verify-incremental] [INPUT]";
 
 // Scans INPUT (standard input when absent or "-"), applies the edits of the edits file one by one and

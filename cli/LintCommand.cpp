@@ -12,6 +12,7 @@
 #include "cli/Cli.h"
 #include "cli/ListJson.h"
 #include "cli/ListSource.h"
+#include "cli/TextOptions.h"
 #include "highlight/ExtHilit.h"
 #include "highlight/MainChain.h"
 #include "keywords/KeywordList.h"
@@ -127,6 +128,8 @@ std::vector<Reported> Lint(const LintOptions& options, const LintedFile& file)
     for (const auto& [line, message] : file.ReadErrors)
         reported.push_back(
             {line, true, "does-not-read", CodePage::Active().ToUtf8("does not read: " + message), {}, -1, {}});
+    for (const LostChar& lost : file.Lists.Lost)
+        reported.push_back({lost.Line, false, "code-page", LostCharMessage(lost), {}, -1, {}});
     for (LintFinding& finding : LintLists(file.Lists.Keywords.get(), file.Lists.StartStopKeys.get(), target, entryName))
         reported.push_back({file.LineOf(finding.Kind, finding.Entry), finding.Severity == LintSeverity::Error,
                             finding.Check, CodePage::Active().ToUtf8(finding.Message), finding.Kind, finding.Entry,
@@ -149,24 +152,24 @@ void PrintText(const std::string& fileName, const std::vector<Reported>& finding
 
 void PrintJson(const std::string& fileName, const std::vector<Reported>& findings, std::ostream& out)
 {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const Reported& finding : findings) {
-        nlohmann::ordered_json json;
-        json["line"] = finding.Line;
-        json["severity"] = finding.Error ? "error" : "warning";
-        json["check"] = finding.Check;
-        json["message"] = finding.Message;
+    JsonObjectWriter json(out);
+    json.Member("file", fileName);
+    json.ArrayMember("findings", findings.size(), [&findings](std::ostream& to, std::size_t i) {
+        const Reported& finding = findings[i];
+        JsonObjectWriter item(to);
+        item.Member("line", finding.Line);
+        item.Member("severity", finding.Error ? "error" : "warning");
+        item.Member("check", finding.Check);
+        item.Member("message", finding.Message);
         if (finding.Entry >= 0) {
-            json["list"] = finding.Kind == ListKind::Keywords ? "keywords" : "startstop";
-            json["entry"] = finding.Entry + 1;
-            json["text"] = CodePageText(finding.Text);
+            item.Member("list", finding.Kind == ListKind::Keywords ? "keywords" : "startstop");
+            item.Member("entry", finding.Entry + 1);
+            item.Member("text", CodePageText(finding.Text));
         }
-        list.push_back(std::move(json));
-    }
-    nlohmann::ordered_json json;
-    json["file"] = fileName;
-    json["findings"] = std::move(list);
-    out << json.dump() << '\n';
+        item.End();
+    });
+    json.End();
+    out << '\n';
 }
 
 } // namespace

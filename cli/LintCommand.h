@@ -9,7 +9,7 @@
 namespace Lexigraf {
 
 inline constexpr std::string_view LintUsage =
-    "[--base] [--kind keywords|startstop] [--regex [--regex-startstop]] [--format text|json] FILE";
+    "[--base] [--kind keywords|startstop] [--code-page N] [--list-encoding ENCODING] [--regex [--regex-startstop]] [--format text|json] FILE";
 
 // Prints one line per finding, "FILE:LINE: severity: message [entry N "text"]", or them all as one JSON
 // object. Returns ExitError when a finding is an error (a line that does not read is one), else ExitOk.

@@ -1,6 +1,8 @@
 // ListJson.cpp - JSON views of the lists and their entries.
 #include "cli/ListJson.h"
 
+#include <sstream>
+
 #include "keywords/KeywordList.h"
 #include "keywords/StartStopKeyList.h"
 #include "platform/CodePage.h"
@@ -27,80 +29,113 @@ const char* CaseModeName(TpmUpperCase mode) noexcept
     return "?";
 }
 
+void JsonObjectWriter::Name(std::string_view name)
+{
+    if (!FFirst)
+        FOut << ',';
+    FFirst = false;
+    FOut << ordered_json(std::string(name)).dump() << ':';
+}
+
 namespace {
 
 // The six attribute fields both entry kinds begin with; numbers as plain ints so bytes print as numbers.
-void AddKeyInfo(ordered_json& json, const KeyInfo& info)
+void WriteKeyInfo(JsonObjectWriter& json, const KeyInfo& info)
 {
-    json["Options"] = int{info.Options};
-    json["Style"] = int{info.Style};
-    json["ContextNum"] = info.ContextNum;
-    json["Cursor"] = int{info.Cursor};
-    json["Background"] = info.Background;
-    json["Foreground"] = info.Foreground;
+    json.Member("Options", int{info.Options});
+    json.Member("Style", int{info.Style});
+    json.Member("ContextNum", info.ContextNum);
+    json.Member("Cursor", int{info.Cursor});
+    json.Member("Background", info.Background);
+    json.Member("Foreground", info.Foreground);
+}
+
+template <typename Write>
+ordered_json AsTree(Write&& write)
+{
+    std::ostringstream text;
+    write(text);
+    return ordered_json::parse(text.str());
 }
 
 } // namespace
 
+void WriteKeywordEntryJson(std::ostream& out, const TKeyInfoLen& entry)
+{
+    JsonObjectWriter json(out);
+    json.Member("Keyword", CodePageText(entry.Keyword));
+    WriteKeyInfo(json, entry);
+    json.Member("Scope", entry.Scope);
+    json.Member("Priority", entry.Priority);
+    json.Member("Reserved", entry.Reserved);
+    json.Member("MatchKey", CodePageText(entry.MatchKey));
+    json.Member("KeyLen", entry.KeyLen);
+    json.End();
+}
+
+void WriteStartStopEntryJson(std::ostream& out, const StartStopInfo& entry)
+{
+    JsonObjectWriter json(out);
+    json.Member("StartKey", CodePageText(entry.StartKey));
+    json.Member("StopKey", CodePageText(entry.StopKey));
+    WriteKeyInfo(json, entry);
+    json.Member("Flags", int{entry.Flags});
+    json.Member("Scope", entry.Scope);
+    json.Member("Priority", entry.Priority);
+    json.Member("Reserved", entry.Reserved);
+    json.Member("StartMatch", CodePageText(entry.StartMatch));
+    json.Member("StopMatch", CodePageText(entry.StopMatch));
+    json.Member("StartLen", int{entry.StartLen});
+    json.Member("StopLen", int{entry.StopLen});
+    json.Member("LongestStartLen", int{entry.LongestStartLen});
+    json.Member("FirstSameStart", int{entry.FirstSameStart});
+    json.End();
+}
+
+void WriteKeywordListJson(std::ostream& out, const TKeywordList& list)
+{
+    JsonObjectWriter json(out);
+    json.Member("CaseMode", CaseModeName(list.CaseMode()));
+    json.Member("Summary", int{list.Summary()});
+    json.Member("MaxKeyLen", list.MaxKeyLen());
+    json.Member("Count", list.GetCount());
+    json.ArrayMember("Entries", list.KeyList().size(),
+                     [&list](std::ostream& to, std::size_t i) { WriteKeywordEntryJson(to, *list.KeyList()[i]); });
+    json.End();
+}
+
+void WriteStartStopListJson(std::ostream& out, const TStartStopKeyList& list)
+{
+    JsonObjectWriter json(out);
+    json.Member("CaseMode", CaseModeName(list.CaseMode()));
+    json.Member("Summary", int{list.Summary()});
+    json.Member("MaxStartLen", int{list.MaxStartLen()});
+    json.Member("MaxStopLen", int{list.MaxStopLen()});
+    json.Member("Count", list.Count());
+    json.ArrayMember("Entries", static_cast<std::size_t>(list.Count()), [&list](std::ostream& to, std::size_t i) {
+        WriteStartStopEntryJson(to, *list.ItemPtr(static_cast<int>(i)));
+    });
+    json.End();
+}
+
 ordered_json KeywordEntryToJson(const TKeyInfoLen& entry)
 {
-    ordered_json json = ordered_json::object();
-    json["Keyword"] = CodePageText(entry.Keyword);
-    AddKeyInfo(json, entry);
-    json["Scope"] = entry.Scope;
-    json["Priority"] = entry.Priority;
-    json["Reserved"] = entry.Reserved;
-    json["MatchKey"] = CodePageText(entry.MatchKey);
-    json["KeyLen"] = entry.KeyLen;
-    return json;
+    return AsTree([&](std::ostream& out) { WriteKeywordEntryJson(out, entry); });
 }
 
 ordered_json StartStopEntryToJson(const StartStopInfo& entry)
 {
-    ordered_json json = ordered_json::object();
-    json["StartKey"] = CodePageText(entry.StartKey);
-    json["StopKey"] = CodePageText(entry.StopKey);
-    AddKeyInfo(json, entry);
-    json["Flags"] = int{entry.Flags};
-    json["Scope"] = entry.Scope;
-    json["Priority"] = entry.Priority;
-    json["Reserved"] = entry.Reserved;
-    json["StartMatch"] = CodePageText(entry.StartMatch);
-    json["StopMatch"] = CodePageText(entry.StopMatch);
-    json["StartLen"] = int{entry.StartLen};
-    json["StopLen"] = int{entry.StopLen};
-    json["LongestStartLen"] = int{entry.LongestStartLen};
-    json["FirstSameStart"] = int{entry.FirstSameStart};
-    return json;
+    return AsTree([&](std::ostream& out) { WriteStartStopEntryJson(out, entry); });
 }
 
 ordered_json KeywordListToJson(const TKeywordList& list)
 {
-    ordered_json json = ordered_json::object();
-    json["CaseMode"] = CaseModeName(list.CaseMode());
-    json["Summary"] = int{list.Summary()};
-    json["MaxKeyLen"] = list.MaxKeyLen();
-    json["Count"] = list.GetCount();
-    ordered_json entries = ordered_json::array();
-    for (const auto& entry : list.KeyList())
-        entries.push_back(KeywordEntryToJson(*entry));
-    json["Entries"] = std::move(entries);
-    return json;
+    return AsTree([&](std::ostream& out) { WriteKeywordListJson(out, list); });
 }
 
 ordered_json StartStopListToJson(const TStartStopKeyList& list)
 {
-    ordered_json json = ordered_json::object();
-    json["CaseMode"] = CaseModeName(list.CaseMode());
-    json["Summary"] = int{list.Summary()};
-    json["MaxStartLen"] = int{list.MaxStartLen()};
-    json["MaxStopLen"] = int{list.MaxStopLen()};
-    json["Count"] = list.Count();
-    ordered_json entries = ordered_json::array();
-    for (int i = 0; i < list.Count(); ++i)
-        entries.push_back(StartStopEntryToJson(*list.ItemPtr(i)));
-    json["Entries"] = std::move(entries);
-    return json;
+    return AsTree([&](std::ostream& out) { WriteStartStopListJson(out, list); });
 }
 
 } // namespace Lexigraf

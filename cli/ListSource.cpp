@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "cli/Cli.h"
+#include "cli/TextOptions.h"
 #include "keywords/KeywordList.h"
 #include "keywords/StartStopKeyList.h"
 #include "platform/IniFile.h"
@@ -56,7 +57,8 @@ ListKind ReadSignature(TReader& reader, std::optional<ListKind> expected)
 
 std::optional<std::string> ReadBinaryFile(const ListSource& source, LoadedLists& lists)
 {
-    TFileStream stream(source.FileName, TFileStream::fmOpenRead);
+    // Bounded as the text forms are: the entries of a list file take more memory than its bytes.
+    TMemoryStream stream(ReadListFileBytes(source.FileName));
     TReader reader(stream);
     std::optional<std::string> failure = CatchReadError([&] {
         if (ReadSignature(reader, source.Kind) == ListKind::Keywords)
@@ -70,10 +72,12 @@ std::optional<std::string> ReadBinaryFile(const ListSource& source, LoadedLists&
 
 std::optional<std::string> ReadPlainTextFile(const ListSource& source, LoadedLists& lists)
 {
-    const std::string bytes = ReadTextFile(source.FileName);
-    lists.NulLine = NulLine(bytes);
+    ListText text = ReadListText(source.FileName);
+    lists.NulLine = text.NulLine;
+    lists.Encoding = text.Encoding;
+    lists.Lost = std::move(text.Lost);
     TStringList lines;
-    lines.SetText(bytes);
+    lines.SetText(text.Bytes);
     return CatchReadError([&] {
         if (*source.Kind == ListKind::Keywords)
             AppendPlainTextLines(lines, BeginKeywords(lists, source.Base));
@@ -90,6 +94,8 @@ std::optional<std::string> ReadIniFile(const ListSource& source, LoadedLists& li
     }
     const TMemIniFile ini(source.FileName);
     lists.NulLine = ini.NulLine();
+    lists.Encoding = ini.Encoding();
+    lists.Lost = ini.Lost();
     TKeywordList* keywords = Wants(source, ListKind::Keywords) ? &BeginKeywords(lists, source.Base) : nullptr;
     TStartStopKeyList* startStopKeys =
         Wants(source, ListKind::StartStop) ? &BeginStartStopKeys(lists, source.Base) : nullptr;
@@ -139,6 +145,8 @@ std::vector<std::string> ScanListArgs(const std::vector<std::string>& args, List
             source.Base = true;
         else if (scan.IsValueOption("--kind"))
             source.Kind = ParseKind(scan.OptionValue());
+        else if (TakeTextOption(scan))
+            continue;
         else if (other && other(scan))
             continue;
         else if (scan.IsOption())

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "keywords/ListFiles.h"
+#include "platform/ListText.h"
 
 namespace Lexigraf {
 
@@ -30,6 +31,8 @@ struct LoadedLists {
     std::unique_ptr<TStartStopKeyList> StartStopKeys;
     std::size_t ReplacedChars = 0;
     int NulLine = 0; // where a NUL byte ended a text file's reading
+    TextEncoding Encoding{TextForm::CodePageBytes}; // what a text file was read as
+    std::vector<LostChar> Lost;                     // a text file's characters the code page has no byte for
 };
 
 struct ListSource {

@@ -29,6 +29,24 @@ int MainChain::LoadLists(const std::string& iniFile)
     return nulLine;
 }
 
+namespace {
+
+void SetCaseModes(TCustomExtHighlighter& highlighter, TpmUpperCase mode)
+{
+    highlighter.Keywords().SetCaseMode(mode);
+    highlighter.StartStopKeys().SetCaseMode(mode);
+}
+
+} // namespace
+
+void MainChain::SetUpperCase(TpmUpperCase mode)
+{
+    ReriRizi1.SetUpperCaseType(mode);
+    SetCaseModes(ExtHighlighter1, mode);
+    SetCaseModes(RegExHighlighter1, mode);
+    ReriRizi1.ReapplyLists();
+}
+
 int MainChain::LoadRegExLists(const std::string& iniFile)
 {
     const int nulLine = LoadListsFromIni(iniFile, RegExHighlighter1.Keywords(), RegExHighlighter1.StartStopKeys());

@@ -32,6 +32,9 @@ struct MainChain {
     int LoadLists(const std::string& iniFile);
     // The same for RegExHighlighter1's lists.
     int LoadRegExLists(const std::string& iniFile);
+    // The editor's UpperCaseType and the CaseMode of every list of the chain, then ReapplyLists: with
+    // pmuAnsi, caseless entries match the code page's letters in either case.
+    void SetUpperCase(TpmUpperCase mode);
 
     TExtHighlighter ExtHighlighter1;
     TRegExHighlighter RegExHighlighter1;

@@ -217,14 +217,6 @@ void StartStopPass::SetStopLenAtOrBefore(int off, std::int16_t stopLen)
     runs.Set(FWork.RunIndex(), r);
 }
 
-const char* StartStopPass::WindowBytes(bool matchCase)
-{
-    if (matchCase)
-        return FText.data() + FStart;
-    if (FUpper == nullptr)
-        FUpper = FEditor.UpperCopy(FParIndex, FWidth, FStart);
-    return FUpper;
-}
 
 // ---------------------------------------------------------------------------------------------------
 // Start search
@@ -306,8 +298,12 @@ bool StartStopPass::IsStartCandidate(const StartStopInfo& ent, int index, int po
         for (int k = 0; k < keyLen; ++k)
             if (FIndex.UpperOf[typed[k]] != static_cast<unsigned char>(ent.StartMatch[static_cast<std::size_t>(k)]))
                 return false;
-    } else if (std::memcmp(WindowBytes(matchCase) + pos, ent.StartMatch.data(), static_cast<std::size_t>(keyLen)) != 0) {
-        return false;
+    } else {
+        // A conversion of the program's own: the candidate's bytes alone, not the window, are upper-cased
+        // (fetched again for every candidate, as a handler may reuse the editor's buffer).
+        const char* key = matchCase ? FText.data() + FStart + pos : FEditor.UpperCopy(FParIndex, keyLen, FStart + pos);
+        if (std::memcmp(key, ent.StartMatch.data(), static_cast<std::size_t>(keyLen)) != 0)
+            return false;
     }
     const int off = FStart + pos;
     if (HasEdge(index, SepStartBegin) && pos > 0 && !IsSeparator(FText[off - 1]))
@@ -338,7 +334,6 @@ bool StartStopPass::AcceptStart(int index, int candOff)
     PutWork(candOff);
     bool accept = true;
     FOwner.OnStart(&FOwner, &FWork, nullptr, index, accept);
-    FUpper = nullptr;
     return accept;
 }
 
@@ -398,26 +393,53 @@ int StartStopPass::NextStop(const StartStopInfo& ent, int from)
     if (FWidth == 0)
         return -1;
     const bool byDelimiter = (ent.Flags & EndAtDelimiter) != 0;
-    const int stopLen = KeyLength(ent.StopMatch);
     // An empty stop key never matches as text: its stretch ends at a delimiter, its paragraph end or not at
     // all. Without a delimiter there is nothing to look at, not even an upper-cased window.
-    if (stopLen == 0 && !byDelimiter)
+    if (KeyLength(ent.StopMatch) == 0 && !byDelimiter)
         return -1;
-    const char* win = WindowBytes((ent.Options & MatchCase) != 0);
-    if (byDelimiter) {
-        for (int p = from; p < FWidth; ++p)
-            if (IsSeparator(win[p]))
+    const auto* typed = reinterpret_cast<const unsigned char*>(FText.data()) + FStart;
+    if ((ent.Options & MatchCase) != 0)
+        return ScanStop(ent, from, FWidth, [typed](int p) { return typed[p]; });
+    // The typed bytes through the conversion's table: no upper-cased copy of the rest of the paragraph for
+    // every stretch, so a stop search costs the bytes up to its stop.
+    if (FIndex.ByteWise)
+        return ScanStop(ent, from, FWidth, [typed, &upper = FIndex.UpperOf](int p) { return upper[typed[p]]; });
+    // A conversion of the program's own works on copies: of a stretch of the window that doubles until it
+    // holds the stop, for the same reason.
+    for (int reach = std::min(FWidth, from + KeyLength(ent.StopMatch) + 256);; reach = std::min(FWidth, 2 * reach)) {
+        const auto* upper = reinterpret_cast<const unsigned char*>(FEditor.UpperCopy(FParIndex, reach, FStart));
+        const int stop = ScanStop(ent, from, reach, [upper](int p) { return upper[p]; });
+        if (stop >= 0 || reach == FWidth)
+            return stop;
+    }
+}
+
+// The search of NextStop over the window positions below reach, at(p) giving the byte at p as the key is
+// compared with it. Short of the window's end, a stop must leave the byte after it below reach.
+template <typename At>
+int StartStopPass::ScanStop(const StartStopInfo& ent, int from, int reach, At at) const
+{
+    if ((ent.Flags & EndAtDelimiter) != 0) {
+        for (int p = from; p < reach; ++p)
+            if (IsSeparator(static_cast<char>(at(p))))
                 return p;
         return -1;
     }
+    const int stopLen = KeyLength(ent.StopMatch);
+    const auto* key = reinterpret_cast<const unsigned char*>(ent.StopMatch.data());
     // Inside the paragraph the last window byte only serves the separator test after the key.
-    const int limit = FWidth - (FAfter && !FEndsAtParEnd ? 1 : 0);
+    const int limit = reach < FWidth ? reach - 1 : FWidth - (FAfter && !FEndsAtParEnd ? 1 : 0);
     for (int p = from; p + stopLen <= limit; ++p) {
-        if (std::memcmp(win + p, ent.StopMatch.data(), static_cast<std::size_t>(stopLen)) != 0)
+        if (at(p) != key[0])
             continue;
-        if (FBefore && !IsSeparator(win[p - 1]))
+        int k = 1;
+        while (k < stopLen && at(p + k) == key[k])
+            ++k;
+        if (k < stopLen)
             continue;
-        if (FAfter && p + stopLen < FWidth && !IsSeparator(win[p + stopLen]))
+        if (FBefore && !IsSeparator(static_cast<char>(at(p - 1))))
+            continue;
+        if (FAfter && p + stopLen < FWidth && !IsSeparator(static_cast<char>(at(p + stopLen))))
             continue;
         return p;
     }
@@ -440,7 +462,6 @@ bool StartStopPass::AcceptStop(int k)
         return true;
     bool accept = true;
     FOwner.OnStop(&FOwner, &FFromNav, &FToNav, k, accept);
-    FUpper = nullptr;
     return accept;
 }
 

@@ -110,6 +110,8 @@ private:
     // --- stop search ---
     void SetStopWindow(const StartStopInfo& ent, int k, const DynInfo& cur);
     [[nodiscard]] int NextStop(const StartStopInfo& ent, int from);
+    template <typename At>
+    [[nodiscard]] int ScanStop(const StartStopInfo& ent, int from, int reach, At at) const;
     void MoveToStop(int stopOff, int stopLen);
     bool AcceptStop(int k);
     // stopLen: written into the run in effect at fromNav, how far back a re-scan must reach for the stop.
@@ -122,9 +124,6 @@ private:
     void PutWork(int off);
     void DeleteRunsAfter(int off, int endOff);
     void SetStopLenAtOrBefore(int off, std::int16_t stopLen);
-    // The window as typed or upper-cased; an event handler may reuse the editor's buffer, so the
-    // upper-cased copy is fetched again after every handler call.
-    [[nodiscard]] const char* WindowBytes(bool matchCase);
     [[nodiscard]] bool HasEdge(int index, SeparatorEdge edge) const noexcept
     {
         return (FIndex.Edges[static_cast<std::size_t>(index)] & edge) != 0;
@@ -164,7 +163,6 @@ private:
     bool FAfter = false;
     // Stop search: the window runs to the paragraph end instead of one byte past the last stop.
     bool FEndsAtParEnd = false;
-    const char* FUpper = nullptr;
 };
 
 } // namespace Lexigraf

@@ -1,6 +1,7 @@
 // KeyFileCommands.cpp - the editor's File menu: plain text lists, "list and attributes" INI sections and
 // binary list files, loaded by appending and saved whole or not at all.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "keyeditor/KeysEditor.h"
@@ -9,6 +10,7 @@
 #include "keywords/StartStopKeyList.h"
 #include "keywords/TextForms.h"
 #include "platform/IniFile.h"
+#include "platform/IniSectionSave.h"
 #include "platform/SafeSave.h"
 #include "platform/Stream.h"
 #include "platform/Strings.h"
@@ -72,8 +74,8 @@ int EntryCount(const TStartStopKeyList& list)
     return list.Count();
 }
 
-// Replaces the section of the INI file by the list's lines, keeping the other sections; the section comes
-// last. Keys equal without regard to case share one line (the later one's text, the earlier one's
+// Replaces the section of the INI file by the list's lines, keeping every other byte of the file; the
+// section comes last. Keys equal without regard to case share one line (the later one's text, the earlier one's
 // attributes), as the INI form requires. Returns what the file cannot give back, one line per entry.
 template <typename List>
 std::string SaveSection(const std::string& fileName, const char* section, const List& list,
@@ -84,40 +86,39 @@ std::string SaveSection(const std::string& fileName, const char* section, const 
 
     std::vector<SectionLine> lines;
     std::vector<int> firstEntryOfLine;
+    // The line of each key, by its ASCII-lower-cased form.
+    std::unordered_map<std::string, std::size_t> lineOfKey;
     std::string report;
     for (int entry = 0; entry < EntryCount(list); ++entry) {
         const std::string name = NameOf(list, entry);
         const std::string text = written.Get(entry);
         const std::string value = text.size() > name.size() ? text.substr(name.size() + 1) : std::string();
         const int item = itemOfEntry[static_cast<std::size_t>(entry)];
-        bool merged = false;
-        for (std::size_t i = 0; i < lines.size() && !merged; ++i) {
-            if (!SameTextAscii(lines[i].Name, name))
-                continue;
+        const auto [found, added] = lineOfKey.try_emplace(LowerAscii(name), lines.size());
+        if (!added) {
+            SectionLine& shared = lines[found->second];
             report += "- entry " + std::to_string(item + 1) + " " + Quoted(name) + " shares one line with entry " +
-                      std::to_string(lines[i].Item + 1) + " " + Quoted(lines[i].Name) +
+                      std::to_string(shared.Item + 1) + " " + Quoted(shared.Name) +
                       ": their keys differ only in letter case; the file keeps the text " + Quoted(name) +
-                      " with the attributes of entry " + std::to_string(lines[i].Item + 1) + "\n";
-            lines[i].Name = name;
-            merged = true;
-        }
-        if (merged)
+                      " with the attributes of entry " + std::to_string(shared.Item + 1) + "\n";
+            shared.Name = name;
             continue;
+        }
         lines.push_back(SectionLine{name, value, item});
         firstEntryOfLine.push_back(entry);
     }
 
-    TMemIniFile ini(fileName);
-    ini.EraseSection(section);
+    std::vector<std::string> sectionLines;
+    sectionLines.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string line = lines[i].Name + "=" + lines[i].Value;
         if (!ReadsBack(list, firstEntryOfLine[i], line))
             report += "- entry " + std::to_string(lines[i].Item + 1) + " " + Quoted(lines[i].Name) +
                       " will not read back as saved (a key that is empty, starts with ';' or '[', has blanks at "
                       "its ends or holds a line break cannot be kept)\n";
-        ini.AppendLine(section, std::move(line));
+        sectionLines.push_back(std::move(line));
     }
-    ini.UpdateFile();
+    SaveIniSection(fileName, section, sectionLines);
     return report;
 }
 
@@ -163,7 +164,7 @@ void TKeysEditorModel::LoadListDef(bool binary)
     if (FMode == TEditMode::Keywords) {
         const auto temp = FKeywordListClass();
         if (binary) {
-            TFileStream stream(*fileName, TFileStream::fmOpenRead);
+            TMemoryStream stream(ReadListFileBytes(*fileName));
             ReadKeywordListFile(stream, *temp);
         } else {
             temp->ReadFromStrings(lines);
@@ -176,7 +177,7 @@ void TKeysEditorModel::LoadListDef(bool binary)
     } else {
         const auto temp = FStartStopListClass();
         if (binary) {
-            TFileStream stream(*fileName, TFileStream::fmOpenRead);
+            TMemoryStream stream(ReadListFileBytes(*fileName));
             ReadStartStopListFile(stream, *temp);
         } else {
             temp->ReadFromStrings(&lines);

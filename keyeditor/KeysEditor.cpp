@@ -130,6 +130,8 @@ void TKeysEditorModel::AddCursorName(const std::string& name)
 void TKeysEditorModel::AppendEntry(const TKeyEditInfo& info, TListItem item)
 {
     FEntries.push_back(info);
+    if (item.Selected)
+        FSelection.insert(Count());
     FItems.push_back(std::move(item));
     InvalidatePanel();
 }
@@ -189,6 +191,10 @@ void TKeysEditorModel::SetSelected(int index, bool selected)
     if (index < 0 || index >= Count())
         throw EListError("List index out of bounds (" + std::to_string(index) + ")");
     FItems[static_cast<std::size_t>(index)].Selected = selected;
+    if (selected)
+        FSelection.insert(index);
+    else
+        FSelection.erase(index);
     FPanelValid = false; // the working copy is the same: no new revision
 }
 
@@ -201,22 +207,28 @@ void TKeysEditorModel::SelectOnly(int index)
 
 void TKeysEditorModel::SetAllSelected(bool selected)
 {
-    for (TListItem& item : FItems)
-        item.Selected = selected;
+    if (selected) {
+        for (int i = 0; i < Count(); ++i) {
+            FItems[static_cast<std::size_t>(i)].Selected = true;
+            FSelection.insert(FSelection.end(), i);
+        }
+    } else {
+        for (const int i : FSelection)
+            FItems[static_cast<std::size_t>(i)].Selected = false;
+        FSelection.clear();
+    }
     FPanelValid = false; // the working copy is the same: no new revision
 }
 
 int TKeysEditorModel::SelectedCount() const noexcept
 {
-    return static_cast<int>(std::count_if(FItems.begin(), FItems.end(), [](const TListItem& i) { return i.Selected; }));
+    return static_cast<int>(FSelection.size());
 }
 
 int TKeysEditorModel::NextSelected(int index) const noexcept
 {
-    for (int i = std::max(index + 1, 0); i < Count(); ++i)
-        if (FItems[static_cast<std::size_t>(i)].Selected)
-            return i;
-    return -1;
+    const auto next = FSelection.upper_bound(index);
+    return next == FSelection.end() ? -1 : *next;
 }
 
 int TKeysEditorModel::FirstSelected() const noexcept
@@ -397,6 +409,11 @@ int TKeysEditorModel::InsertClick(bool add)
     const int position = add ? Count() : std::max(FFocused, 0);
     FEntries.insert(FEntries.begin() + position, NewKeyEditInfo());
     FItems.insert(FItems.begin() + position, TListItem{});
+    // The selected items from position on moved one down.
+    std::vector<int> moved(FSelection.lower_bound(position), FSelection.end());
+    FSelection.erase(FSelection.lower_bound(position), FSelection.end());
+    for (const int index : moved)
+        FSelection.insert(FSelection.end(), index + 1);
     if (FFocused >= position && !add)
         ++FFocused;
     InvalidatePanel();
@@ -431,6 +448,7 @@ void TKeysEditorModel::DeleteClick()
     }
     FItems.resize(kept);
     FEntries.resize(kept);
+    FSelection.clear(); // every selected item is gone
     FFocused = focused;
     FModified = true;
     FDeleteEnabled = false;

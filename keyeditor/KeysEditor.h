@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -262,6 +263,8 @@ private:
     bool FReadOnly;
     std::vector<TKeyEditInfo> FEntries;
     std::vector<TListItem> FItems;
+    // The indexes of the items whose Selected is set, so a command costs what it selects, not the list.
+    std::set<int> FSelection;
     int FFocused = -1;
     bool FListHasFocus = false;
     bool FModified = false;

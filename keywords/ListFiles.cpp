@@ -6,6 +6,7 @@
 #include "keywords/TextForms.h"
 #include "platform/Exceptions.h"
 #include "platform/IniFile.h"
+#include "platform/ListText.h"
 #include "platform/Stream.h"
 #include "platform/Strings.h"
 

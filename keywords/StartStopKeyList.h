@@ -97,8 +97,10 @@ public:
     void ReadKeys(TReader& reader);
     void WriteKeys(TWriter& writer) const;
 
-private:
+    // Raises EListError KeyTooLong for a key longer than MaxKeyLength; which is "Start" or "Stop".
     static void CheckKeyLength(const char* which, const std::string& key);
+
+private:
     void SyncStartKeyTree();
 
     StartKeyTree FStartKeys;

@@ -3,8 +3,11 @@
 // INI form loses, expressions the engine refuses or cannot finish, and colours that hide the text.
 #include "lint/ListLint.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -129,6 +132,71 @@ bool KeyCovers(const std::string& earlierKey, const std::string& earlierMatch, b
     return laterMatch.compare(0, length, earlierKey) == 0 && forms.OnlyItself(earlierKey);
 }
 
+// The start keys of the entries seen so far, by their upper-cased form, so an entry finds the earlier keys
+// that may begin its own in the time of its length instead of a walk over every entry. Of entries that
+// agree in every field the shadowing rule reads, the first stands for all: they give the same answer.
+class EarlierStartKeys {
+public:
+    void Add(const StartStopInfo& entry, int index, const CaseForms& forms)
+    {
+        if (entry.StartKey.empty())
+            return;
+        std::string kind = entry.StartKey;
+        kind += '\0';
+        kind += entry.StartMatch;
+        kind += '\0';
+        kind += std::to_string(entry.Options) + ',' + std::to_string(entry.Scope) + ',' + std::to_string(entry.Priority);
+        if (!FKinds.insert(std::move(kind)).second)
+            return;
+        FByUpper[forms.Upper(entry.StartKey)].push_back(index);
+        FLengths.insert(entry.StartKey.size());
+    }
+
+    // The entries whose upper-cased key is that of a beginning of key, in list order.
+    [[nodiscard]] std::vector<int> Prefixes(const std::string& key, const CaseForms& forms) const
+    {
+        std::vector<int> found;
+        for (const std::size_t length : FLengths) {
+            if (length > key.size())
+                break;
+            if (const auto it = FByUpper.find(forms.Upper(key.substr(0, length))); it != FByUpper.end())
+                found.insert(found.end(), it->second.begin(), it->second.end());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+private:
+    std::unordered_map<std::string, std::vector<int>> FByUpper;
+    std::set<std::size_t> FLengths;
+    std::unordered_set<std::string> FKinds;
+};
+
+// The earlier keyword entries of one upper-cased text: an entry of top priority is admitted wherever a later
+// one is, any other only where its scope is the later one's (AdmittedWherever).
+class EarlierKeywords {
+public:
+    void Add(const TKeyInfoLen& entry, int index)
+    {
+        (entry.Priority == TopPriority ? FTop : FByScope[entry.Scope]).push_back(index);
+    }
+
+    // The entries that may be admitted wherever an entry of this scope is, in list order.
+    [[nodiscard]] std::vector<int> Admitting(std::int32_t scope) const
+    {
+        std::vector<int> found = FTop;
+        if (const auto it = FByScope.find(scope); it != FByScope.end()) {
+            found.insert(found.end(), it->second.begin(), it->second.end());
+            std::inplace_merge(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(FTop.size()), found.end());
+        }
+        return found;
+    }
+
+private:
+    std::vector<int> FTop;
+    std::unordered_map<std::int32_t, std::vector<int>> FByScope;
+};
+
 class ListLinter {
 public:
     ListLinter(const TKeywordList* keywords, const TStartStopKeyList* startStop, const TCustomExtHighlighter& target,
@@ -169,7 +237,8 @@ private:
     {
         const CaseForms forms(list.CaseMode());
         // Earlier entries by their upper-cased text: only those can match what a later one matches.
-        std::unordered_map<std::string, std::vector<int>> byUpper;
+        std::unordered_map<std::string, EarlierKeywords> byUpper;
+        std::unordered_set<std::string> kinds;
         const TKeyInfoList& entries = list.KeyList();
         for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
             const TKeyInfoLen& entry = *entries[i];
@@ -177,9 +246,17 @@ private:
                 CheckKeywordSearched(entry, i);
             else
                 CheckExpression(entry.Keyword, (entry.Options & MatchCase) != 0, ListKind::Keywords, i, "", false);
-            std::vector<int>& same = byUpper[forms.Upper(entry.Keyword)];
-            CheckKeywordShadowed(list, i, same, forms);
-            same.push_back(i);
+            EarlierKeywords& same = byUpper[forms.Upper(entry.Keyword)];
+            CheckKeywordShadowed(list, i, same.Admitting(entry.Scope), forms);
+            // Of entries that agree in every field the rule reads, the first stands for all.
+            std::string kind = entry.Keyword;
+            kind += '\0';
+            kind += entry.MatchKey;
+            kind += '\0';
+            kind += std::to_string(entry.Options) + ',' + std::to_string(entry.Scope) + ',' +
+                    std::to_string(entry.Priority) + ',' + std::to_string(entry.ContextNum);
+            if (kinds.insert(std::move(kind)).second)
+                same.Add(entry, i);
             CheckScopeReached(ListKind::Keywords, i, entry.Scope, entry.Priority);
             CheckColours(ListKind::Keywords, i, entry);
         }
@@ -233,6 +310,7 @@ private:
     {
         const CaseForms forms(list.CaseMode());
         const std::vector<bool> successor = Successors(list);
+        EarlierStartKeys earlierKeys;
         for (int i = 0; i < list.Count(); ++i) {
             const StartStopInfo& entry = *list.ItemPtr(i);
             if (FRegExStartStop) {
@@ -244,7 +322,8 @@ private:
             } else {
                 CheckStartStopEnds(entry, i);
                 if (!successor[i])
-                    CheckStartShadowed(list, i, forms);
+                    CheckStartShadowed(list, i, forms, earlierKeys);
+                earlierKeys.Add(entry, i, forms);
             }
             CheckScopeReached(ListKind::StartStop, i, entry.Scope, entry.Priority);
             CheckColours(ListKind::StartStop, i, entry);
@@ -296,12 +375,13 @@ private:
     // The start search tries the entries in list order at each position and takes the first that fits.
     // An earlier entry beats this one everywhere when its key matches the beginning of every text this
     // one's key matches, and its separator, position and scope rules hold wherever this one's do.
-    void CheckStartShadowed(const TStartStopKeyList& list, int index, const CaseForms& forms)
+    void CheckStartShadowed(const TStartStopKeyList& list, int index, const CaseForms& forms,
+                            const EarlierStartKeys& earlierKeys)
     {
         const StartStopInfo& later = *list.ItemPtr(index);
         if (later.StartKey.empty())
             return;
-        for (int e = 0; e < index; ++e) {
+        for (const int e : earlierKeys.Prefixes(later.StartKey, forms)) {
             const StartStopInfo& earlier = *list.ItemPtr(e);
             if (!KeyCovers(earlier.StartKey, earlier.StartMatch, (earlier.Options & MatchCase) != 0,
                            later.StartKey, later.StartMatch, (later.Options & MatchCase) != 0, forms))
@@ -339,6 +419,66 @@ private:
                            true);
     }
 
+    // The entries that may open inside a stretch, by the rule of OpensInside, not placed yet: top priority
+    // ones, those of each scope, and those of scope 0 by their priority.
+    class InnerCandidates {
+    public:
+        InnerCandidates(const TStartStopKeyList& list, const std::vector<bool>& successor)
+        {
+            for (int j = 0; j < list.Count(); ++j) {
+                const StartStopInfo& inner = *list.ItemPtr(j);
+                if (successor[j] || inner.StartKey.empty())
+                    continue;
+                if (inner.Priority == TopPriority)
+                    FTop.insert(j);
+                else if (inner.Scope == 0)
+                    FByPriority.emplace(inner.Priority, j);
+                else
+                    FByScope[inner.Scope].insert(j);
+            }
+        }
+
+        // Calls take(j) for every entry not placed yet that opens inside a stretch of entry i, and places it.
+        template <typename Take>
+        void TakeInside(const TStartStopKeyList& list, int i, Take take)
+        {
+            const StartStopInfo& outer = *list.ItemPtr(i);
+            // A key equal to its own stop key closes its stretch instead of opening another.
+            const auto opens = [&](int j) { return j != i || list.ItemPtr(j)->StartMatch != list.ItemPtr(j)->StopMatch; };
+            const auto takeAll = [&](auto& set) {
+                for (auto it = set.begin(); it != set.end();) {
+                    const int j = *it;
+                    if (opens(j)) {
+                        take(j);
+                        it = set.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+            };
+            takeAll(FTop);
+            const auto enclosing = static_cast<std::int16_t>(outer.Priority);
+            // Scope 0 admits an entry where the enclosing priority is below its own.
+            for (auto it = FByPriority.upper_bound(enclosing); it != FByPriority.end();) {
+                if (opens(it->second)) {
+                    take(it->second);
+                    it = FByPriority.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            const auto context = static_cast<std::int16_t>(outer.ContextNum);
+            if (context != 0)
+                if (const auto scope = FByScope.find(context); scope != FByScope.end())
+                    takeAll(scope->second);
+        }
+
+    private:
+        std::set<int> FTop;
+        std::multimap<std::int32_t, int> FByPriority;
+        std::unordered_map<std::int32_t, std::set<int>> FByScope;
+    };
+
     // Levels are filled from the outside in: level 0 holds the entries that open in plain text, level n + 1
     // those that open inside an entry of level n; a stretch goes on as its successor at the same level.
     // An entry that reaches level 16 is a start key the search no longer takes.
@@ -366,14 +506,15 @@ private:
             if (!entry.StartKey.empty() && !successor[j] && AdmitsStart(entry, 0, 0, false))
                 addWithSuccessors(0, j, count);
         }
-        for (int level = 1; level <= NestingLevels; ++level)
-            for (int i = 0; i < count; ++i) {
-                if (parent[level - 1][i] == -1)
-                    continue;
-                for (int j = 0; j < count; ++j)
-                    if (!successor[j] && OpensInside(*list.ItemPtr(j), j, *list.ItemPtr(i), i))
-                        addWithSuccessors(level, j, i);
-            }
+        const InnerCandidates candidates(list, successor);
+        for (int level = 1; level <= NestingLevels; ++level) {
+            // Each entry takes the first entry of the level before that it opens inside; once placed it is
+            // no longer looked at, so a level costs the list once, not the list for every entry.
+            InnerCandidates open = candidates;
+            for (int i = 0; i < count; ++i)
+                if (parent[level - 1][i] != -1)
+                    open.TakeInside(list, i, [&](int j) { addWithSuccessors(level, j, i); });
+        }
         for (int j = 0; j < count; ++j)
             if (parent[NestingLevels][j] != -1)
                 Add(LintSeverity::Warning, ListKind::StartStop, j, "nesting-limit",

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "editor/ReriRizi.h"
 #include "editor/RunLook.h"
 #include "platform/CodePage.h"
+#include "platform/ForeignChars.h"
 #include "platform/HugePages.h"
+#include "platform/Utf8.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -103,6 +106,17 @@ void AppendInt(std::string& out, std::int64_t value)
     out.append(digits, result.ptr);
 }
 
+// C0 controls and DEL: a terminal obeys them and HTML does not allow them. Tab and the line ends are text.
+bool IsControl(char byte) noexcept
+{
+    return static_cast<unsigned char>(byte) < 0x20 || byte == '\x7F';
+}
+
+bool IsHiddenControl(char byte) noexcept
+{
+    return IsControl(byte) && byte != '\t' && byte != '\n' && byte != '\r';
+}
+
 // Each code-page byte in UTF-8, with the format's escapes applied; bytes that stand for themselves are
 // copied in stretches.
 class ByteForms {
@@ -122,7 +136,9 @@ public:
             if (b < 0x80 && !FSame[b])
                 ascii += byte;
         }
-        // The vector scan finds bytes of 0x80 and above and up to four ASCII bytes; any more, the table does.
+        // The vector scan finds bytes of 0x80 and above, controls, and up to four other ASCII bytes; any more,
+        // the table does.
+        std::erase_if(ascii, IsControl);
         FVector = FMaxForm <= FormSlot && ascii.size() <= FVectorBytes.size();
         for (std::size_t i = 0; i < FVectorBytes.size(); ++i)
             FVectorBytes[i] = ascii.empty() ? '\x80' : ascii[std::min(i, ascii.size() - 1)];
@@ -159,13 +175,17 @@ public:
             const __m128i b1 = _mm_set1_epi8(FVectorBytes[1]);
             const __m128i b2 = _mm_set1_epi8(FVectorBytes[2]);
             const __m128i b3 = _mm_set1_epi8(FVectorBytes[3]);
+            const __m128i space = _mm_set1_epi8(' ');
+            const __m128i del = _mm_set1_epi8('\x7F');
             while (p < end && readable - p >= 16) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
                 // Sixteen bytes are stored whatever they hold; only those before the first special one, and
                 // within text, count.
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-                const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, b0), _mm_cmpeq_epi8(v, b1)),
-                                                  _mm_or_si128(_mm_cmpeq_epi8(v, b2), _mm_cmpeq_epi8(v, b3)));
+                const __m128i hits = _mm_or_si128(
+                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, b0), _mm_cmpeq_epi8(v, b1)),
+                                 _mm_or_si128(_mm_cmpeq_epi8(v, b2), _mm_cmpeq_epi8(v, b3))),
+                    _mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, del)));
                 const auto within = static_cast<int>(std::min<std::ptrdiff_t>(end - p, 16));
                 const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(hits, v))) |
                                       (1u << within); // a stop at the end of text
@@ -187,7 +207,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t FormSlot = 8;
+    // Room for the longest form, the ANSI form of a control character.
+    static constexpr std::size_t FormSlot = 16;
 
     char* PutForm(char* out, char byte) const noexcept
     {
@@ -237,8 +258,13 @@ std::string JsonEscape(char byte, std::string utf8)
     return utf8;
 }
 
+// In HTML a control is shown as its picture, U+2400 to U+241F, and DEL as U+2421.
 std::string HtmlEscape(char byte, std::string utf8)
 {
+    if (IsHiddenControl(byte)) {
+        const unsigned picture = byte == '\x7F' ? 0x21 : static_cast<unsigned>(byte);
+        return {'\xE2', '\x90', static_cast<char>(0x80 | picture)};
+    }
     switch (byte) {
     case '&':
         return "&amp;";
@@ -252,6 +278,35 @@ std::string HtmlEscape(char byte, std::string utf8)
         return utf8;
     }
 }
+
+// The characters of one paragraph the code page has no byte for, taken in offset order as the text is
+// written: each "?" at one of their positions goes out as the character itself.
+class ParagraphChars {
+public:
+    ParagraphChars() = default;
+    ParagraphChars(std::span<const ForeignChar> chars, std::int64_t parStart) noexcept
+        : FNext(chars.data()), FEnd(chars.data() + chars.size()), FParStart(parStart)
+    {
+    }
+    [[nodiscard]] std::size_t Count() const noexcept { return static_cast<std::size_t>(FEnd - FNext); }
+    // Writes text[from, to) through write(from, to), and the characters within it through put(c).
+    template <typename Write, typename Put>
+    void Split(int from, int to, Write&& write, Put&& put)
+    {
+        for (; FNext != FEnd && FNext->Offset - FParStart < to; ++FNext) {
+            const auto at = static_cast<int>(FNext->Offset - FParStart);
+            write(from, at);
+            put(FNext->Char);
+            from = at + 1;
+        }
+        write(from, to);
+    }
+
+private:
+    const ForeignChar* FNext = nullptr;
+    const ForeignChar* FEnd = nullptr;
+    std::int64_t FParStart = 0;
+};
 
 // Calls emit(from, to, id) for each stretch of the paragraph that is not empty, with the pool id of the run
 // in effect there. Several runs may share an offset; the last of them is in effect.
@@ -313,12 +368,16 @@ public:
     explicit RunsWriter(RunPool& pool) : FPool(pool), FText(JsonEscape) {}
 
     // The line gathers in out; a long paragraph's goes to the buffer as it grows.
-    void Paragraph(PageBuffer& buffer, std::string& out, int index, const TParagraph& par)
+    void Paragraph(PageBuffer& buffer, std::string& out, int index, const TParagraph& par, ParagraphChars chars)
     {
         out += "{\"par\":";
         AppendInt(out, index);
         out += ",\"text\":\"";
-        FText.Append(out, par.Text());
+        const std::string& text = par.Text();
+        chars.Split(
+            0, static_cast<int>(text.size()),
+            [&](int from, int to) { FText.Append(out, std::string_view(text).substr(from, to - from)); },
+            [&](char32_t c) { AppendUtf8(out, c); });
         out += "\",\"start\":";
         AppendRun(out, 0, par.StartStateId());
         out += ",\"runs\":[";
@@ -467,7 +526,7 @@ std::string AnsiOpenTag(const Look& look)
 class MarkupWriter {
 public:
     MarkupWriter(const RunPool& pool, RunFormat format)
-        : FHtml(format == RunFormat::Html), FText(FHtml ? HtmlEscape : NoEscape), FClose(FHtml ? "</span>" : "\x1b[0m")
+        : FHtml(format == RunFormat::Html), FText(FHtml ? HtmlEscape : AnsiEscape), FClose(FHtml ? "</span>" : "\x1b[0m")
     {
         FTags.emplace_back();
         std::unordered_map<std::string, std::uint32_t> tagOfKey{{std::string(), 0}};
@@ -520,6 +579,39 @@ public:
             WholeLine(buffer, par, need);
         else
             LongLine(buffer, par);
+    }
+    // A line with characters to put in has a path of its own, so the common one stays as lean as it was.
+    [[gnu::noinline]] void Paragraph(PageBuffer& buffer, const TParagraph& par, ParagraphChars chars)
+    {
+        const std::size_t stretches = static_cast<std::size_t>(par.GetRuns().Count()) + 1;
+        const std::size_t need = par.Text().size() * FText.MaxForm() + chars.Count() * MaxUtf8Length +
+                                 stretches * (FMaxTag + FClose.size()) + 1;
+        if (chars.Count() == 0) {
+            Paragraph(buffer, par);
+            return;
+        }
+        // Written whole: a line longer than the block grows the block to its size.
+        const std::string& text = par.Text();
+        const char* const readable = text.data() + text.size();
+        char* out = buffer.Room(need);
+        std::uint32_t open = 0;
+        ForEachStretch(par, [&](int from, int to, std::uint32_t id) {
+            const std::uint32_t tag = FTagOfId[id];
+            if (tag != open) {
+                if (open != 0)
+                    out = PutClose(out);
+                out = PutTag(out, tag);
+                open = tag;
+            }
+            chars.Split(
+                from, to,
+                [&](int a, int b) { out = WriteApart(out, std::string_view(text).substr(a, b - a), readable); },
+                [&](char32_t c) { out = PutUtf8(out, c); });
+        });
+        if (open != 0)
+            out = PutClose(out);
+        *out++ = '\n';
+        buffer.Commit(out);
     }
 
 private:
@@ -580,7 +672,23 @@ private:
         buffer.Commit(out);
     }
 
-    static std::string NoEscape(char, std::string utf8) { return utf8; }
+    // On a terminal a control is shown in caret notation (^[ for ESC, ^? for DEL) in reverse video, which
+    // turns itself off again and leaves the look around it as it was (no look uses reverse video).
+    static std::string AnsiEscape(char byte, std::string utf8)
+    {
+        if (!IsHiddenControl(byte))
+            return utf8;
+        std::string form = "\x1b[7m^";
+        form += byte == '\x7F' ? '?' : static_cast<char>(byte + 0x40);
+        form += "\x1b[27m";
+        return form;
+    }
+
+    // Out of line, so the whole-line loop's own copy of Write is laid out as before.
+    [[gnu::noinline]] char* WriteApart(char* out, std::string_view text, const char* readable) const noexcept
+    {
+        return FText.Write(out, text, readable);
+    }
 
     // A tag that fits a slot is copied as the whole slot: a fixed-size copy is a few moves, not a call.
     char* PutTag(char* out, std::uint32_t tag) const noexcept
@@ -640,15 +748,30 @@ std::optional<RunFormat> RunFormatNamed(std::string_view name) noexcept
     return std::nullopt;
 }
 
-void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out)
+void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out, const ForeignChars* foreign)
 {
     editor.ScanAll();
     PageBuffer buffer(out);
+    const bool withChars = foreign != nullptr && !foreign->Empty();
+    std::int64_t parStart = 0;
+    const ForeignChar* next = withChars ? foreign->All().data() : nullptr;
+    const ForeignChar* const last = withChars ? next + foreign->All().size() : nullptr;
+    // Paragraphs in order from the first: each takes the characters of its own positions.
+    const auto charsOf = [&](const TParagraph& par) {
+        const std::int64_t end = parStart + par.ParLength();
+        const ForeignChar* first = next;
+        while (next != last && next->Offset < end)
+            ++next;
+        const ParagraphChars chars(std::span<const ForeignChar>(first, next), parStart);
+        parStart = end + 1;
+        return chars;
+    };
     if (format == RunFormat::Runs) {
         RunsWriter writer(editor.Pool());
         std::string line;
         for (int i = 0; i < editor.ParCount(); ++i) {
-            writer.Paragraph(buffer, line, i, *editor.ItemPtr(i));
+            const TParagraph& par = *editor.ItemPtr(i);
+            writer.Paragraph(buffer, line, i, par, withChars ? charsOf(par) : ParagraphChars());
             buffer.Append(line);
             line.clear();
             buffer.FlushWhenFull();
@@ -662,7 +785,12 @@ void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out)
         buffer.Append(writer.StyleRules());
         buffer.Append(HtmlHeadEnd);
     }
-    for (int i = 0; i < editor.ParCount(); ++i) {
+    for (int i = 0; withChars && i < editor.ParCount(); ++i) {
+        const TParagraph& par = *editor.ItemPtr(i);
+        writer.Paragraph(buffer, par, charsOf(par));
+        buffer.FlushWhenFull();
+    }
+    for (int i = 0; !withChars && i < editor.ParCount(); ++i) {
         writer.Paragraph(buffer, *editor.ItemPtr(i));
         buffer.FlushWhenFull();
     }

@@ -7,6 +7,7 @@
 
 namespace Lexigraf {
 
+class ForeignChars;
 class TReriRizi;
 
 enum class RunFormat { Runs, Html, Ansi };
@@ -15,7 +16,7 @@ enum class RunFormat { Runs, Html, Ansi };
 [[nodiscard]] std::optional<RunFormat> RunFormatNamed(std::string_view name) noexcept;
 
 // Scans the whole text first, then writes every paragraph in the format. Paragraph text is code-page bytes
-// and goes out as UTF-8.
-void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out);
+// and goes out as UTF-8; a "?" at a position of foreign goes out as the character it stands for.
+void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out, const ForeignChars* foreign = nullptr);
 
 } // namespace Lexigraf

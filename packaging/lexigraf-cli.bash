@@ -23,7 +23,9 @@ _lexigraf_cli_files()
 _lexigraf_cli()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-    local lists="kbn|ini|txt" chain="--lists --regex-lists --regex-startstop --regex-option --numbers --hex"
+    local lists="kbn|ini|txt" text="--code-page --list-encoding"
+    local chain="--lists --regex-lists --regex-startstop --regex-option --numbers --hex --encoding --upper-case $text"
+    local encodings="auto utf-8 utf-16le utf-16be cp1250 cp1251 cp1252 cp1253 cp1254 cp1255 cp1256 cp1257 cp1258"
     COMPREPLY=()
     # --name=VALUE arrives as "--name" "=" "VALUE".
     if [[ $cur == "=" ]]; then
@@ -41,6 +43,9 @@ _lexigraf_cli()
 
     case $prev in
         --kind) mapfile -t COMPREPLY < <(compgen -W "keywords startstop" -- "$cur"); return ;;
+        --encoding|--list-encoding) mapfile -t COMPREPLY < <(compgen -W "$encodings" -- "$cur"); return ;;
+        --code-page) mapfile -t COMPREPLY < <(compgen -W "1250 1251 1252 1253 1254 1257 1258" -- "$cur"); return ;;
+        --upper-case) mapfile -t COMPREPLY < <(compgen -W "ascii ansi" -- "$cur"); return ;;
         --lists|--regex-lists) _lexigraf_cli_files ini; return ;;
         --regex-option)
             mapfile -t COMPREPLY < <(compgen -W "ExtendedSyntax=0 ExtendedSyntax=1 GreedyStyle=0 GreedyStyle=1
@@ -61,11 +66,12 @@ _lexigraf_cli()
 
     local options
     case $command in
-        dump|convert) options="--base --kind" ;;
-        edit) options="--kind" ;;
+        dump) options="--base --kind $text" ;;
+        convert) options="--base --kind $text --encoding" ;;
+        edit) options="--kind $text" ;;
         highlight) options="$chain --format --edits --verify-incremental" ;;
         bench) options="$chain --edits" ;;
-        lint) options="--base --kind --regex --regex-startstop --format" ;;
+        lint) options="--base --kind $text --regex --regex-startstop --format" ;;
         explain) options="$chain --format" ;;
         import) options="--language --scheme --format" ;;
         export) options="--format --name" ;;
@@ -81,7 +87,7 @@ _lexigraf_cli()
     for ((i = 2; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         case $word in
-            --kind|--lists|--regex-lists|--regex-option|--format|--edits|--language|--scheme|--name)
+            --kind|--lists|--regex-lists|--regex-option|--format|--edits|--language|--scheme|--name|--encoding|--list-encoding|--code-page|--upper-case)
                 [[ ${COMP_WORDS[i+1]} == "=" ]] && ((i++))
                 ((i++)) ;;
             -*) ;;

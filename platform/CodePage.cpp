@@ -1,7 +1,17 @@
-// CodePage.cpp - Windows-1252, the upper-case table derived from a code page, and UTF-8/UTF-16 conversion.
+// CodePage.cpp - the Windows code pages from the system's iconv, their letter case, and UTF-8/UTF-16 conversion.
 #include "platform/CodePage.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
+
+#include "platform/Exceptions.h"
+#include "platform/Utf8.h"
 
 namespace Lexigraf {
 
@@ -9,116 +19,46 @@ namespace {
 
 constexpr char32_t ReplacementChar = 0xFFFD;
 
-// Simple (one-to-one) upper-case mappings of the letters single-byte code pages carry: Latin-1,
-// Latin Extended-A, basic Greek and Cyrillic. Letters whose upper case is longer (ß) are absent.
-struct CaseRange {
-    char32_t First;
-    char32_t Last;
-    int Delta;
-    bool EveryOther; // Only First, First+2, ... are lower case: upper and lower alternate.
-};
-constexpr CaseRange UpperRanges[] = {
-    {0x0061, 0x007A, -32, false},  {0x00E0, 0x00F6, -32, false},    {0x00F8, 0x00FE, -32, false},
-    {0x00FF, 0x00FF, 0x79, false}, {0x0101, 0x012F, -1, true},      {0x0131, 0x0131, -0xE8, false},
-    {0x0133, 0x0137, -1, true},    {0x013A, 0x0148, -1, true},      {0x014B, 0x0177, -1, true},
-    {0x017A, 0x017E, -1, true},    {0x017F, 0x017F, -0x12C, false}, {0x03AC, 0x03AC, -38, false},
-    {0x03AD, 0x03AF, -37, false},  {0x03B1, 0x03C1, -32, false},    {0x03C2, 0x03C2, -31, false},
-    {0x03C3, 0x03CB, -32, false},  {0x03CC, 0x03CC, -64, false},    {0x03CD, 0x03CE, -63, false},
-    {0x0430, 0x044F, -32, false},  {0x0450, 0x045F, -80, false},    {0x0491, 0x0491, -1, false},
-};
-
-char32_t SimpleUpper(char32_t c) noexcept
+// The system's simple (one-to-one) upper case of a character, independent of the user's locale: letters
+// whose upper case is longer (ß) stay as they are.
+char32_t UnicodeUpper(char32_t c)
 {
-    for (const CaseRange& range : UpperRanges) {
-        if (c < range.First || c > range.Last)
-            continue;
-        if (range.EveryOther && (c - range.First) % 2 != 0)
-            return c;
-        return static_cast<char32_t>(static_cast<int>(c) + range.Delta);
-    }
-    return c;
+    static const locale_t unicode = [] {
+        const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        if (locale == static_cast<locale_t>(nullptr))
+            throw Exception("the system has no C.UTF-8 locale for the letter case of the code page");
+        return locale;
+    }();
+    return static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), unicode));
 }
 
-// The five bytes Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls
-// of the same value, as Windows' best-fit conversion does, so every byte survives a round trip.
-constexpr std::array<char32_t, 32> Windows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-std::array<char32_t, 256> Windows1252Table()
+// Byte by byte through iconv, the state reset after each: a code page with combining marks (1255, 1258)
+// holds a base letter back until the next byte, so each conversion is flushed.
+std::array<char32_t, 256> SystemTable(int number)
 {
+    const std::string name = "CP" + std::to_string(number);
+    const iconv_t convert = iconv_open("UTF-32LE", name.c_str());
+    if (convert == reinterpret_cast<iconv_t>(-1))
+        throw Exception("the system cannot convert from code page " + std::to_string(number));
     std::array<char32_t, 256> table{};
-    for (std::size_t b = 0; b < table.size(); ++b)
-        table[b] = static_cast<char32_t>(b);
-    std::copy(Windows1252High.begin(), Windows1252High.end(), table.begin() + 0x80);
+    for (std::size_t b = 0; b < table.size(); ++b) {
+        char in = static_cast<char>(b);
+        char* inAt = &in;
+        std::size_t inLeft = 1;
+        unsigned char out[8] = {};
+        char* outAt = reinterpret_cast<char*>(out);
+        std::size_t outLeft = sizeof out;
+        iconv(convert, nullptr, nullptr, nullptr, nullptr);
+        const bool converted = iconv(convert, &inAt, &inLeft, &outAt, &outLeft) != static_cast<std::size_t>(-1) &&
+                               iconv(convert, nullptr, nullptr, &outAt, &outLeft) != static_cast<std::size_t>(-1) &&
+                               outLeft == sizeof out - 4;
+        if (converted)
+            table[b] = static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+        else
+            table[b] = b < 0xA0 ? static_cast<char32_t>(b) : ReplacementChar;
+    }
+    iconv_close(convert);
     return table;
-}
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Decodes one character at pos and moves pos past it. An invalid sequence (overlong form, surrogate,
-// beyond U+10FFFF, stray or missing continuation byte) gives ReplacementChar and consumes its longest
-// valid-looking start, at least one byte, so the next character still decodes.
-char32_t DecodeUtf8(std::string_view text, std::size_t& pos) noexcept
-{
-    const auto lead = static_cast<unsigned char>(text[pos++]);
-    if (lead < 0x80)
-        return lead;
-    int trail = 0;
-    char32_t c = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        trail = 1;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        trail = 2;
-        c = lead & 0x0F;
-        if (lead == 0xE0)
-            low = 0xA0; // below: overlong
-        if (lead == 0xED)
-            high = 0x9F; // above: surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        trail = 3;
-        c = lead & 0x07;
-        if (lead == 0xF0)
-            low = 0x90; // below: overlong
-        if (lead == 0xF4)
-            high = 0x8F; // above: beyond U+10FFFF
-    } else {
-        return ReplacementChar;
-    }
-    for (int i = 0; i < trail; ++i) {
-        if (pos >= text.size())
-            return ReplacementChar;
-        const auto byte = static_cast<unsigned char>(text[pos]);
-        if (byte < low || byte > high)
-            return ReplacementChar;
-        c = (c << 6) | (byte & 0x3F);
-        ++pos;
-        low = 0x80;
-        high = 0xBF;
-    }
-    return c;
 }
 
 bool IsHighSurrogate(char16_t u) noexcept
@@ -135,7 +75,7 @@ const CodePage* activePage = nullptr;
 } // namespace
 
 // U+FFFD never enters the reverse table, so a decoding failure (which yields U+FFFD) always becomes '?'.
-CodePage::CodePage(const std::array<char32_t, 256>& toUnicode) : FToUnicode(toUnicode)
+CodePage::CodePage(const std::array<char32_t, 256>& toUnicode, int number) : FNumber(number), FToUnicode(toUnicode)
 {
     FFromUnicode.reserve(FToUnicode.size());
     for (std::size_t b = 0; b < FToUnicode.size(); ++b) {
@@ -148,19 +88,32 @@ CodePage::CodePage(const std::array<char32_t, 256>& toUnicode) : FToUnicode(toUn
                                    [](const auto& a, const auto& b) { return a.first == b.first; }),
                        FFromUnicode.end());
 
+    for (const auto& [c, b] : FFromUnicode) {
+        if (c < FLow.size())
+            FLow[c] = static_cast<std::uint16_t>(0x100 + b);
+    }
+
     // A letter becomes upper case only when the code page has a byte for the upper-case letter.
     for (std::size_t b = 0; b < FUpper.size(); ++b) {
-        const char32_t upperChar = SimpleUpper(FToUnicode[b]);
+        const char32_t upperChar = UnicodeUpper(FToUnicode[b]);
         unsigned char upper = 0;
         const bool found = upperChar != FToUnicode[b] && FromUnicode(upperChar, upper);
         FUpper[b] = found ? upper : static_cast<unsigned char>(b);
     }
 }
 
-const CodePage& CodePage::Windows1252()
+const CodePage& CodePage::Windows(int number)
 {
-    static const CodePage page(Windows1252Table());
-    return page;
+    if (number < 1250 || number > 1258)
+        throw Exception("there is no Windows code page " + std::to_string(number));
+    // Built once each and never freed: the active page and what was built for it keep pointing at them.
+    static std::mutex guard;
+    static std::map<int, std::unique_ptr<const CodePage>> pages;
+    const std::lock_guard<std::mutex> lock(guard);
+    std::unique_ptr<const CodePage>& page = pages[number];
+    if (!page)
+        page = std::make_unique<const CodePage>(SystemTable(number), number);
+    return *page;
 }
 
 const CodePage& CodePage::Active()
@@ -176,6 +129,10 @@ void CodePage::SetActive(const CodePage& page)
 
 bool CodePage::FromUnicode(char32_t c, unsigned char& byte) const noexcept
 {
+    if (c < FLow.size()) {
+        byte = static_cast<unsigned char>(FLow[c]);
+        return FLow[c] != 0;
+    }
     const auto it = std::lower_bound(FFromUnicode.begin(), FFromUnicode.end(), c,
                                      [](const auto& entry, char32_t value) { return entry.first < value; });
     if (it == FFromUnicode.end() || it->first != c)
@@ -244,8 +201,9 @@ std::string CodePage::FromUtf8(std::string_view utf8, std::size_t* replaced) con
 {
     ByteWriter out(*this, utf8.size());
     std::size_t pos = 0;
+    char32_t c = 0;
     while (pos < utf8.size())
-        out.Put(DecodeUtf8(utf8, pos));
+        out.Put(NextUtf8(utf8, pos, c) ? c : ReplacementChar);
     return out.Finish(replaced);
 }
 

@@ -16,20 +16,28 @@ namespace Lexigraf {
 class CodePage {
 public:
     // toUnicode[b] is the code point of byte b; 0xFFFD marks a byte the code page leaves undefined.
-    explicit CodePage(const std::array<char32_t, 256>& toUnicode);
+    // number names the code page (1252 for Windows-1252), 0 for one of the program's own.
+    explicit CodePage(const std::array<char32_t, 256>& toUnicode, int number = 0);
 
-    static const CodePage& Windows1252();
+    // Windows-125x for number 1250 to 1258, its table read from the system's iconv on first use. A byte
+    // below 0xA0 the code page leaves undefined stands for the C1 control of the same value, as Windows'
+    // best-fit conversion has it, so those survive a round trip; one above is undefined (0xFFFD). Raises
+    // Exception for another number or when the system cannot convert from the code page.
+    static const CodePage& Windows(int number);
+    static const CodePage& Windows1252() { return Windows(1252); }
     // The code page the program works in; Windows-1252 until SetActive is called.
     static const CodePage& Active();
     static void SetActive(const CodePage& page);
     // Changes at every SetActive: what was built for the active code page checks it cheaply.
     [[nodiscard]] static std::uint32_t ActiveSerial() noexcept { return FActiveSerial; }
 
+    [[nodiscard]] int Number() const noexcept { return FNumber; }
     [[nodiscard]] char32_t ToUnicode(unsigned char byte) const noexcept { return FToUnicode[byte]; }
     // The byte for code point c, or nothing when the code page has none.
     [[nodiscard]] bool FromUnicode(char32_t c, unsigned char& byte) const noexcept;
 
-    // Upper-case letter of the code page for byte b (the code page's own letter-case mapping); b when none.
+    // Upper-case letter of the code page for byte b: the Unicode upper case of its character, when the code
+    // page has a byte for it; b otherwise.
     [[nodiscard]] unsigned char Upper(unsigned char byte) const noexcept { return FUpper[byte]; }
 
     [[nodiscard]] std::string ToUtf8(std::string_view text) const;
@@ -41,10 +49,14 @@ public:
 
 private:
     static inline std::uint32_t FActiveSerial = 0;
+    int FNumber = 0;
     std::array<char32_t, 256> FToUnicode;
     // (code point, byte) sorted by code point; the first byte wins when two bytes share a code point.
     std::vector<std::pair<char32_t, unsigned char>> FFromUnicode;
     std::array<unsigned char, 256> FUpper;
+    // FromUnicode of the characters below U+0800 (the two-byte UTF-8 forms), looked up directly: 256 + byte,
+    // or 0 for none.
+    std::array<std::uint16_t, 0x800> FLow{};
 };
 
 // True when every byte of text is below 128.

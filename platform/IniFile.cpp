@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/ListText.h"
+
 namespace Lexigraf {
 
 namespace {
@@ -52,16 +54,23 @@ TMemIniFile::TMemIniFile(std::string fileName) : FFileName(std::move(fileName))
     std::error_code error;
     if (std::filesystem::status(FFileName, error).type() == std::filesystem::file_type::not_found)
         return;
-    const std::string bytes = ReadTextFile(FFileName);
-    FNulLine = Lexigraf::NulLine(bytes);
-    SetText(bytes);
+    ListText text = ReadListText(FFileName);
+    FNulLine = text.NulLine;
+    FEncoding = text.Encoding;
+    FLost = std::move(text.Lost);
+    SetText(text.Bytes);
 }
 
 const TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) const
 {
-    const auto it = std::find_if(FSections.begin(), FSections.end(),
-                                 [name](const Section& section) { return SameTextAscii(section.Name, name); });
-    return it == FSections.end() ? nullptr : &*it;
+    const auto it = FSectionIndex.find(LowerAscii(name));
+    return it == FSectionIndex.end() ? nullptr : &FSections[it->second];
+}
+
+TMemIniFile::Section& TMemIniFile::AddSection(std::string_view name)
+{
+    FSectionIndex.emplace(LowerAscii(name), FSections.size());
+    return FSections.emplace_back(Section{std::string(name), {}, {}});
 }
 
 TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name)
@@ -109,12 +118,15 @@ void TMemIniFile::EraseSection(std::string_view section)
     FSections.erase(std::remove_if(FSections.begin(), FSections.end(),
                                    [section](const Section& s) { return SameTextAscii(s.Name, section); }),
                     FSections.end());
+    FSectionIndex.clear();
+    for (std::size_t i = 0; i < FSections.size(); ++i)
+        FSectionIndex.emplace(LowerAscii(FSections[i].Name), i);
 }
 
 TMemIniFile::Section& TMemIniFile::SectionToWrite(std::string_view name)
 {
     Section* target = FindSection(name);
-    return target != nullptr ? *target : FSections.emplace_back(Section{std::string(name), {}, {}});
+    return target != nullptr ? *target : AddSection(name);
 }
 
 void TMemIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
@@ -159,6 +171,7 @@ void TMemIniFile::SetText(std::string_view text)
     TStringList lines;
     lines.SetText(text);
     FSections.clear();
+    FSectionIndex.clear();
     Section* current = nullptr;
     int lineNo = 0;
     for (const std::string& raw : lines.Lines()) {

@@ -3,8 +3,10 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/ListText.h"
 #include "platform/Strings.h"
 
 namespace Lexigraf {
@@ -18,7 +20,8 @@ class TMemIniFile {
 public:
     // An INI held in memory only, filled by SetText; UpdateFile has no file to write.
     TMemIniFile() = default;
-    // A missing file gives an empty INI; a file that exists but cannot be read raises EFileError.
+    // A missing file gives an empty INI; a file that exists but cannot be read raises EFileError. The file is
+    // read with ReadListText.
     explicit TMemIniFile(std::string fileName);
     // Deleted so INI components can not be copied.
     TMemIniFile(const TMemIniFile&) = delete;
@@ -27,6 +30,9 @@ public:
     [[nodiscard]] const std::string& FileName() const noexcept { return FFileName; }
     // The line of the file where a NUL byte ended its reading; 0 when none did.
     [[nodiscard]] int NulLine() const noexcept { return FNulLine; }
+    // What the file was read as, and its characters the code page has no byte for.
+    [[nodiscard]] const TextEncoding& Encoding() const noexcept { return FEncoding; }
+    [[nodiscard]] const std::vector<LostChar>& Lost() const noexcept { return FLost; }
 
     // Replaces lines with the section's lines in file order; none for a missing section.
     void ReadSectionValues(std::string_view section, TStrings& lines) const;
@@ -60,9 +66,17 @@ private:
     [[nodiscard]] const Section* FindSection(std::string_view name) const;
     [[nodiscard]] Section* FindSection(std::string_view name);
 
+    // Appends a section and indexes it.
+    Section& AddSection(std::string_view name);
+
     std::string FFileName;
     std::vector<Section> FSections;
+    // The index in FSections of each section, by its name in LowerAscii form, so a file of many sections
+    // reads in time proportional to its size.
+    std::unordered_map<std::string, std::size_t> FSectionIndex;
     int FNulLine = 0;
+    TextEncoding FEncoding{TextForm::CodePageBytes};
+    std::vector<LostChar> FLost;
 };
 
 using TIniFile = TMemIniFile;

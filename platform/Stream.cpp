@@ -7,7 +7,9 @@
 #include <cstring>
 #include <limits>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -113,11 +115,28 @@ TFileStream::TFileStream(const std::string& fileName, Mode mode)
 {
     const bool reading = mode == fmOpenRead;
     const char* failure = reading ? Msg::CannotOpenFile : Msg::CannotCreateFile;
-    FFile = std::fopen(fileName.c_str(), reading ? "rb" : "wb");
-    if (FFile == nullptr)
-        throw EFileError(FormatFileMessage(failure, fileName, errno));
-    if (!reading)
+    if (!reading) {
+        FFile = std::fopen(fileName.c_str(), "wb");
+        if (FFile == nullptr)
+            throw EFileError(FormatFileMessage(failure, fileName, errno));
         return;
+    }
+    // Without O_NONBLOCK, opening a pipe would wait for a writer before it could be refused.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw EFileError(FormatFileMessage(failure, fileName, errno));
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        throw EFileError(FormatMsg(failure, {fileName, Msg::NotRegularFile}));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FFile = ::fdopen(fd, "rb");
+    if (FFile == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        throw EFileError(FormatFileMessage(failure, fileName, error));
+    }
     // The reader checks declared lengths against the size, so it must be known from the start.
     const off_t size = OpenedFileSize(FFile);
     if (size < 0) {

@@ -49,7 +49,8 @@ private:
 class TFileStream : public TStream {
 public:
     enum Mode { fmOpenRead, fmCreate };
-    // fmOpenRead opens an existing file; fmCreate creates it, replacing any file of that name.
+    // fmOpenRead opens an existing regular file, and refuses anything else at once ("Not a regular file"),
+    // so a pipe cannot block; fmCreate creates it, replacing any file of that name.
     // Raises EFileError naming the file and the system's reason.
     TFileStream(const std::string& fileName, Mode mode);
     ~TFileStream() override;

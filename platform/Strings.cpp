@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
+#include "platform/ListText.h"
 #include "platform/Messages.h"
 #include "platform/SafeSave.h"
 #include "platform/MsgFormat.h"
@@ -24,6 +25,16 @@ bool SameTextAscii(std::string_view a, std::string_view b) noexcept
     const auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + ('a' - 'A')) : ch; };
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::string LowerAscii(std::string_view text)
+{
+    std::string lower(text);
+    for (char& ch : lower) {
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch + ('a' - 'A'));
+    }
+    return lower;
 }
 
 namespace {
@@ -50,11 +61,9 @@ private:
     int FFd;
 };
 
-constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
-
 } // namespace
 
-std::string ReadTextFile(const std::string& fileName)
+std::string ReadListFileBytes(const std::string& fileName)
 {
     // Without O_NONBLOCK, opening a pipe would wait for a writer before it could be refused.
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -91,9 +100,12 @@ std::string ReadTextFile(const std::string& fileName)
         if (bytes.size() > MaxTextFileBytes)
             tooLarge();
     }
-    if (std::string_view(bytes).starts_with(Utf8ByteOrderMark))
-        bytes.erase(0, Utf8ByteOrderMark.size());
     return bytes;
+}
+
+std::string ReadTextFile(const std::string& fileName)
+{
+    return ReadListFileBytes(fileName);
 }
 
 int NulLine(std::string_view text) noexcept
@@ -246,7 +258,7 @@ void TStrings::SetText(std::string_view text)
 
 void TStrings::LoadFromFile(const std::string& fileName)
 {
-    SetText(ReadTextFile(fileName));
+    SetText(ReadListText(fileName).Bytes);
 }
 
 void TStrings::SaveToFile(const std::string& fileName) const

@@ -10,6 +10,8 @@ namespace Lexigraf {
 
 // Compares two texts without regard to ASCII case.
 [[nodiscard]] bool SameTextAscii(std::string_view a, std::string_view b) noexcept;
+// The text with ASCII letters in lower case: texts SameTextAscii finds equal have the same form.
+[[nodiscard]] std::string LowerAscii(std::string_view text);
 
 // Ordered text lines with a generic interface; descendants store the lines their own way.
 // Generic replace, move and exchange are built from Delete and Insert, so a descendant that keeps
@@ -68,7 +70,7 @@ public:
     // counts; reading stops at a NUL byte.
     void SetText(std::string_view text);
 
-    // Reads the file's text with ReadTextFile. Raises EFileError when the file cannot be opened or created.
+    // Reads the file's text with ReadListText. Raises EFileError when the file cannot be opened or created.
     void LoadFromFile(const std::string& fileName);
     // Replaces the file whole or not at all (SaveFileAtomically).
     void SaveToFile(const std::string& fileName) const;
@@ -101,8 +103,11 @@ private:
 // The largest text file read as lists: a hundred thousand entries take a few megabytes.
 inline constexpr std::uint64_t MaxTextFileBytes = 64ull << 20;
 
-// The bytes of a text file that holds lists, without a UTF-8 byte-order mark in front. Anything but a regular
-// file of at most MaxTextFileBytes is refused with EFileError, so a device or a pipe cannot be read forever.
+// The bytes of a file that holds lists, text or binary, as they are. Anything but a regular file of at most
+// MaxTextFileBytes is refused with EFileError, so a device or a pipe cannot be read forever.
+[[nodiscard]] std::string ReadListFileBytes(const std::string& fileName);
+
+// The bytes of a text file that holds lists, as they are (ReadListText decodes them): ReadListFileBytes.
 [[nodiscard]] std::string ReadTextFile(const std::string& fileName);
 
 // The line, counted from 1 as SetText splits lines, that holds text's first NUL byte, where SetText stops

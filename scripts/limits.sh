@@ -60,6 +60,25 @@ printf '[Sections]\r\n\\(|\\)=0,0,1,0,-1,255,0,\r\n(?<=[^\\n]{70})qqqz|x=0,0,1,0
 printf '[Sections]\r\n\\(|\\)=0,0,1,0,-1,255,0,\r\nqqq(*SKIP)z|x=0,0,1,0,-1,255,0,\r\n' >"$work/skip-start.ini"
 printf 'x\n' >"$work/x.lsp"
 for i in $(seq 40000); do printf 'insert 0 "("\n'; done >"$work/40k-inserts.edits"
+"$cli" convert --kind keywords "$work/100k-keywords.ini" "$work/100k-keywords.kbn" >/dev/null 2>&1
+cp "$work/100k-keywords.ini" "$work/save-into.ini"
+# 100,000 script lines over 100,000 entries: select, set, focus, retype and move entries spread over the list.
+for i in $(seq 20000); do
+    n=$(((i * 7919) % 100000 + 1))
+    printf 'select %d\nset bold on\nfocus %d\ntext "x%d"\nmove up\n' "$n" "$n" "$i"
+done >"$work/100k-lines.script"
+echo ok >>"$work/100k-lines.script"
+truncate -s $(((64 << 20) + 1)) "$work/64mb-and-1.kbn"
+mkfifo "$work/fifo.kbn"
+{ for i in $(seq 1000000); do printf '[s%d]\r\n' "$i"; done; printf '[Keywords]\r\nkw=0,0,1,0,-1,255,\r\n'; } >"$work/1m-sections.ini"
+{ printf '[Sections]\r\n'; for i in $(seq 20000); do printf '(%d|)%d=0,0,1,0,-1,255,0,0,1\r\n' "$i" "$i"; done; } >"$work/20k-nesting.ini"
+{ printf '[Keywords]\r\n'; for i in $(seq 100000); do printf 'define=0,1,1,0,-1,255,%d,0\r\n' $((i % 1000)); done; } >"$work/100k-define-scopes.ini"
+printf '[Sections]\r\n/*|*/=0,0,1,0,-1,255,0,\r\n' >"$work/comment.ini"
+for i in $(seq 70000); do printf '/* a */ x '; done >"$work/700kb-comments.lsp"
+for i in $(seq 100000); do printf 'Test1 a Test2 '; done >"$work/1400kb-test.lsp"
+printf 'insert 100 "y"\ninsert 350000 "y"\ninsert 600000 "y"\n' >"$work/three.edits"
+# Typical code as one line: the corpus with its line ends and comment keys turned into blanks.
+tr '\r\n;' '   ' <"$work/5mb.lsp" >"$work/5mb-code-line.lsp"
 
 echo '| case | exit | CPU s | peak MB | message |'
 echo '|---|---|---|---|---|'
@@ -94,3 +113,20 @@ run "INI line of k and 1,000,000 =" "$cli" dump "$work/equals.ini"
 run "40,000-byte start key" "$cli" dump "$work/long-key.ini"
 run "/dev/zero as a list file" "$cli" dump /dev/zero
 run "/dev/zero as --lists" "$cli" highlight --lists /dev/zero "$work/36kb.lsp"
+run "INI save of 100,000 keywords into an INI file that holds them" "$cli" convert --kind keywords \
+    "$work/100k-keywords.kbn" "$work/save-into.ini"
+run "edit: 100,000 script lines over 100,000 entries" "$cli" edit "$work/100k-keywords.kbn" "$work/100k-lines.script"
+run ".kbn of 64 MB and 1 byte" "$cli" dump "$work/64mb-and-1.kbn"
+run ".kbn that is a FIFO" "$cli" dump "$work/fifo.kbn"
+run "100,000 keywords: dump as JSON within 180 MB of address space" \
+    bash -c 'ulimit -v 184320; exec "$0" dump "$1"' "$cli" "$work/100k-keywords.ini"
+run "1,000,000 INI sections: dump" "$cli" dump "$work/1m-sections.ini"
+run "1,000,000 INI sections: lint" "$cli" lint "$work/1m-sections.ini"
+run "lint: 20,000 start-stop keys nesting in each other" "$cli" lint "$work/20k-nesting.ini"
+run "lint: 80,000 start-stop pairs" "$cli" lint "$work/80k-pairs.ini"
+run "lint: 100,000 define keywords in 1,000 scopes" "$cli" lint "$work/100k-define-scopes.ini"
+run "3 edits in a 700 KB line of /* a */ x" "$cli" highlight --lists "$work/comment.ini" --edits "$work/three.edits" \
+    "$work/700kb-comments.lsp"
+run "3 edits in a 1.4 MB line of Test1 a Test2" "$cli" highlight --edits "$work/three.edits" "$work/1400kb-test.lsp"
+run "--numbers on a 1.4 MB line of Test1 a Test2" "$cli" highlight --numbers "$work/1400kb-test.lsp"
+run "5 MB of code as one line, full scan + 100 edits" "$cli" bench --edits 100 "$work/5mb-code-line.lsp"

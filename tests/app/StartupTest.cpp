@@ -24,7 +24,10 @@
 #include "app/MainWindow.h"
 #include "app/SampleText.h"
 #include "app/StartOptions.h"
+#include "app/ReriRiziView.h"
 #include "app/Startup.h"
+#include "editor/Paragraph.h"
+#include "platform/CodePage.h"
 #include "tests/app/CannedDialogs.h"
 
 namespace Lexigraf {
@@ -234,6 +237,28 @@ TEST_F(StartupTest, FileReplacesTheSampleAndListsColourIt)
     EXPECT_EQ(form.StartStopKeys().Count(), 0) << "no \"Sections\" in the file";
     editor.EnsureScanned(0);
     EXPECT_EQ(editor.ItemPtr(0)->GetRuns().Get(editor.ItemPtr(0)->GetRuns().UpperBound(1) - 1).Foreground, 65280);
+}
+
+// FILE in UTF-8, a list in UTF-8, the 1251 code page and --upper-case ansi: a caseless Cyrillic keyword
+// matches the capitals, and the window shows what the code page lacks as it was read.
+TEST_F(StartupTest, Utf8FileAndListInTheCodePageOfTheOptions)
+{
+    const StartOptions options = ParseStartOptions(
+        {"--code-page", "1251", "--upper-case", "ansi", "--lists", WriteFile("my.ini", "[Keywords]\n\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82=2,0,1,0,-1,65280,0,0,\n"),
+         WriteFile("code.lsp", "(\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2 \xE6\x97\xA5)")});
+    ASSERT_EQ(options.Error, "");
+    EXPECT_EQ(options.CodePage, 1251);
+    CodePage::SetActive(CodePage::Windows(options.CodePage));
+    TForm1 form;
+    EXPECT_TRUE(Open(form, options));
+    TReriRizi& editor = form.Chain().ReriRizi1;
+    EXPECT_EQ(editor.TextRange(0, editor.TextLength()), "(\xCF\xD0\xC8\xC2\xC5\xD2 ?)");
+    editor.EnsureScanned(0);
+    const TDynInfoArray& runs = editor.ItemPtr(0)->GetRuns();
+    EXPECT_EQ(runs.Get(runs.UpperBound(1) - 1).Foreground, 65280) << "caseless keyword in either case";
+    EXPECT_EQ(form.ReriRizi1->ShownText(0, editor.TextLength()),
+              QStringLiteral("(\u041F\u0420\u0418\u0412\u0415\u0422 \u65E5)"));
+    CodePage::SetActive(CodePage::Windows1252());
 }
 
 TEST_F(StartupTest, UnreadableFileIsShownAndTheSampleStays)

@@ -16,6 +16,8 @@
 #include "app/PointerShapes.h"
 #include "editor/Paragraph.h"
 #include "keyeditor/CursorNames.h"
+#include "platform/CodePage.h"
+#include "platform/TextDecoder.h"
 #include "tests/app/ViewFixture.h"
 
 namespace Lexigraf {
@@ -370,6 +372,36 @@ TEST_F(ReriRiziViewTest, CharactersOutsideTheCodePageShowAsTypedAndMatchAsQuesti
     EXPECT_FALSE(FView.ForeignCharAt(2)) << "deleted with its question mark";
     Send(Press(Qt::Key_Z, Control));
     EXPECT_EQ(FView.ForeignCharAt(2), U'\u03A9') << "undo of the deletion brings it back";
+}
+
+// A text read from a UTF-8 file: what the code page lacks is "?" for matching and kept beside the text,
+// through typing in front of it, deleting it, and undoing both.
+TEST_F(ReriRiziViewTest, CharactersReadFromAFileStayThroughEditsAndUndo)
+{
+    const std::string utf8 = "(\"\xE6\x97\xA5\xE6\x9C\xAC\")\nGr\xC3\xBC\xC3\x9F" "e \xCE\xA9";
+    DecodedText decoded = DecodeText(utf8, TextEncoding{}, CodePage::Active(), "test");
+    Load("");
+    Model().SetText(decoded.Text(utf8));
+    FView.SetModel(&Model());
+    FView.SetForeignChars(std::move(decoded.Foreign));
+    const QString original = QStringLiteral("(\"\u65E5\u672C\")\r\nGr\u00FC\u00DFe \u03A9");
+    EXPECT_EQ(Model().TextRange(0, Model().TextLength()), "(\"??\")\nGr\xFC\xDF" "e ?");
+    EXPECT_EQ(FView.ShownText(0, Model().TextLength()), original);
+
+    FView.SetCaretPos(1);
+    Send(Type("x\xD0\xAF"));
+    EXPECT_EQ(FView.ShownText(0, 8), QStringLiteral("(x\u042F\"\u65E5\u672C\")")) << "typed in front: moved along";
+    Send(Press(Qt::Key_Delete));
+    Send(Press(Qt::Key_Delete));
+    EXPECT_EQ(FView.ShownText(0, 6), QStringLiteral("(x\u042F\u672C\")")) << "deleted with its question mark";
+    const QString edited = FView.ShownText(0, Model().TextLength());
+    for (int i = 0; i < 4; ++i)
+        Send(Press(Qt::Key_Z, Control));
+    EXPECT_EQ(FView.ShownText(0, Model().TextLength()), original) << "undo brings back what was read";
+    for (int i = 0; i < 4; ++i)
+        Send(Press(Qt::Key_Y, Control));
+    EXPECT_EQ(FView.ShownText(0, Model().TextLength()), edited) << "redo";
+    EXPECT_EQ(FView.ForeignCharAt(Model().TextLength() - 1), U'\u03A9') << "the last line followed every edit";
 }
 
 struct PointerRow {

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include "cli/Cli.h"
 #include "cli/ListJson.h"
 #include "keywords/KeywordList.h"
@@ -165,7 +167,8 @@ TEST(CliDump, MembersAndErrorsPerFile)
             err.replace(at, 6, Data(row.file));
         EXPECT_EQ(run.Err, err);
         const ordered_json json = ParseOutput(run);
-        EXPECT_EQ(json.size(), std::size_t{row.keywords.has_value()} + std::size_t{row.startStop.has_value()});
+        EXPECT_EQ(json.at("codePage"), 1252);
+        EXPECT_EQ(json.size(), 1 + std::size_t{row.keywords.has_value()} + std::size_t{row.startStop.has_value()});
         if (row.keywords) {
             EXPECT_EQ(json.at("keywords").at("Count"), *row.keywords);
         }
@@ -246,7 +249,7 @@ TEST_F(CliDumpBinary, OtherKindIsRefusedWithTheAskedKindsMessage)
 {
     const CliRun run = RunCommand({"dump", "--kind", "startstop", WriteKeywordFile()});
     EXPECT_EQ(run.Exit, ExitError);
-    EXPECT_EQ(run.Out, "{}\n");
+    EXPECT_EQ(run.Out, "{\"codePage\":1252}\n");
     EXPECT_EQ(run.Err, "lexigraf-cli: File does not contain valid start-stop list\n");
 }
 
@@ -369,6 +372,41 @@ TEST(CliDump, ListFilesThatCannotBeReadWhole)
         else
             EXPECT_EQ(ParseOutput(run).at(row.out).at("Count"), 1) << "the entries before the long key";
     }
+}
+
+// A binary list is read as the text forms are: a pipe is refused at once instead of waiting for a writer,
+// and a file larger than the limit of a list file is refused before it is read.
+TEST(CliDump, BinaryListsThatArePipesOrTooLargeAreRefused)
+{
+    const TempDir dir;
+    const std::string fifo = dir.File("fifo.kbn");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string large = dir.File("large.kbn");
+    WriteBytes(large, "");
+    std::filesystem::resize_file(large, (64 << 20) + 1);
+    WriteBytes(dir.File("load-fifo"), "load kbn " + fifo + "\nok\n");
+    WriteBytes(dir.File("list.txt"), "word\n");
+    const std::string fifoRefused = "Cannot open file \"" + fifo + "\". Not a regular file";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } rows[] = {
+        {{"dump", fifo}, fifoRefused},
+        {{"lint", fifo}, fifoRefused},
+        {{"convert", fifo, dir.File("out.ini")}, fifoRefused},
+        {{"edit", fifo, dir.File("load-fifo")}, fifoRefused},
+        {{"edit", "--kind", "keywords", dir.File("list.txt"), dir.File("load-fifo")},
+         dir.File("load-fifo") + ":1: " + fifoRefused},
+        {{"dump", large},
+         "Cannot open file \"" + large + "\". The file is larger than 64 MB, the limit for a list file"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args.front() + " " + row.args.back());
+        const CliRun run = RunCommand(row.args);
+        EXPECT_EQ(run.Exit, ExitError);
+        EXPECT_EQ(run.Err, "lexigraf-cli: " + row.err + "\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.ini")));
 }
 
 // A standard output on a full disk: every write is refused.

@@ -2,6 +2,7 @@
 // editor's commands, and scripts of those commands.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ void WriteDefaultLists(const TempDir& dir)
     TMemoryStream s;
     WriteStartStopListFile(s, keys);
     WriteBytes(dir.File("startstop.kbn"), s.Bytes());
+}
+
+std::string Data(const std::string& name)
+{
+    return TestSupport::CliData(name);
 }
 
 ordered_json Dump(const std::vector<std::string>& args)
@@ -128,6 +134,39 @@ TEST(CliConvert, RefusalsLeaveOutAsItWas)
     }
 }
 
+// An INI file the reader cannot read whole is refused and kept; one it can read keeps every byte outside
+// the saved sections, its preamble among them.
+TEST(CliConvert, IniOutKeepsWhatItDoesNotSaveOrIsRefused)
+{
+    TempDir dir;
+    WriteDefaultLists(dir);
+    const std::string nul = std::string("[Other]\r\nx=1\r\n", 14) + '\0' + "[More]\r\ny=2\r\n";
+    const std::string utf16("\xFF\xFE[\0O\0]\0\r\0\n\0", 12);
+    WriteBytes(dir.File("nul.ini"), nul);
+    WriteBytes(dir.File("utf16.ini"), utf16);
+    for (const auto& [name, bytes] : {std::pair{"nul.ini", nul}, std::pair{"utf16.ini", utf16}}) {
+        SCOPED_TRACE(name);
+        for (const std::string& in : {dir.File("keywords.kbn"), Data("lists.ini")}) {
+            const CliRun run = RunCommand({"convert", in, dir.File(name)});
+            EXPECT_EQ(run.Exit, 1);
+            EXPECT_NE(run.Err.find("Cannot create file \"" + dir.File(name) + "\". It "), std::string::npos)
+                << run.Err;
+            EXPECT_EQ(ReadBytes(dir.File(name)), bytes);
+        }
+        WriteBytes(dir.File("script"), "select 1\ndelete\nok\n");
+        const CliRun edit = RunCommand({"edit", "--kind", "keywords", dir.File(name), dir.File("script")});
+        EXPECT_EQ(edit.Exit, 1);
+        EXPECT_EQ(ReadBytes(dir.File(name)), bytes);
+    }
+
+    const std::string preamble = "; my lists\r\nversion=2\r\n\r\n[Other]\r\nx = 1 ; kept as typed\r\n";
+    WriteBytes(dir.File("mine.ini"), preamble);
+    ASSERT_EQ(RunCommand({"convert", Data("lists.ini"), dir.File("mine.ini")}).Exit, 0);
+    const std::string saved = ReadBytes(dir.File("mine.ini"));
+    EXPECT_TRUE(saved.starts_with(preamble + "\r\n[Keywords]\r\n")) << saved.substr(0, 100);
+    EXPECT_EQ(Dump({dir.File("mine.ini")}), Dump({Data("lists.ini")}));
+}
+
 TEST(CliConvert, WarnsAboutEntriesTheIniFormCannotKeep)
 {
     TempDir dir;
@@ -206,11 +245,12 @@ TEST(CliEdit, BadLinesNameTheirLineAndWriteNothing)
 {
     TempDir dir;
     WriteDefaultLists(dir);
-    const std::string list = dir.File("keywords.kbn");
-    const std::string original = ReadBytes(list);
+    std::filesystem::create_symlink("keywords.kbn", dir.File("link.kbn"));
+    const std::string longKey(40000, 'k');
     struct Row {
-        const char* Script;
+        std::string Script;
         const char* Message;
+        const char* List = "keywords.kbn";
     };
     const Row rows[] = {
         {"select 1\nfrobnicate\nok\n", "script:2: unknown command 'frobnicate'"},
@@ -222,9 +262,18 @@ TEST(CliEdit, BadLinesNameTheirLineAndWriteNothing)
         {"select 1\ndelete\nload kbn missing.kbn\nok\n", "script:3: Cannot open file"},
         {"insert \"open\nok\n", "script:1: unterminated quoted text"},
         {"select 1\nset bold on\nok\ndelete\n", "script:4: nothing may follow ok"},
+        {std::string("select 1\ndelete\n\0ok\n", 20), "script:3: a NUL byte; a script is text"},
+        {"select 3-1\ndelete\nok\n", "script:1: the range 3-1 ends before it begins"},
+        // LIST is written at ok or not at all, so a save onto it, under any of its names, is refused.
+        {"select 1\ndelete\nsave kbn " + dir.File("keywords.kbn") + "\ncancel\n", "script:3: save cannot write LIST"},
+        {"select 1\ndelete\nsave kbn " + dir.File("link.kbn") + "\ncancel\n", "script:3: save cannot write LIST"},
+        {"insert \"" + longKey + "\" \"x\"\nok\n",
+         "script:1: Start key of 40000 characters is too long; a key may have at most 32767", "startstop.kbn"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.Script);
+        SCOPED_TRACE(row.Script.substr(0, 60));
+        const std::string list = dir.File(row.List);
+        const std::string original = ReadBytes(list);
         WriteBytes(dir.File("script"), row.Script);
         const CliRun run = RunCommand({"edit", list, dir.File("script")});
         EXPECT_EQ(run.Exit, 1);

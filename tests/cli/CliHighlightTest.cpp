@@ -229,6 +229,48 @@ TEST(CliHighlight, TextGoesOutAsUtf8)
     EXPECT_EQ(paragraphs[4].at("text"), "(println \"sum: \" (apply add lst) \"\\n\")");
 }
 
+// A text that tries to drive the terminal: clear the screen, colour, set the window title, ring the bell,
+// plus NUL and DEL, in plain text and inside a comment and a string (runs of their own look).
+TEST(CliHighlight, ControlCharactersOfTheTextAreShownNotObeyed)
+{
+    const TempDir dir;
+    std::string hostile = "\x1b[2J\x1b[31mfake prompt$ \x07\n(setq x \"\x1b]0;title\x07\") ; \x1b[0m\x7f\ntab\there ";
+    hostile += '\0';
+    hostile += "end\n";
+    WriteBytes(dir.File("hostile.lsp"), hostile);
+
+    const CliRun ansi = RunCommand({"highlight", "--format", "ansi", dir.File("hostile.lsp")});
+    ASSERT_EQ(ansi.Exit, 0) << ansi.Err;
+    // Once the writer's own look codes are gone, no control byte is left but tab and the line ends.
+    std::string text;
+    for (std::size_t i = 0; i < ansi.Out.size(); ++i) {
+        if (ansi.Out[i] == '\x1b' && i + 1 < ansi.Out.size() && ansi.Out[i + 1] == '[') {
+            const std::size_t m = ansi.Out.find_first_not_of("0123456789;", i + 2);
+            ASSERT_NE(m, std::string::npos);
+            EXPECT_EQ(ansi.Out[m], 'm') << "only look codes: " << ansi.Out.substr(i, m - i + 1);
+            i = m;
+            continue;
+        }
+        text += ansi.Out[i];
+    }
+    for (const char ch : text)
+        EXPECT_TRUE((static_cast<unsigned char>(ch) >= 0x20 && ch != '\x7f') || ch == '\n' || ch == '\t')
+            << static_cast<int>(ch);
+    EXPECT_EQ(text, "^[[2J^[[31mfake prompt$ ^G\n(setq x \"^[]0;title^G\") ; ^[[0m^?\ntab\there ^@end\n\n") << "the text ends with an empty line";
+    // Each in reverse video, which is turned off again so the look around it goes on.
+    EXPECT_NE(ansi.Out.find("\x1b[7m^[\x1b[27m[2J"), std::string::npos);
+
+    const CliRun html = RunCommand({"highlight", "--format", "html", dir.File("hostile.lsp")});
+    ASSERT_EQ(html.Exit, 0) << html.Err;
+    for (const char ch : html.Out)
+        EXPECT_TRUE((static_cast<unsigned char>(ch) >= 0x20 && ch != '\x7f') || ch == '\n' || ch == '\t')
+            << static_cast<int>(ch);
+    // The control pictures: U+241B for ESC, U+2407 for BEL, U+2421 for DEL, U+2400 for NUL.
+    EXPECT_NE(html.Out.find("\xE2\x90\x9B[2J\xE2\x90\x9B[31mfake prompt$ \xE2\x90\x87\n"), std::string::npos);
+    EXPECT_NE(html.Out.find("\xE2\x90\xA1"), std::string::npos);
+    EXPECT_NE(html.Out.find("\xE2\x90\x80" "end"), std::string::npos);
+}
+
 TEST(CliHighlight, EditsLeaveWhatAFreshScanOfTheResultGives)
 {
     const CliRun edited = RunCommand(
@@ -320,11 +362,6 @@ const ErrorRow ErrorRows[] = {
      "delete 0 1 2",
      Sample,
      "{edits}:1: delete takes POS and LEN, a length of 0 or more\n"},
-    {"character without a code-page byte",
-     {},
-     "insert 0 \"\\u0101\"",
-     Sample,
-     "{edits}:1: the text holds characters that have no code-page byte\n"},
     {"insert past the text end", {}, "insert 100000 \"a\"", Sample, "List index out of bounds\n"},
     // Every start position stays under the engine's own limit; the searches over the line as a whole do not.
     {"expression searches bounded per line",

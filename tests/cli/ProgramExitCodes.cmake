@@ -12,8 +12,8 @@ function(expect_run code stdoutPattern stderrPattern)
     endif()
 endfunction()
 
-expect_run(0 "^{\"keywords\":{.*},\"startstop\":{.*}}\n$" "^$" dump ${DATA}/lists.ini)
-expect_run(1 "^{\"keywords\":{.*}}\n$" "^lexigraf-cli: [^\n]*bad-number-line-3.ini: \\[Keywords\\] line 4: 'x' is not a valid integer value\n$" dump ${DATA}/bad-number-line-3.ini)
+expect_run(0 "^{\"codePage\":1252,\"keywords\":{.*},\"startstop\":{.*}}\n$" "^$" dump ${DATA}/lists.ini)
+expect_run(1 "^{\"codePage\":1252,\"keywords\":{.*}}\n$" "^lexigraf-cli: [^\n]*bad-number-line-3.ini: \\[Keywords\\] line 4: 'x' is not a valid integer value\n$" dump ${DATA}/bad-number-line-3.ini)
 expect_run(2 "^$" "^lexigraf-cli: unexpected argument .*usage: lexigraf-cli dump" dump ${DATA}/lists.ini extra)
 
 expect_run(0 "^{\"par\":0,.*{\"par\":11,[^\n]*\n$" "^$" highlight ${DATA}/highlight-default.in)

@@ -10,6 +10,7 @@
 #include "editor/ReriRizi.h"
 #include "editor/RunCompare.h"
 #include "highlight/ExtHilit.h"
+#include "platform/UpperCase.h"
 #include "tests/highlight/HighlightTestSupport.h"
 
 namespace Lexigraf {
@@ -455,6 +456,38 @@ TEST(StartStopAdjustRange, MovesStopNavToTheFirstWord)
         EXPECT_EQ(startNav.ParOffset(), 0);
         EXPECT_EQ(moved, row.Result);
     }
+}
+
+// The bytes the installed conversion was asked to upper-case.
+std::size_t UpperCasedBytes = 0;
+
+void CountingUpper(char* text, std::size_t len) noexcept
+{
+    UpperCasedBytes += len;
+    AsciiUpper(text, len);
+}
+
+// Many short stretches on one long line, keys that do not match case, a conversion of the program's own
+// (which has no table to compare through): a start or stop search converts what it looks at, not the rest
+// of the paragraph every time, which made a long line cost the square of its length.
+TEST(StartStopScan, SearchesConvertOnlyWhatTheyLookAt)
+{
+    struct Installed {
+        Installed() { SetUserUpperFunc(CountingUpper); }
+        ~Installed() { SetUserUpperFunc(nullptr); }
+    } installed;
+    const std::vector<Key> keys{Comment, {.Start = "test1", .Stop = "test2"}};
+    std::string line;
+    for (int i = 0; i < 4000; ++i)
+        line += "/* a */ x Test1 b Test2 ";
+    Scene counted(keys);
+    counted.Editor.SetUpperCaseType(pmuUserDefined);
+    UpperCasedBytes = 0;
+    const std::vector<std::string> runs = counted.Scan(line);
+    EXPECT_LT(UpperCasedBytes, 40 * line.size());
+    Scene ascii(keys);
+    EXPECT_EQ(runs, ascii.Scan(line));
+    EXPECT_EQ(counted.Editor.ItemPtr(0)->GetRuns().Count(), 4 * 4000) << "two runs for each of the stretches";
 }
 
 } // namespace

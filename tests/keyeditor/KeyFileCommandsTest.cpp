@@ -135,9 +135,9 @@ TEST(KeyFileCommands, IniSaveKeepsOtherSectionsAndMovesItsOwnLast)
     EXPECT_TRUE(prompts.Warnings.empty()) << prompts.Warnings.front();
     EXPECT_FALSE(model.Modified()) << "saving changes nothing";
 
+    // The other sections stay byte for byte, their blanks and comments with them.
     const std::string saved = ReadBytes(file);
-    EXPECT_EQ(saved.substr(0, 29), "[Other]\r\nx=1\r\n\r\n[More]\r\ny=2\r\n");
-    EXPECT_NE(saved.find("\r\n\r\n[Keywords]\r\n"), std::string::npos);
+    EXPECT_TRUE(saved.starts_with("[Other]\r\nx = 1\r\n; note\r\n[More]\r\ny=2\r\n\r\n[Keywords]\r\n")) << saved;
     EXPECT_EQ(saved.find("old="), std::string::npos) << "the section is replaced as a whole";
 
     // What was saved loads back entry for entry, "<" and "<=" both included.
@@ -261,7 +261,7 @@ TEST(KeyFileCommands, SavingNoEntries)
     TExtStartStopList list;
     TKeysEditorModel model(list, true, prompts);
     Save(model, prompts, file, Text);
-    EXPECT_EQ(ReadBytes(file), "[Keep]\r\nk=v\r\n\r\n");
+    EXPECT_EQ(ReadBytes(file), "[Keep]\r\nk=v\r\n");
     Save(model, prompts, dir.File("empty.kbn"), Binary);
     EXPECT_EQ(ReadBytes(dir.File("empty.kbn")), std::string("\x06\x18") + "Extended start-stop keys" +
                                                     std::string("\x01\x00", 2));

@@ -1,5 +1,6 @@
 // CodePageTest.cpp - Windows-1252 tables, UTF-8/UTF-16 conversion and replacement counting.
 #include "platform/CodePage.h"
+#include "platform/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,63 @@ TEST(CodePage, IsAscii)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(IsAscii(row.text), row.ascii);
     }
+}
+
+} // namespace
+} // namespace Lexigraf
+
+namespace Lexigraf {
+namespace {
+
+// Letters of each code page with their Unicode upper case, read from the system's tables.
+struct SystemPageRow {
+    const char* name;
+    int number;
+    char32_t lower;
+    char32_t upper;
+};
+constexpr SystemPageRow SystemPageRows[] = {
+    {"1250 l stroke", 1250, U'ł', U'Ł'},   {"1250 z acute", 1250, U'ź', U'Ź'},  {"1251 ya", 1251, U'я', U'Я'},
+    {"1251 io", 1251, U'ё', U'Ё'},         {"1252 y diaeresis", 1252, U'ÿ', U'Ÿ'}, {"1253 omega", 1253, U'ω', U'Ω'},
+    {"1254 g breve", 1254, U'ğ', U'Ğ'},    {"1257 s caron", 1257, U'š', U'Š'},  {"1258 o horn", 1258, U'ơ', U'Ơ'},
+};
+
+TEST(CodePage, SystemPagesCarryTheirLettersAndUnicodeCase)
+{
+    for (const SystemPageRow& row : SystemPageRows) {
+        SCOPED_TRACE(row.name);
+        const CodePage& page = CodePage::Windows(row.number);
+        EXPECT_EQ(page.Number(), row.number);
+        unsigned char lower = 0;
+        unsigned char upper = 0;
+        ASSERT_TRUE(page.FromUnicode(row.lower, lower));
+        ASSERT_TRUE(page.FromUnicode(row.upper, upper));
+        EXPECT_EQ(page.ToUnicode(lower), row.lower);
+        EXPECT_EQ(page.Upper(lower), upper);
+        EXPECT_EQ(page.Upper(upper), upper);
+        EXPECT_EQ(page.Upper('z'), 'Z');
+    }
+}
+
+TEST(CodePage, SystemPagesKeepEveryDefinedByte)
+{
+    for (int number = 1250; number <= 1258; ++number) {
+        SCOPED_TRACE(number);
+        const CodePage& page = CodePage::Windows(number);
+        EXPECT_EQ(&CodePage::Windows(number), &page) << "built once";
+        for (int b = 0; b < 256; ++b) {
+            const char32_t c = page.ToUnicode(static_cast<unsigned char>(b));
+            if (c == 0xFFFD)
+                continue;
+            unsigned char back = 0;
+            ASSERT_TRUE(page.FromUnicode(c, back)) << b;
+            EXPECT_EQ(back, b);
+        }
+    }
+    EXPECT_EQ(CodePage::Windows(1251).ToUnicode(0xC0), U'А');
+    EXPECT_EQ(CodePage::Windows(1253).ToUnicode(0xAA), 0xFFFDu) << "undefined above 0xA0";
+    EXPECT_THROW((void)CodePage::Windows(1249), Exception);
+    EXPECT_THROW((void)CodePage::Windows(437), Exception);
 }
 
 } // namespace

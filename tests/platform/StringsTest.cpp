@@ -1,5 +1,6 @@
 // StringsTest.cpp - generic string-list operations, the plain list, text splitting and files.
 #include "platform/Strings.h"
+#include "platform/ListText.h"
 
 #include <gtest/gtest.h>
 
@@ -314,15 +315,40 @@ TEST(ReadTextFile, RefusesWhatIsNotARegularFileOfListSize)
     }
 }
 
-TEST(ReadTextFile, DropsAUtf8ByteOrderMarkInFrontOnly)
+// A byte-order mark says UTF-8: it goes, and a second one inside is a character the code page lacks.
+TEST(ReadListText, ByteOrderMarkInFrontDecidesUtf8)
 {
     const TempDir dir;
     const std::string file = dir.File("list.txt");
-    WriteBytes(file, "\xEF\xBB\xBFone\r\n\xEF\xBB\xBFtwo");
-    EXPECT_EQ(ReadTextFile(file), "one\r\n\xEF\xBB\xBFtwo");
+    WriteBytes(file, "\xEF\xBB\xBFone\r\n\xEF\xBB\xBFtw\xC3\xB6");
+    const ListText text = ReadListText(file);
+    EXPECT_EQ(text.Bytes, "one\r\n?tw\xF6");
+    EXPECT_EQ(text.Encoding.Form, TextForm::Utf8);
+    EXPECT_TRUE(text.Encoding.Bom);
+    ASSERT_EQ(text.Lost.size(), 1u);
+    EXPECT_EQ(text.Lost[0].Line, 2);
+    EXPECT_EQ(text.Lost[0].Char, 0xFEFFu);
+    EXPECT_EQ(text.Lost[0].LineText, "\xEF\xBB\xBFtw\xC3\xB6");
     TStringList list;
     list.LoadFromFile(file);
-    EXPECT_EQ(list.Lines(), (Lines{"one", "\xEF\xBB\xBFtwo"}));
+    EXPECT_EQ(list.Lines(), (Lines{"one", "?tw\xF6"}));
+}
+
+TEST(ReadListText, CodePageBytesStayAndANamedEncodingDecides)
+{
+    const TempDir dir;
+    const std::string file = dir.File("list.ini");
+    WriteBytes(file, "k\xF6=1\r\n\xC3\xB6=2");
+    EXPECT_EQ(ReadListText(file).Bytes, "k\xF6=1\r\n\xC3\xB6=2") << "not valid UTF-8: the code page's bytes";
+    SetListEncoding(TextEncoding{TextForm::CodePageBytes, 1251});
+    const ListText cyrillic = ReadListText(file);
+    SetListEncoding(TextEncoding{});
+    EXPECT_EQ(cyrillic.Bytes, "k?=1\r\n?\xB6=2") << "the pilcrow is in both pages";
+    ASSERT_EQ(cyrillic.Lost.size(), 2u);
+    EXPECT_EQ(cyrillic.Lost[0].Char, U'ц');
+    EXPECT_EQ(cyrillic.Lost[1].Line, 2);
+    EXPECT_EQ(cyrillic.Lost[1].LineText, "\xD0\x93\xC2\xB6=2") << "as written, in UTF-8";
+    EXPECT_EQ(EncodeListText("k\xF6=1", TextEncoding{TextForm::Utf8}), "k\xC3\xB6=1");
 }
 
 TEST(NulLine, CountsLinesAsSetTextSplitsThem)
