@@ -1,13 +1,16 @@
-// DialogServices.cpp - the Qt file choosers and message box, and the switch tests use to replace them.
+// DialogServices.cpp - the Qt file choosers and message boxes, the keyword editor's questions asked through them, and
+// the switch tests use to replace them.
 #include "app/DialogServices.h"
 
 #include <QColorDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
 
 #include "app/HelpWindow.h"
+#include "platform/CodePage.h"
 
 namespace Lexigraf {
 
@@ -121,6 +124,72 @@ QString QtFileFilter(const QString& filter)
         entries.append(DescriptionWithoutPatterns(parts[i]) + QStringLiteral(" (") + patterns.join(u' ') + u')');
     }
     return entries.join(QStringLiteral(";;"));
+}
+
+QString QtFromCodePage(std::string_view text)
+{
+    return QString::fromStdU16String(CodePage::Active().ToUtf16(text));
+}
+
+std::string CodePageFromQt(const QString& text)
+{
+    return CodePage::Active().FromUtf16(text.toStdU16String());
+}
+
+QColor ColorFromValue(TColor value)
+{
+    if (value == clDefault || value == clNone)
+        return {};
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+TColor ValueFromColor(const QColor& color)
+{
+    return static_cast<TColor>(color.red() | (color.green() << 8) | (color.blue() << 16));
+}
+
+std::optional<std::string> TQtEditorPrompts::OpenFileName(std::string_view filter)
+{
+    const auto name = Dialogs().OpenFileName(FParent, QString::fromLatin1(std::string(filter).c_str()), true);
+    if (!name)
+        return std::nullopt;
+    return QFile::encodeName(*name).toStdString();
+}
+
+std::optional<std::string> TQtEditorPrompts::SaveFileName(std::string_view filter)
+{
+    const auto name = Dialogs().SaveFileName(FParent, QString::fromLatin1(std::string(filter).c_str()));
+    if (!name)
+        return std::nullopt;
+    return QFile::encodeName(*name).toStdString();
+}
+
+bool TQtEditorPrompts::InputQuery(std::string_view caption, std::string_view prompt, std::string& value)
+{
+    QString text = QtFromCodePage(value);
+    if (!Dialogs().InputQuery(FParent, QtFromCodePage(caption), QtFromCodePage(prompt), text))
+        return false;
+    value = CodePageFromQt(text);
+    return true;
+}
+
+std::optional<TColor> TQtEditorPrompts::ChooseColor(TColor initial)
+{
+    const QColor start = ColorFromValue(initial);
+    const auto chosen = Dialogs().ChooseColor(FParent, start.isValid() ? start : QColor(Qt::black));
+    if (!chosen)
+        return std::nullopt;
+    return ValueFromColor(*chosen);
+}
+
+void TQtEditorPrompts::ShowError(std::string_view message)
+{
+    Dialogs().ShowError(FParent, QtFromCodePage(message));
+}
+
+void TQtEditorPrompts::ShowWarning(std::string_view message)
+{
+    Dialogs().ShowWarning(FParent, QtFromCodePage(message));
 }
 
 } // namespace Lexigraf

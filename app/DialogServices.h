@@ -1,9 +1,15 @@
-// DialogServices.h - the modal windows the commands open, behind one interface that tests answer.
+// DialogServices.h - the modal windows the commands open, behind one interface that tests answer; the keyword
+// editor's questions go through them.
 #pragma once
 
 #include <QColor>
 #include <QString>
 #include <optional>
+#include <string>
+#include <string_view>
+
+#include "keyeditor/EditorPrompts.h"
+#include "keywords/KeyInfo.h"
 
 class QWidget;
 
@@ -69,6 +75,32 @@ public:
 private:
     DialogServices* FPrevious;
 };
+
+// The editor's questions asked with the application's dialog services (file choosers, input box, colour
+// chooser, message boxes), texts converted between the code page and Qt.
+class TQtEditorPrompts final : public TKeyEditorPrompts {
+public:
+    explicit TQtEditorPrompts(QWidget* parent = nullptr) : FParent(parent) {}
+    void SetParent(QWidget* parent) noexcept { FParent = parent; }
+
+    std::optional<std::string> OpenFileName(std::string_view filter) override;
+    std::optional<std::string> SaveFileName(std::string_view filter) override;
+    bool InputQuery(std::string_view caption, std::string_view prompt, std::string& value) override;
+    std::optional<TColor> ChooseColor(TColor initial) override;
+    void ShowError(std::string_view message) override;
+    void ShowWarning(std::string_view message) override;
+
+private:
+    QWidget* FParent;
+};
+
+// Platform colour value (red in the lowest byte) and Qt colour.
+[[nodiscard]] QColor ColorFromValue(TColor value);
+[[nodiscard]] TColor ValueFromColor(const QColor& color);
+
+// Code-page text as Qt text and back.
+[[nodiscard]] QString QtFromCodePage(std::string_view text);
+[[nodiscard]] std::string CodePageFromQt(const QString& text);
 
 // "All File(*.*)|*.*" becomes "All File (*.*)": each description with its ';'-separated patterns becomes
 // one "Description (patterns)" entry of Qt's ";;"-separated form; a parenthesised tail of the description

@@ -47,16 +47,6 @@ constexpr int PreviewLines = 12;
 constexpr const char* HelpHint = "Click on this button for help with this window.\\nWorks only if ReriRizi help is "
                                  "installed in your environment\\n  (see Installation topic in help file)";
 
-QString FromCodePage(std::string_view text)
-{
-    return QString::fromStdU16String(CodePage::Active().ToUtf16(text));
-}
-
-std::string ToCodePage(const QString& text)
-{
-    return CodePage::Active().FromUtf16(text.toStdU16String());
-}
-
 QString Latin(const char* text)
 {
     return QString::fromLatin1(text);
@@ -145,64 +135,6 @@ TDlgExtKeysEditor::RunHook& InstalledRunHook()
 
 } // namespace
 
-// ---- Colours and prompts
-
-QColor ColorFromValue(TColor value)
-{
-    if (value == clDefault || value == clNone)
-        return {};
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-TColor ValueFromColor(const QColor& color)
-{
-    return static_cast<TColor>(color.red() | (color.green() << 8) | (color.blue() << 16));
-}
-
-std::optional<std::string> TQtEditorPrompts::OpenFileName(std::string_view filter)
-{
-    const auto name = Dialogs().OpenFileName(FParent, Latin(std::string(filter).c_str()), true);
-    if (!name)
-        return std::nullopt;
-    return QFile::encodeName(*name).toStdString();
-}
-
-std::optional<std::string> TQtEditorPrompts::SaveFileName(std::string_view filter)
-{
-    const auto name = Dialogs().SaveFileName(FParent, Latin(std::string(filter).c_str()));
-    if (!name)
-        return std::nullopt;
-    return QFile::encodeName(*name).toStdString();
-}
-
-bool TQtEditorPrompts::InputQuery(std::string_view caption, std::string_view prompt, std::string& value)
-{
-    QString text = FromCodePage(value);
-    if (!Dialogs().InputQuery(FParent, FromCodePage(caption), FromCodePage(prompt), text))
-        return false;
-    value = ToCodePage(text);
-    return true;
-}
-
-std::optional<TColor> TQtEditorPrompts::ChooseColor(TColor initial)
-{
-    const QColor start = ColorFromValue(initial);
-    const auto chosen = Dialogs().ChooseColor(FParent, start.isValid() ? start : QColor(Qt::black));
-    if (!chosen)
-        return std::nullopt;
-    return ValueFromColor(*chosen);
-}
-
-void TQtEditorPrompts::ShowError(std::string_view message)
-{
-    Dialogs().ShowError(FParent, FromCodePage(message));
-}
-
-void TQtEditorPrompts::ShowWarning(std::string_view message)
-{
-    Dialogs().ShowWarning(FParent, FromCodePage(message));
-}
-
 // ---- The dialog
 
 TDlgExtKeysEditor::TDlgExtKeysEditor(TKeysEditorModel& model, const MainChain* preview, QWidget* parent)
@@ -211,7 +143,7 @@ TDlgExtKeysEditor::TDlgExtKeysEditor(TKeysEditorModel& model, const MainChain* p
     setObjectName(QStringLiteral("DlgExtKeysEditor"));
     // Fixed border, no system menu: the title bar has no close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowTitle(FromCodePage(FModel.Caption()));
+    setWindowTitle(QtFromCodePage(FModel.Caption()));
     setFont(PixelFont("Arial", 14));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, BackgroundColor);
@@ -311,7 +243,7 @@ void TDlgExtKeysEditor::BuildMenu()
 void TDlgExtKeysEditor::BuildList()
 {
     const int top = FMenuHeight;
-    gbTitle = new QGroupBox(FromCodePage(FModel.TitleCaption()), this);
+    gbTitle = new QGroupBox(QtFromCodePage(FModel.TitleCaption()), this);
     gbTitle->setObjectName(QStringLiteral("gbTitle"));
     gbTitle->setGeometry(8, top + 4, 352, 228);
     lblSelCount = new QLabel(gbTitle);
@@ -338,9 +270,9 @@ void TDlgExtKeysEditor::BuildList()
     };
     auto* delegate = new TKeyItemDelegate(lvKeys);
     delegate->Edited = [this](int row, const QString& text) {
-        RunHandler([&] { FModel.EndEdit(row, ToCodePage(text)); });
+        RunHandler([&] { FModel.EndEdit(row, CodePageFromQt(text)); });
         if (QTreeWidgetItem* item = lvKeys->topLevelItem(row))
-            item->setText(0, FromCodePage(FModel.Items()[static_cast<std::size_t>(row)].Caption));
+            item->setText(0, QtFromCodePage(FModel.Items()[static_cast<std::size_t>(row)].Caption));
         ShowPanel();
         UpdatePreview();
     };
@@ -429,7 +361,7 @@ void TDlgExtKeysEditor::BuildButtons()
 
 void TDlgExtKeysEditor::BuildOptions()
 {
-    gbOptions = new QGroupBox(FromCodePage(FModel.OptionsCaption()), this);
+    gbOptions = new QGroupBox(QtFromCodePage(FModel.OptionsCaption()), this);
     gbOptions->setObjectName(QStringLiteral("gbOptions"));
     gbOptions->setGeometry(4, FMenuHeight + OptionsTop, 456, FModel.OptionsHeight());
 
@@ -514,7 +446,7 @@ void TDlgExtKeysEditor::BuildOptions()
         NumberBoxes[number.Id] = edit;
         const TNumberBox id = number.Id;
         connect(edit, &QLineEdit::textEdited, this,
-                [this, id](const QString& text) { FModel.TypeNumber(id, ToCodePage(text)); });
+                [this, id](const QString& text) { FModel.TypeNumber(id, CodePageFromQt(text)); });
         edit->installEventFilter(this);
     }
 
@@ -543,7 +475,7 @@ void TDlgExtKeysEditor::BuildOptions()
     cbCursors->setInsertPolicy(QComboBox::NoInsert);
     cbCursors->setGeometry(128, 122, 126, 22);
     for (const std::string& name : FModel.CursorNames())
-        cbCursors->addItem(FromCodePage(name));
+        cbCursors->addItem(QtFromCodePage(name));
     LblMouse->setBuddy(cbCursors);
     connect(cbCursors, &QComboBox::activated, this,
             [this](int index) { HandlePanel([&] { FModel.ChooseCursor(index); }); });
@@ -697,10 +629,10 @@ void TDlgExtKeysEditor::SyncItems()
     for (int i = 0; i < FModel.Count(); ++i) {
         QTreeWidgetItem* row = lvKeys->topLevelItem(i);
         const TListItem& item = items[static_cast<std::size_t>(i)];
-        row->setText(0, FromCodePage(item.Caption));
+        row->setText(0, QtFromCodePage(item.Caption));
         if (FModel.ReportStyle()) {
-            row->setText(1, FromCodePage(item.Start));
-            row->setText(2, FromCodePage(item.Stop));
+            row->setText(1, QtFromCodePage(item.Start));
+            row->setText(2, QtFromCodePage(item.Stop));
         }
         if (item.Selected) {
             const QModelIndex index = lvKeys->model()->index(i, 0);
@@ -741,7 +673,7 @@ void TDlgExtKeysEditor::ShowPanel()
 {
     const TKeysEditorModel::PanelFill filling(FModel);
     const TOptionsPanel& panel = FModel.Panel();
-    lblSelCount->setText(FromCodePage(FModel.SelCountLabel()));
+    lblSelCount->setText(QtFromCodePage(FModel.SelCountLabel()));
     BtnDelete->setEnabled(FModel.DeleteEnabled());
     LblHint->setVisible(FModel.HintVisible());
     gbOptions->setEnabled(panel.Enabled);
@@ -775,7 +707,7 @@ void TDlgExtKeysEditor::ShowPanel()
     for (int box = 0; box < NumberBoxCount; ++box) {
         const QSignalBlocker block(NumberBoxes[box]);
         if (!panel.Numbers[box].Modified)
-            NumberBoxes[box]->setText(FromCodePage(panel.Numbers[box].Text));
+            NumberBoxes[box]->setText(QtFromCodePage(panel.Numbers[box].Text));
         SetTextColor(NumberBoxes[box], panel.Numbers[box].Grey ? GreyText : QColor(Qt::black));
     }
     {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/DialogServices.h"
 #include "keyeditor/KeysEditor.h"
 
 class QButtonGroup;
@@ -113,27 +114,6 @@ private:
     bool FSyncing = false;
 };
 
-// The editor's questions asked with the application's dialog services (file choosers, input box, colour
-// chooser, message boxes), texts converted between the code page and Qt.
-class TQtEditorPrompts final : public TKeyEditorPrompts {
-public:
-    explicit TQtEditorPrompts(QWidget* parent = nullptr) : FParent(parent) {}
-    void SetParent(QWidget* parent) noexcept { FParent = parent; }
-
-    std::optional<std::string> OpenFileName(std::string_view filter) override;
-    std::optional<std::string> SaveFileName(std::string_view filter) override;
-    bool InputQuery(std::string_view caption, std::string_view prompt, std::string& value) override;
-    std::optional<TColor> ChooseColor(TColor initial) override;
-    void ShowError(std::string_view message) override;
-    void ShowWarning(std::string_view message) override;
-
-private:
-    QWidget* FParent;
-};
-
-// Platform colour value (red in the lowest byte) and Qt colour.
-[[nodiscard]] QColor ColorFromValue(TColor value);
-[[nodiscard]] TColor ValueFromColor(const QColor& color);
 
 // The entry functions the main window calls: a modal dialog on a working copy of the list; true when it was
 // closed with OK after a change, the list then rebuilt. preview is the window's chain for the preview pane.

@@ -16,8 +16,9 @@
 #include "bench/Corpus.h"
 #include "editor/TextEdit.h"
 #include "highlight/MainChain.h"
-#include "keywords/ListLint.h"
+#include "highlight/ExtHilit.h"
 #include "keywords/StartStopKeyList.h"
+#include "lint/ListLint.h"
 #include "platform/IniFile.h"
 #include "output/RunOutput.h"
 #include "output/Statistics.h"
@@ -232,10 +233,10 @@ void BM_LintNestingList(benchmark::State& state)
         list.AddExtKey(std::string(1, '(').append(number), std::string(1, ')').append(number), 0, 0, 1, 0, 1, 0,
                        clNone, clNone, 0);
     }
-    LintSettings settings;
-    settings.Separators[' '] = true;
+    TExtHighlighter target;
+    target.SetSeparators(" ");
     for (auto _ : state)
-        benchmark::DoNotOptimize(LintLists(nullptr, &list, settings));
+        benchmark::DoNotOptimize(LintLists(nullptr, &list, target));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LintNestingList)->RangeMultiplier(2)->Range(2000, 16000)->Complexity()->Unit(benchmark::kMillisecond);

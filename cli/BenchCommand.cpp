@@ -16,7 +16,7 @@
 
 #include "cli/ChainOptions.h"
 #include "cli/Cli.h"
-#include "cli/HighlightCommand.h"
+#include "cli/CommandInput.h"
 #include "cli/InstructionCounter.h"
 #include "output/RunOutput.h"
 #include "output/Statistics.h"

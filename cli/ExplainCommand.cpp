@@ -10,7 +10,7 @@
 
 #include "cli/ChainOptions.h"
 #include "cli/Cli.h"
-#include "cli/HighlightCommand.h"
+#include "cli/CommandInput.h"
 #include "cli/ListJson.h"
 #include "highlight/MainChain.h"
 #include "highlight/RunExplanation.h"

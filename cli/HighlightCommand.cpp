@@ -1,23 +1,14 @@
 // HighlightCommand.cpp - scans a text with the main chain, replays an edits file and prints the runs.
 #include "cli/HighlightCommand.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <ostream>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <nlohmann/json.hpp>
-
 #include "cli/ChainOptions.h"
 #include "cli/Cli.h"
+#include "cli/CommandInput.h"
 #include "output/RunOutput.h"
 #include "editor/RunCompare.h"
 #include "editor/TextEdit.h"
@@ -68,104 +59,6 @@ HighlightOptions ParseHighlightArgs(const std::vector<std::string>& args)
     return options;
 }
 
-// --- the edits file ---
-
-// One line of the edits file that cannot be read: "FILE:LINE: reason".
-[[noreturn]] void RejectEditLine(const std::string& fileName, int lineNo, const char* reason)
-{
-    std::string message = fileName;
-    message += ':';
-    message += std::to_string(lineNo);
-    message += ": ";
-    message += reason;
-    throw Exception(message);
-}
-
-std::string_view TrimBlanks(std::string_view text) noexcept
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// Splits off the first blank-separated word of text.
-std::string_view NextWord(std::string_view& text) noexcept
-{
-    text = TrimBlanks(text);
-    const std::size_t end = std::min(text.find_first_of(" \t"), text.size());
-    const std::string_view word = text.substr(0, end);
-    text.remove_prefix(end);
-    return word;
-}
-
-std::optional<std::int64_t> ReadCount(std::string_view word) noexcept
-{
-    std::int64_t value = 0;
-    const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (word.empty() || result.ec != std::errc() || result.ptr != word.data() + word.size() || value < 0)
-        return std::nullopt;
-    return value;
-}
-
-// `insert POS "json-string"` or `delete POS LEN`.
-TextEdit ParseEditLine(std::string_view line, const std::string& fileName, int lineNo, std::vector<ForeignChar>& chars)
-{
-    constexpr const char* Expected = "expected 'insert POS \"TEXT\"' or 'delete POS LEN'";
-    const std::string_view verb = NextWord(line);
-    if (verb != "insert" && verb != "delete")
-        RejectEditLine(fileName, lineNo, Expected);
-    TextEdit edit;
-    const std::optional<std::int64_t> position = ReadCount(NextWord(line));
-    if (!position)
-        RejectEditLine(fileName, lineNo, "POS must be a position, 0 or more");
-    edit.Position = *position;
-    if (verb == "delete") {
-        const std::optional<std::int64_t> length = ReadCount(NextWord(line));
-        if (!length || !TrimBlanks(line).empty())
-            RejectEditLine(fileName, lineNo, "delete takes POS and LEN, a length of 0 or more");
-        edit.DeleteLength = *length;
-        return edit;
-    }
-    const nlohmann::json text = nlohmann::json::parse(TrimBlanks(line), nullptr, false);
-    if (!text.is_string())
-        RejectEditLine(fileName, lineNo, "insert takes POS and one JSON string");
-    const std::string& utf8 = text.get_ref<const std::string&>();
-    DecodedText decoded = DecodeText(utf8, TextEncoding{TextForm::Utf8}, CodePage::Active(), fileName);
-    edit.Insert = std::string(decoded.Text(utf8));
-    chars = decoded.Foreign.Within(0, static_cast<std::int64_t>(edit.Insert.size()));
-    return edit;
-}
-
-} // namespace
-
-// Blank lines and lines beginning with '#' carry no edit.
-std::vector<TextEdit> ParseEdits(std::string_view bytes, const std::string& fileName,
-                                 std::vector<std::vector<ForeignChar>>* chars)
-{
-    std::vector<ForeignChar> inserted;
-    std::vector<TextEdit> edits;
-    std::size_t at = 0;
-    for (int lineNo = 1; at < bytes.size(); ++lineNo) {
-        std::size_t end = bytes.find('\n', at);
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::string_view line(bytes.data() + at, end - at);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        line = TrimBlanks(line);
-        if (!line.empty() && line.front() != '#') {
-            edits.push_back(ParseEditLine(line, fileName, lineNo, inserted));
-            if (chars != nullptr)
-                chars->push_back(std::move(inserted));
-        }
-        at = end + 1;
-    }
-    return edits;
-}
-
-namespace {
-
 // Applies the edits in order; with a checker, compares after each edit with a fresh scan of the new text.
 // Returns the one-line report of the first difference, or nothing.
 std::optional<std::string> ApplyEdits(MainChain& chain, const std::vector<TextEdit>& edits,
@@ -192,93 +85,6 @@ std::optional<std::string> ApplyEdits(MainChain& chain, const std::vector<TextEd
 }
 
 } // namespace
-
-std::string ReadInputBytes(const std::string& fileName)
-{
-    std::string bytes;
-    if (fileName == "-") {
-        char block[1 << 16];
-        std::size_t count = 0;
-        while ((count = std::fread(block, 1, sizeof block, stdin)) > 0)
-            bytes.append(block, count);
-        if (std::ferror(stdin))
-            throw Exception("cannot read standard input");
-        return bytes;
-    }
-    TFileStream stream(fileName, TFileStream::fmOpenRead);
-    bytes.resize(static_cast<std::size_t>(stream.Size()));
-    stream.ReadBuffer(bytes.data(), bytes.size());
-    return bytes;
-}
-
-InputBlock::InputBlock(const std::string& fileName)
-{
-    if (fileName == "-") {
-        FBytes = ReadInputBytes(fileName);
-        FData = FBytes.data();
-        FSize = FBytes.size();
-        return;
-    }
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-        const auto size = static_cast<std::size_t>(status.st_size);
-        void* const mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (mapped != MAP_FAILED) {
-            ::close(fd);
-            FMapped = mapped;
-            FData = static_cast<const char*>(mapped);
-            FSize = size;
-            return;
-        }
-    }
-    if (fd >= 0)
-        ::close(fd);
-    // Not a regular file, or not mapped: read, with the stream's errors for a file that cannot be opened.
-    TFileStream stream(fileName, TFileStream::fmOpenRead);
-    FSize = static_cast<std::size_t>(stream.Size());
-    if (FSize == 0)
-        return;
-    FBlock = AllocateHugeBlock(FSize);
-    stream.ReadBuffer(FBlock.get(), FSize);
-    FData = FBlock.get();
-}
-
-InputBlock::~InputBlock()
-{
-    if (FMapped != nullptr)
-        ::munmap(FMapped, FSize);
-}
-
-namespace {
-
-std::string InputName(const std::string& fileName)
-{
-    return fileName == "-" ? std::string("standard input") : fileName;
-}
-
-} // namespace
-
-ForeignChars LoadInput(TReriRizi& editor, const std::string& fileName, const TextEncoding& encoding)
-{
-    const InputBlock input(fileName);
-    DecodedText decoded = DecodeText(input.View(), encoding, CodePage::Active(), InputName(fileName));
-    const std::string_view text = decoded.Text(input.View());
-    // The paragraphs' text is about as large as the input, in many small pieces.
-    if (MemoryLeftToExit())
-        PrepareHeapOnHugePages(text.size() + text.size() / 2);
-    editor.SetText(text);
-    return std::move(decoded.Foreign);
-}
-
-std::string ReadInputText(const std::string& fileName, const TextEncoding& encoding, ForeignChars* foreign)
-{
-    std::string bytes = ReadInputBytes(fileName);
-    DecodedText decoded = DecodeText(bytes, encoding, CodePage::Active(), InputName(fileName));
-    if (foreign != nullptr)
-        *foreign = std::move(decoded.Foreign);
-    return decoded.Unchanged ? bytes : std::move(decoded.Bytes);
-}
 
 int RunHighlight(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {

@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -18,12 +17,9 @@
 #include "highlight/MainChain.h"
 #include "keywords/KeywordList.h"
 #include "keywords/ListFiles.h"
-#include "keywords/ListLint.h"
 #include "keywords/StartStopKeyList.h"
-#include "keywords/TextForms.h"
+#include "lint/ListLint.h"
 #include "platform/CodePage.h"
-#include "platform/IniFile.h"
-#include "platform/Strings.h"
 
 namespace Lexigraf {
 
@@ -73,67 +69,21 @@ struct LintedFile {
     }
 };
 
-int ListCount(const TKeywordList& list)
-{
-    return list.GetCount();
-}
-int ListCount(const TStartStopKeyList& list)
-{
-    return list.Count();
-}
-
-// Reads what the section's lines give; the lines of the entries are those the text reader takes (the
-// others have no '=' after their first character).
-template <typename List>
-void ReadIniSection(const TMemIniFile& ini, const TStrings& fileLines, const char* section, List& list,
-                    std::vector<int>& entryLines, std::vector<std::pair<int, std::string>>& errors)
-{
-    TStringList lines;
-    ini.ReadSectionValues(section, lines);
-    const std::vector<int> numbers = IniSectionLineNumbers(fileLines, section);
-    for (int i = 0; i < lines.GetCount(); ++i)
-        if (FindNameEnd(lines.Get(i)) != std::string_view::npos)
-            entryLines.push_back(i < static_cast<int>(numbers.size()) ? numbers[i] : 0);
-    try {
-        if constexpr (std::is_base_of_v<TKeywordList, List>)
-            list.ReadFromStrings(lines);
-        else
-            list.ReadFromStrings(&lines);
-    } catch (const EConvertError& e) {
-        const auto failed = static_cast<std::size_t>(ListCount(list));
-        errors.emplace_back(failed < entryLines.size() ? entryLines[failed] : 0, e.what());
-    }
-}
-
-
-// Unlike the other commands, both sections are read even when the first has a line that does not read.
-LintedFile ReadIniFile(const ListSource& source)
-{
-    LintedFile file;
-    file.Ini = true;
-    TStringList fileLines;
-    fileLines.LoadFromFile(source.FileName); // raises when the file cannot be opened
-    const TMemIniFile ini(source.FileName);
-    LoadedLists& lists = file.Lists;
-    lists.NulLine = ini.NulLine();
-    lists.Lost = ini.Lost();
-    if (!source.Kind || *source.Kind == ListKind::Keywords) {
-        lists.Keywords = source.Base ? std::make_unique<TKeywordList>() : std::make_unique<TExtKeywordList>();
-        ReadIniSection(ini, fileLines, KeywordsSection, *lists.Keywords, file.KeywordLines, file.ReadErrors);
-    }
-    if (!source.Kind || *source.Kind == ListKind::StartStop) {
-        lists.StartStopKeys =
-            source.Base ? std::make_unique<TStartStopKeyList>() : std::make_unique<TExtStartStopList>();
-        ReadIniSection(ini, fileLines, SectionsSection, *lists.StartStopKeys, file.StartStopLines, file.ReadErrors);
-    }
-    return file;
-}
-
+// Unlike the other commands, both sections of an INI file are read even when the first has a line that does
+// not read.
 LintedFile ReadListFile(const ListSource& source)
 {
-    if (source.Form == FileForm::Ini)
-        return ReadIniFile(source);
     LintedFile file;
+    if (source.Form == FileForm::Ini) {
+        file.Ini = true;
+        IniListsRead read;
+        (void)ReadListSource(source, file.Lists, &read);
+        file.KeywordLines = std::move(read.KeywordLines);
+        file.StartStopLines = std::move(read.StartStopLines);
+        for (IniBadLine& bad : read.BadLines)
+            file.ReadErrors.emplace_back(bad.Line, std::move(bad.Reason));
+        return file;
+    }
     if (const std::optional<std::string> failure = ReadListSource(source, file.Lists)) {
         // The entries read whole stay; the one after them is where reading broke.
         const LoadedLists& lists = file.Lists;
@@ -165,16 +115,13 @@ std::string EntryText(const LintedFile& file, ListKind kind, int index)
 
 std::vector<Reported> Lint(const LintOptions& options, const LintedFile& file)
 {
-    // The separators of the highlighter the lists would go to in the window's chain.
-    const MainChain chain;
-    LintSettings settings;
+    // The highlighter the lists would go to in the window's chain.
+    MainChain chain;
+    chain.RegExHighlighter1.SetRegExStartStop(options.RegExStartStop);
     const TCustomExtHighlighter& target = options.RegEx
                                               ? static_cast<const TCustomExtHighlighter&>(chain.RegExHighlighter1)
                                               : chain.ExtHighlighter1;
-    settings.Separators = target.SeparatorTable();
-    settings.RegEx = options.RegEx;
-    settings.RegExStartStop = options.RegExStartStop;
-    settings.EntryName = [&file](ListKind kind, int index) {
+    const LintEntryName entryName = [&file](ListKind kind, int index) {
         return (file.Ini ? "line " : "entry ") + std::to_string(file.LineOf(kind, index));
     };
     std::vector<Reported> reported;
@@ -183,7 +130,7 @@ std::vector<Reported> Lint(const LintOptions& options, const LintedFile& file)
             {line, true, "does-not-read", CodePage::Active().ToUtf8("does not read: " + message), {}, -1, {}});
     for (const LostChar& lost : file.Lists.Lost)
         reported.push_back({lost.Line, false, "code-page", LostCharMessage(lost), {}, -1, {}});
-    for (LintFinding& finding : LintLists(file.Lists.Keywords.get(), file.Lists.StartStopKeys.get(), settings))
+    for (LintFinding& finding : LintLists(file.Lists.Keywords.get(), file.Lists.StartStopKeys.get(), target, entryName))
         reported.push_back({file.LineOf(finding.Kind, finding.Entry), finding.Severity == LintSeverity::Error,
                             finding.Check, CodePage::Active().ToUtf8(finding.Message), finding.Kind, finding.Entry,
                             EntryText(file, finding.Kind, finding.Entry)});

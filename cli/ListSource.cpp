@@ -86,7 +86,7 @@ std::optional<std::string> ReadPlainTextFile(const ListSource& source, LoadedLis
     });
 }
 
-std::optional<std::string> ReadIniFile(const ListSource& source, LoadedLists& lists)
+std::optional<std::string> ReadIniFile(const ListSource& source, LoadedLists& lists, IniListsRead* carryOn)
 {
     // The INI component takes a missing file for an empty one; opening it first makes that an error.
     {
@@ -96,12 +96,21 @@ std::optional<std::string> ReadIniFile(const ListSource& source, LoadedLists& li
     lists.NulLine = ini.NulLine();
     lists.Encoding = ini.Encoding();
     lists.Lost = ini.Lost();
-    return CatchReadError([&] {
-        if (Wants(source, ListKind::Keywords))
-            ReadIniSection(ini, source.FileName, KeywordsSection, BeginKeywords(lists, source.Base));
-        if (Wants(source, ListKind::StartStop))
-            ReadIniSection(ini, source.FileName, SectionsSection, BeginStartStopKeys(lists, source.Base));
-    });
+    TKeywordList* keywords = Wants(source, ListKind::Keywords) ? &BeginKeywords(lists, source.Base) : nullptr;
+    TStartStopKeyList* startStopKeys =
+        Wants(source, ListKind::StartStop) ? &BeginStartStopKeys(lists, source.Base) : nullptr;
+    IniListsRead read = ReadIniLists(ini, keywords, startStopKeys, true);
+    if (carryOn != nullptr) {
+        *carryOn = std::move(read);
+        return std::nullopt;
+    }
+    if (read.BadLines.empty())
+        return std::nullopt;
+    // Otherwise the first bad line ends the reading: a list after it is never begun.
+    const IniBadLine& bad = read.BadLines.front();
+    if (bad.Section == KeywordsSection)
+        lists.StartStopKeys.reset();
+    return DescribeBadLine(source.FileName, bad);
 }
 
 } // namespace
@@ -158,7 +167,7 @@ void RequireKindForPlainText(const ListSource& source)
         throw UsageError("a .txt list needs --kind keywords or --kind startstop");
 }
 
-std::optional<std::string> ReadListSource(const ListSource& source, LoadedLists& lists)
+std::optional<std::string> ReadListSource(const ListSource& source, LoadedLists& lists, IniListsRead* iniRead)
 {
     switch (source.Form) {
     case FileForm::Binary:
@@ -168,7 +177,7 @@ std::optional<std::string> ReadListSource(const ListSource& source, LoadedLists&
     case FileForm::Ini:
         break;
     }
-    return ReadIniFile(source, lists);
+    return ReadIniFile(source, lists, iniRead);
 }
 
 } // namespace Lexigraf

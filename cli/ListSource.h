@@ -52,7 +52,10 @@ struct ListSource {
 void RequireKindForPlainText(const ListSource& source);
 
 // Reads what the source provides into lists. Raises the core's error when the file cannot be opened;
-// returns the message of a read error after that, the entries before it staying in lists.
-[[nodiscard]] std::optional<std::string> ReadListSource(const ListSource& source, LoadedLists& lists);
+// returns the message of a read error after that, the entries before it staying in lists. With iniRead, the
+// reading of an INI file carries on past a bad section, and iniRead gets the bad lines and where each entry
+// came from instead.
+[[nodiscard]] std::optional<std::string> ReadListSource(const ListSource& source, LoadedLists& lists,
+                                                        IniListsRead* iniRead = nullptr);
 
 } // namespace Lexigraf

@@ -49,6 +49,35 @@ inline constexpr std::uint8_t CollapseOpens = 1;
 // inside any stretch.
 inline constexpr std::int32_t TopPriority = 0x7FFF;
 
+// The acceptance rule, for an entry of either list (anything with Scope and Priority) where the run in effect
+// gives this enclosing priority and context number. A keyword is admitted with top priority, with scope 0
+// under a lower enclosing priority, or where its scope is the context number.
+template <typename Entry>
+[[nodiscard]] constexpr bool AdmitsKeyword(const Entry& entry, std::int16_t enclosing, std::int16_t context) noexcept
+{
+    return entry.Priority == TopPriority || (entry.Scope == 0 && enclosing < entry.Priority) ||
+           entry.Scope == context;
+}
+// A start key likewise, except that scope 0 names the plain text: a run with attributes (attributes) of
+// context number 0 does not admit it by its scope.
+template <typename Entry>
+[[nodiscard]] constexpr bool AdmitsStart(const Entry& entry, std::int32_t enclosing, std::int32_t context,
+                                         bool attributes) noexcept
+{
+    return entry.Priority == TopPriority || (entry.Scope == 0 && enclosing < entry.Priority) ||
+           (entry.Scope == context && (entry.Scope != 0 || !attributes));
+}
+// Wherever either rule admits an entry of the later scope and priority, it admits one of the earlier too.
+[[nodiscard]] constexpr bool AdmittedWherever(std::int32_t earlierScope, std::int32_t earlierPriority,
+                                              std::int32_t laterScope, std::int32_t laterPriority) noexcept
+{
+    if (earlierPriority == TopPriority)
+        return true;
+    if (laterPriority == TopPriority)
+        return false;
+    return earlierScope == laterScope && (earlierScope != 0 || earlierPriority >= laterPriority);
+}
+
 struct DynInfo {
     std::int32_t Offset = 0; // offset in the paragraph where the run begins; set when the run is inserted
     std::uint8_t Style = 0;  // entry style bits 0-5, StyleContextRun, StyleHasAttributes

@@ -1,4 +1,4 @@
-// PlusHighlighter.h - the contract between the editor and a highlighter: five virtual operations.
+// PlusHighlighter.h - the contract between the editor and a highlighter: seven virtual operations.
 #pragma once
 
 #include <vector>

@@ -205,7 +205,7 @@ void TReriRizi::SetHighlighter(TPlusHighlighter* highlighter)
     FHighlighter = highlighter;
     if (FHighlighter != nullptr)
         FHighlighter->FEditors.push_back(this);
-    if (Designing() && !Loading())
+    if (ChangesShowAtOnce())
         ReapplyLists();
 }
 

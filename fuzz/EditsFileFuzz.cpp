@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/HighlightCommand.h"
+#include "cli/CommandInput.h"
 #include "editor/RunCompare.h"
 #include "fuzz/FuzzInput.h"
 #include "highlight/MainChain.h"

@@ -2,10 +2,10 @@
 #include "highlight/ExtHilit.h"
 
 #include "editor/ReriRizi.h"
-#include "highlight/KeywordMatcher.h"
+#include "highlight/KeywordPass.h"
 #include "highlight/Messages.h"
 #include "highlight/ParagraphScan.h"
-#include "highlight/WordKeywords.h"
+#include "highlight/StartStopPass.h"
 #include "platform/Exceptions.h"
 
 namespace Lexigraf {
@@ -18,7 +18,7 @@ constexpr unsigned char FirstShownSeparator = 27;
 
 TCustomExtHighlighter::TCustomExtHighlighter()
     : FKeywords(std::make_unique<TExtKeywordList>()), FStartStopKeys(std::make_unique<TExtStartStopList>()),
-      FMatcher(std::make_unique<KeywordMatcher>()), FWordKeywords(std::make_unique<WordKeywords>()),
+      FKeywordCache(std::make_unique<KeywordPassCache>(*this)), FStartIndex(std::make_unique<StartKeyIndex>()),
       FParagraphScan(std::make_unique<ParagraphScan>(*this))
 {
     for (unsigned char c : {'\t', ' ', ',', '.', ';'})
@@ -49,8 +49,7 @@ void TCustomExtHighlighter::SetSeparators(const std::string& value)
     ++FSeparatorSerial;
     // The entries' separator bytes were derived from the old set.
     FStartStopKeys->SetPrepared(false);
-    if (Designing() && !Loading())
-        ReapplyEditors();
+    ShowChange();
 }
 
 void TCustomExtHighlighter::SetSubHighlighter(TPlusHighlighter* value)
@@ -189,8 +188,7 @@ bool TCustomExtHighlighter::WidenToParagraphs(TPlusNavigator& startNav, TPlusNav
 
 bool TCustomExtHighlighter::WordKeywordsUsable(TpmUpperCase caseType)
 {
-    FWordKeywords->Update(*FKeywords, FSeparators, FSeparatorSerial, caseType);
-    return FWordKeywords->Usable();
+    return KeywordCache(caseType).Words().Usable();
 }
 
 std::int16_t TCustomExtHighlighter::EnclosingPriority(const DynInfo& run, int base) const

@@ -13,17 +13,15 @@
 #include "editor/DynInfo.h"
 #include "editor/PlusNavigator.h"
 #include "editor/PlusHighlighter.h"
-#include "editor/RunArena.h"
-#include "highlight/KeywordMatcher.h"
 #include "keywords/KeywordList.h"
 #include "keywords/StartStopKeyList.h"
 #include "platform/UpperCase.h"
 
 namespace Lexigraf {
 
-class KeywordMatcher;
+class KeywordPassCache;
 class ParagraphScan;
-class WordKeywords;
+struct StartKeyIndex;
 
 // StartKey/StopKey are valid only during the call (StopKey is nullptr for OnStart); KIndex is the entry's
 // index in this highlighter's own list. Clearing accept rejects what was found.
@@ -46,28 +44,6 @@ enum SeparatorEdge : std::uint8_t {
 struct StartKeyMatch {
     int Offset = -1;
     int Length = 0;
-};
-
-// The bytes, as typed, that a start key can begin with under an editor's upper-case conversion (its
-// first byte alone for one-byte keys, else its first two), and the longest start key; rebuilt when the
-// start-stop list, the conversion or the separators change. With it the separator edges of every entry.
-struct StartKeyIndex {
-    SeparatorSet FirstBytes{};
-    SeparatorSet SingleBytes{};
-    std::bitset<65536> FirstPairs;
-    int Longest = 0;
-    std::vector<std::uint8_t> Edges; // SeparatorEdge bits by entry
-    // The entries a typed byte can begin, in list order: EntriesByFirstByte[FirstByteBegin[c] ..
-    // FirstByteBegin[c + 1]); a start search tries only these.
-    std::vector<std::int32_t> EntriesByFirstByte;
-    std::array<std::uint32_t, 257> FirstByteBegin{};
-    std::uint64_t Generation = ~std::uint64_t{0};
-    std::uint64_t SeparatorSerial = 0;
-    TUpperFunc Upper = nullptr;
-    std::uint32_t CodePageSerial = 0;
-    // The conversion as a table, and whether the text may be compared through it byte by byte.
-    std::array<unsigned char, 256> UpperOf{};
-    bool ByteWise = false;
 };
 
 class TCustomExtHighlighter : public TPlusHighlighter {
@@ -137,8 +113,16 @@ public:
     void SetFastPaths(bool value) noexcept { FFastPaths = value; }
     // Whether the keyword pass takes its one-pass search in an editor with this upper-case conversion.
     [[nodiscard]] bool KeywordsTakeFastPath(TpmUpperCase caseType);
+    // Whether the one-pass search may be taken at all: fast paths on, and no handler that must be asked in
+    // the general path's order.
+    [[nodiscard]] bool KeywordsMayTakeFastPath() const noexcept { return FFastPaths && !OnKeyword; }
     // Whether the list is one the one-pass search could take, fast paths on or off.
     [[nodiscard]] bool WordKeywordsUsable(TpmUpperCase caseType);
+
+    // The passes' data derived from the lists, brought up to date for an editor with this upper-case
+    // conversion; kept for the highlighter's life.
+    [[nodiscard]] KeywordPassCache& KeywordCache(TpmUpperCase caseType);
+    [[nodiscard]] const StartKeyIndex& StartIndex(TpmUpperCase caseType);
 
     // ReapplyLists on every editor that uses this highlighter.
     void ReapplyEditors();
@@ -146,14 +130,6 @@ public:
     // 0 outside any context; 0x7FFF inside a keyword match; inside a stretch of this highlighter's list
     // (identifier translated with base) the entry's Priority in 16 bits; otherwise 0.
     [[nodiscard]] std::int16_t EnclosingPriority(const DynInfo& run, int base) const;
-    // Whether a keyword entry is accepted where the run in effect gives this enclosing priority and context
-    // (and lies below the greatest level).
-    [[nodiscard]] static bool KeywordInScope(const TKeyInfoLen& entry, std::int16_t enclosing,
-                                             std::int16_t context) noexcept
-    {
-        return entry.Priority == TopPriority || (entry.Scope == 0 && enclosing < entry.Priority) ||
-               entry.Scope == context;
-    }
     // The run a match of keyword entry index (numbered from keywordBase), length bytes long, opens over cur,
     // before the editor adds its collapse depth.
     [[nodiscard]] static DynInfo KeywordRun(const TKeyInfoLen& entry, int keywordBase, int index, int length,
@@ -181,15 +157,20 @@ protected:
     // startNav to its paragraph's start, stopNav to its paragraph's end; true when either moved.
     static bool WidenToParagraphs(TPlusNavigator& startNav, TPlusNavigator& stopNav);
 
-    // The property setters' rule: store a changed value; re-apply only while designing, not while loading.
+    // The property setters' rule: re-apply the editors when the change shows at once.
+    void ShowChange()
+    {
+        if (ChangesShowAtOnce())
+            ReapplyEditors();
+    }
+    // Stores a changed value and shows the change.
     template <typename T>
     void StoreAndReapply(T& field, T value)
     {
         if (field == value)
             return;
         field = value;
-        if (Designing() && !Loading())
-            ReapplyEditors();
+        ShowChange();
     }
 
     std::unique_ptr<TExtKeywordList> FKeywords;
@@ -208,39 +189,16 @@ protected:
     // Work navigators, created without an editor; they borrow one for the duration of a call.
     TPlusNavigator FWorkStart;
     TPlusNavigator FWorkStop;
-    // Multi-pattern matcher over the keywords' match forms, rebuilt when the list's generation changes.
-    std::unique_ptr<KeywordMatcher> FMatcher;
-    StartKeyIndex FStartIndex;
-    // The keyword pass's one-pass search, derived from the list like the matcher; and its matches.
-    std::unique_ptr<WordKeywords> FWordKeywords;
-    std::vector<KeywordHit> FWordHits;
-    struct AcceptedWord {
-        KeywordHit Hit;
-        std::uint32_t CurId = 0; // the run in effect at the match start
-    };
-    std::vector<AcceptedWord> FWordAccepted;
-    std::vector<RunSlot> FWordRuns;
-    // The whole-text scan's one pass per paragraph.
+    // The passes' derived data, each of a type declared beside its pass; the paragraph pass derives its own
+    // from the other two.
+    std::unique_ptr<KeywordPassCache> FKeywordCache;
+    std::unique_ptr<StartKeyIndex> FStartIndex;
     std::unique_ptr<ParagraphScan> FParagraphScan;
     bool FFastPaths = true;
-    // Keyword runs already pooled, by (run in effect, entry, match length): a text applies the same few runs
-    // over and over.
-    // Valid for one pool epoch, list generation and keyword base.
-    struct PreparedKeywordRun {
-        std::uint32_t CurId = 0;
-        std::int32_t Index = -1;
-        std::int32_t Length = 0;
-        std::uint32_t RunId = 0;
-    };
-    std::array<PreparedKeywordRun, 1024> FPreparedRuns{};
-    std::uint64_t FPreparedEpoch = 0;
-    std::uint64_t FPreparedGeneration = 0;
-    int FPreparedBase = -1;
 
 private:
-    // The keyword pass and the start-stop searches live in their own units.
+    // The keyword pass and the start-stop searches borrow the work navigators.
     friend class KeywordPass;
-    friend class ParagraphScan;
     friend class StartStopPass;
 };
 

@@ -229,16 +229,6 @@ void KeywordMatcher::Build(const TKeywordList& list)
     }
     FExact.Build(exact, exactEntries);
     FUpper.Build(upper, upperEntries);
-    FList = &list;
-    FGeneration = list.Generation();
-    FCount = count;
-    FBuilt = true;
-}
-
-bool KeywordMatcher::UpToDate(const TKeywordList& list) const noexcept
-{
-    return FBuilt && FList == &list && !list.Updating() && FGeneration == list.Generation() &&
-           FCount == list.GetCount();
 }
 
 const std::vector<KeywordHit>& KeywordMatcher::Find(const TKeywordList& list, std::string_view text, const char* upper,

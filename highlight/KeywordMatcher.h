@@ -38,11 +38,8 @@ public:
     KeywordMatcher& operator=(const KeywordMatcher&) = delete;
 
     // Takes MatchKey, KeyLen and MatchCase of every entry. Entries whose KeyLen is not above 0 or differs
-    // from their MatchKey's length are never matched.
+    // from their MatchKey's length are never matched. Its owner builds it again when the list changes.
     void Build(const TKeywordList& list);
-    // Built from this list (known by its address) at its current generation. Inside an update bracket the
-    // entries may differ from the derived data without a new generation, so a matcher is never up to date then.
-    [[nodiscard]] bool UpToDate(const TKeywordList& list) const noexcept;
 
     // The accepted occurrences in window, ordered by entry, then offset. text is the whole paragraph;
     // upper holds the upper-cased characters Lead..End of the window (upper[0] is offset Lead), or is
@@ -97,10 +94,6 @@ private:
     Automaton FExact;
     Automaton FUpper;
     std::vector<std::int32_t> FLength; // per entry: KeyLen when matched, else 0
-    const TKeywordList* FList = nullptr;
-    std::uint64_t FGeneration = 0;
-    int FCount = 0;
-    bool FBuilt = false;
     // Reused from call to call, so a scan allocates nothing once they have grown.
     std::vector<std::uint64_t> FMarks;
     std::vector<std::uint64_t> FRaw;

@@ -6,6 +6,7 @@
 #include "editor/PlusNavigator.h"
 #include "editor/ReriRizi.h"
 #include "highlight/ExtHilit.h"
+#include "highlight/KeywordAcceptance.h"
 #include "highlight/KeywordMatcher.h"
 #include "highlight/KeywordPass.h"
 #include "highlight/WordKeywords.h"
@@ -14,23 +15,58 @@ namespace Lexigraf {
 
 KeywordPass::KeywordPass(TCustomExtHighlighter& owner, TPlusNavigator& startNav, TPlusNavigator& stopNav,
                          int keywordBase)
-    : FOwner(owner), FList(*owner.FKeywords), FStartNav(startNav), FStopNav(stopNav), FKeywordBase(keywordBase),
-      FEditor(startNav.Editor()), FFirstPar(startNav.ParIndex()), FLastPar(stopNav.ParIndex())
+    : FOwner(owner), FList(owner.Keywords()), FCache(*owner.FKeywordCache), FStartNav(startNav), FStopNav(stopNav),
+      FKeywordBase(keywordBase), FEditor(startNav.Editor()), FFirstPar(startNav.ParIndex()),
+      FLastPar(stopNav.ParIndex())
 {
+}
+
+KeywordPassCache& KeywordPassCache::Refresh(TpmUpperCase caseType)
+{
+    const TExtKeywordList& list = FOwner.Keywords();
+    if (FKey.Renew(DerivedFromNow(list, FOwner.SeparatorSerial(), caseType), list.Updating())) {
+        FCaseType = caseType;
+        FWordsDerived = false;
+        FMatcherBuilt = false;
+    }
+    return *this;
+}
+
+const WordKeywords& KeywordPassCache::Words()
+{
+    if (!FWordsDerived) {
+        FWords.Derive(FOwner.Keywords(), FOwner.SeparatorTable(), FCaseType);
+        FWordsDerived = true;
+    }
+    return FWords;
+}
+
+KeywordMatcher& KeywordPassCache::Matcher()
+{
+    if (!FMatcherBuilt) {
+        FMatcher.Build(FOwner.Keywords());
+        FMatcherBuilt = true;
+    }
+    return FMatcher;
+}
+
+KeywordPassCache& TCustomExtHighlighter::KeywordCache(TpmUpperCase caseType)
+{
+    return FKeywordCache->Refresh(caseType);
 }
 
 void KeywordPass::Run()
 {
+    FCache.Refresh(FEditor->UpperCaseType());
     if (WordsApply()) {
         for (int parIndex = FFirstPar; parIndex <= FLastPar; ++parIndex)
             CollectWords(parIndex);
         Finish();
         return;
     }
-    if (!FOwner.FMatcher->UpToDate(FList))
-        FOwner.FMatcher->Build(FList);
+    KeywordMatcher& matcher = FCache.Matcher();
     for (int parIndex = FFirstPar; parIndex <= FLastPar; ++parIndex)
-        CollectParagraph(parIndex);
+        CollectParagraph(parIndex, matcher);
     Finish();
 }
 
@@ -38,7 +74,7 @@ void KeywordPass::Run()
 bool KeywordPass::WordsApply()
 {
     return FStartNav.ParOffset() == 0 && FStopNav.ParOffset() == FStopNav.Paragraph()->ParLength() &&
-           FOwner.KeywordsTakeFastPath(FEditor->UpperCaseType());
+           FOwner.KeywordsMayTakeFastPath() && FCache.Words().Usable();
 }
 
 // The matches of one paragraph in offset order, found only in the stretches whose run lets some entry in,
@@ -47,13 +83,13 @@ bool KeywordPass::WordsApply()
 void KeywordPass::CollectWords(int parIndex)
 {
     TParagraph& par = parIndex == FFirstPar ? *FStartNav.Paragraph() : *FEditor->ItemPtr(parIndex);
-    const WordKeywords& words = *FOwner.FWordKeywords;
+    const WordKeywords& words = FCache.FWords;
     const char* text = par.Text().data();
     const int len = par.ParLength();
     const TDynInfoArray& runs = par.GetRuns();
     const RunPool& pool = FEditor->Pool();
-    std::vector<KeywordHit>& hits = FOwner.FWordHits;
-    std::vector<TCustomExtHighlighter::AcceptedWord>& accepted = FOwner.FWordAccepted;
+    std::vector<KeywordHit>& hits = FCache.FWordHits;
+    std::vector<KeywordPassCache::AcceptedWord>& accepted = FCache.FWordAccepted;
     hits.clear();
     accepted.clear();
     bool encloses = false;
@@ -63,9 +99,8 @@ void KeywordPass::CollectWords(int parIndex)
         while (next < runs.Count() && runs.OffsetAt(next) <= pos)
             curId = runs.IdAt(next++);
         const int segmentEnd = next < runs.Count() ? runs.OffsetAt(next) : len;
-        const DynInfo& cur = pool.At(curId);
-        const int level0 = RunLevel(cur);
-        const std::uint32_t kinds = AcceptedKinds(cur, level0);
+        const KeywordPlace place = PlaceOf(FOwner, pool.At(curId), StartStopBase());
+        const std::uint32_t kinds = AcceptedKinds(place);
         if (kinds == 0) {
             pos = words.WordEnd(text, len, segmentEnd);
             continue;
@@ -75,11 +110,12 @@ void KeywordPass::CollectWords(int parIndex)
         for (std::size_t k = first; k < hits.size(); ++k) {
             const KeywordHit& hit = hits[k];
             if (hit.Offset + hit.Length > segmentEnd) {
-                encloses = encloses || NestingAllows(par, next, hit.Offset + hit.Length, level0);
+                encloses = encloses || FindNestingFault(runs, next, hit.Offset + hit.Length, place.Level).What ==
+                                           NestingFault::None;
                 continue;
             }
             const int kind = words.KindOf(hit.Index);
-            if (kind >= 0 ? (kinds >> kind & 1) != 0 : ScopeAllows(*FList.KeyList()[hit.Index], cur, level0))
+            if (kind >= 0 ? (kinds >> kind & 1) != 0 : PlaceAdmits(place, *FList.KeyList()[hit.Index]))
                 accepted.push_back({hit, curId});
         }
     }
@@ -100,7 +136,7 @@ void KeywordPass::CollectWords(int parIndex)
 // one by one (MergeMatch).
 void KeywordPass::MergeWords(int parIndex, TParagraph& par, std::int64_t parStart)
 {
-    const std::vector<TCustomExtHighlighter::AcceptedWord>& accepted = FOwner.FWordAccepted;
+    const std::vector<KeywordPassCache::AcceptedWord>& accepted = FCache.FWordAccepted;
     TDynInfoArray& runs = par.GetRuns();
     const int count = runs.Count();
     const RunPool& pool = FEditor->Pool();
@@ -110,7 +146,7 @@ void KeywordPass::MergeWords(int parIndex, TParagraph& par, std::int64_t parStar
     const bool lastPar = parIndex == FEditor->ParCount() - 1;
     const int len = par.ParLength();
     // Each match adds at most two runs.
-    std::vector<RunSlot>& merged = FOwner.FWordRuns;
+    std::vector<RunSlot>& merged = FCache.FWordRuns;
     if (merged.size() < static_cast<std::size_t>(count) + 2 * accepted.size())
         merged.resize(static_cast<std::size_t>(count) + 2 * accepted.size());
     RunSlot* out = merged.data();
@@ -119,7 +155,7 @@ void KeywordPass::MergeWords(int parIndex, TParagraph& par, std::int64_t parStar
     std::size_t r = 0;
     const auto slotOf = [](const RunSlot& slot) { return slot; };
     ForgetStalePreparedRuns();
-    for (const TCustomExtHighlighter::AcceptedWord& word : accepted) {
+    for (const KeywordPassCache::AcceptedWord& word : accepted) {
         const KeywordHit& hit = word.Hit;
         const auto& slot = PreparedSlot(word.CurId, hit);
         const std::uint32_t id =
@@ -134,12 +170,12 @@ void KeywordPass::MergeWords(int parIndex, TParagraph& par, std::int64_t parStar
     runs.Replace(0, count, out, n);
 }
 
-// Bit k: ScopeAllows lets the entries of scope kind k in under cur (WordKeywords::KindMask).
-std::uint32_t KeywordPass::AcceptedKinds(const DynInfo& cur, int level0)
+// Bit k: place lets the entries of scope kind k in (WordKeywords::KindMask).
+std::uint32_t KeywordPass::AcceptedKinds(const KeywordPlace& place)
 {
-    if (level0 >= MaxLevel)
+    if (place.Level >= MaxLevel)
         return 0;
-    return FOwner.FWordKeywords->KindMask([&](int entry) { return ScopeAllows(*FList.KeyList()[entry], cur, level0); });
+    return FCache.FWords.KindMask([&](int entry) { return PlaceAdmits(place, *FList.KeyList()[entry]); });
 }
 
 void KeywordPass::Finish()
@@ -176,14 +212,14 @@ inline const char* KeywordPass::UpperWindow(int parIndex, const KeywordWindow& w
     return FEditor->UpperCopy(parIndex, window.End - window.Lead, window.Lead);
 }
 
-inline void KeywordPass::CollectParagraph(int parIndex)
+inline void KeywordPass::CollectParagraph(int parIndex, KeywordMatcher& matcher)
 {
     const TParagraph& par = parIndex == FFirstPar ? *FStartNav.Paragraph() : *FEditor->ItemPtr(parIndex);
     const KeywordWindow window = WindowOf(parIndex, par.ParLength());
     if (window.Lead >= window.End)
         return;
     const char* upper = UpperWindow(parIndex, window);
-    const auto& hits = FOwner.FMatcher->Find(FList, par.Text(), upper, window, FOwner.FSeparators);
+    const auto& hits = matcher.Find(FList, par.Text(), upper, window, FOwner.SeparatorTable());
     for (const KeywordHit& hit : hits)
         Queue(parIndex, hit);
     Flush(parIndex);
@@ -214,13 +250,10 @@ inline void KeywordPass::ApplyMatch(int parIndex, TParagraph& par, std::int64_t 
     int at = runs.UpperBound(hit.Offset); // past the runs at the match start
     const std::uint32_t curId = at > 0 ? runs.IdAt(at - 1) : par.StartStateId();
     const DynInfo& cur = FEditor->Pool().At(curId);
-    const int level0 = RunLevel(cur);
-    if (!ScopeAllows(entry, cur, level0))
-        return;
     const int end = hit.Offset + hit.Length;
-    if (!NestingAllows(par, at, end, level0))
-        return;
-    if (!FOwner.PositionAllowed(entry.Options, par.Text(), hit.Offset))
+    // The search made its own tests.
+    if (PlaceVerdict(FOwner, entry, par.Text(), hit.Offset, end, PlaceOf(FOwner, cur, StartStopBase()), runs, at) !=
+        KeywordVerdict::Accepted)
         return;
     if (FOwner.OnKeyword) {
         FOwner.FWorkStart.SetToParagraph(parIndex);
@@ -237,37 +270,6 @@ inline void KeywordPass::ApplyMatch(int parIndex, TParagraph& par, std::int64_t 
     FEditor->ApplyPreparedRunWithin(parIndex, at, hit.Offset, end, id);
 }
 
-inline bool KeywordPass::ScopeAllows(const TKeyInfoLen& entry, const DynInfo& cur, int level0)
-{
-    if (level0 >= MaxLevel)
-        return false;
-    return TCustomExtHighlighter::KeywordInScope(entry, FOwner.EnclosingPriority(cur, StartStopBase()),
-                                                 static_cast<std::int16_t>(RunContext(cur)));
-}
-
-// A match may enclose whole contexts but not cut through one: every context run strictly inside it
-// must be closed again inside it, and none may belong to a start-stop stretch or lie shallower.
-// first: the first run after the match start (the start navigator's run index past the runs there).
-inline bool KeywordPass::NestingAllows(const TParagraph& par, int first, int end, int level0)
-{
-    const TDynInfoArray& runs = par.GetRuns();
-    bool open = false;
-    for (int i = first; i < runs.Count() && runs.OffsetAt(i) < end; ++i) {
-        const DynInfo& run = runs.AttrAt(i);
-        if ((run.Style & StyleContextBits) == StyleContextBits) {
-            // Level < 0 cannot name an identifier; such a run cannot have been opened by a match.
-            if (run.Level < 0 || run.Level < level0 || IsStartStopId(run.Contexts[run.Level]))
-                return false;
-            open = true;
-        } else {
-            if (!open)
-                return false;
-            open = false;
-        }
-    }
-    return !open;
-}
-
 inline bool KeywordPass::KeywordEventAccepts(int index)
 {
     if (!FOwner.OnKeyword)
@@ -281,22 +283,22 @@ inline bool KeywordPass::KeywordEventAccepts(int index)
 inline void KeywordPass::ForgetStalePreparedRuns()
 {
     const RunPool& pool = FEditor->Pool();
-    if (FOwner.FPreparedEpoch != pool.Epoch() || FOwner.FPreparedGeneration != FList.Generation() ||
-        FOwner.FPreparedBase != FKeywordBase) {
-        FOwner.FPreparedRuns.fill({});
-        FOwner.FPreparedEpoch = pool.Epoch();
-        FOwner.FPreparedGeneration = FList.Generation();
-        FOwner.FPreparedBase = FKeywordBase;
+    if (FCache.FPreparedEpoch != pool.Epoch() || FCache.FPreparedGeneration != FList.Generation() ||
+        FCache.FPreparedBase != FKeywordBase) {
+        FCache.FPreparedRuns.fill({});
+        FCache.FPreparedEpoch = pool.Epoch();
+        FCache.FPreparedGeneration = FList.Generation();
+        FCache.FPreparedBase = FKeywordBase;
     }
 }
 
 // Literal entries have one length each; the length only tells an expression's matches apart. Within one
 // run in effect, entries never share a slot (up to the table's size).
-inline TCustomExtHighlighter::PreparedKeywordRun& KeywordPass::PreparedSlot(std::uint32_t curId,
-                                                                            const KeywordHit& hit) const
+inline KeywordPassCache::PreparedKeywordRun& KeywordPass::PreparedSlot(std::uint32_t curId,
+                                                                       const KeywordHit& hit) const
 {
-    return FOwner.FPreparedRuns[((curId * 0x9E3779B1u) ^ static_cast<std::uint32_t>(hit.Index)) %
-                                FOwner.FPreparedRuns.size()];
+    return FCache.FPreparedRuns[((curId * 0x9E3779B1u) ^ static_cast<std::uint32_t>(hit.Index)) %
+                                FCache.FPreparedRuns.size()];
 }
 
 // The run a match applies depends only on the run in effect and the entry.
@@ -339,11 +341,7 @@ inline int KeywordPass::StartStopBase()
 
 bool TCustomExtHighlighter::KeywordsTakeFastPath(TpmUpperCase caseType)
 {
-    // A handler must be asked in the general path's order.
-    if (!FFastPaths || OnKeyword)
-        return false;
-    FWordKeywords->Update(*FKeywords, FSeparators, FSeparatorSerial, caseType);
-    return FWordKeywords->Usable();
+    return KeywordsMayTakeFastPath() && WordKeywordsUsable(caseType);
 }
 
 void TCustomExtHighlighter::ScanKeywords(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase)

@@ -13,6 +13,7 @@
 #include "editor/Paragraph.h"
 #include "editor/ReriRizi.h"
 #include "highlight/ExtHilit.h"
+#include "highlight/KeywordPass.h"
 #include "highlight/RegExHilit.h"
 #include "highlight/StartStopPass.h"
 #include "highlight/StretchEscape.h"
@@ -36,11 +37,11 @@ bool IsLiteralHighlighter(const TCustomExtHighlighter& h)
 bool ParagraphScan::ChainQualifies() const
 {
     const TCustomExtHighlighter& h = FOwner;
-    if (!h.FFastPaths || !h.FActive || h.OnStart || h.OnStop || h.OnKeyword || h.OnQueryHilit ||
+    if (!h.FastPaths() || !h.Active() || h.OnStart || h.OnStop || h.OnKeyword || h.OnQueryHilit ||
         !IsLiteralHighlighter(h))
         return false;
     // The rest of the chain must add nothing: highlighters with empty lists, literal or by expression.
-    for (const TPlusHighlighter* link = h.FSubHighlighter; link != nullptr;) {
+    for (const TPlusHighlighter* link = h.SubHighlighter(); link != nullptr;) {
         const auto* ext = dynamic_cast<const TCustomExtHighlighter*>(link);
         if (ext == nullptr || (!IsLiteralHighlighter(*ext) && typeid(*ext) != typeid(TRegExHighlighter)))
             return false;
@@ -56,32 +57,24 @@ bool ParagraphScan::Prepare(TReriRizi& editor)
     if (!ChainQualifies())
         return false;
     const TpmUpperCase caseType = editor.UpperCaseType();
-    if (caseType != pmuAscii && caseType != pmuAnsi)
+    if (!IsByteTable(caseType))
         return false;
     TCustomExtHighlighter& h = FOwner;
-    const TExtKeywordList& words = *h.FKeywords;
-    if (words.GetCount() > 0 && !h.KeywordsTakeFastPath(caseType))
+    // Brought up to date even for an empty list: the derivations below follow its renewals.
+    FWordCache = &h.KeywordCache(caseType);
+    if (h.Keywords().GetCount() > 0 && !h.KeywordsTakeFastPath(caseType))
         return false;
-    UpdateStartKeyIndex(h, h.FStartIndex, *h.FStartStopKeys, GetUpperFunc(caseType));
-    const StartKeyIndex& index = h.FStartIndex;
+    FIndex = &h.StartIndex(caseType);
     const RunPool& pool = editor.Pool();
-    const int keywordBase = editor.Keywords().GetCount();
-    const int stopBase = editor.StartStopKeys().Count();
-    if (FPool == &pool && FEpoch == pool.Epoch() && FStopGeneration == index.Generation &&
-        FKeyGeneration == words.Generation() && FKeyCount == words.GetCount() &&
-        FSeparatorSerial == index.SeparatorSerial && FUpper == index.Upper && FCodePageSerial == index.CodePageSerial &&
-        FKeywordBase == keywordBase && FStopBase == stopBase)
+    const Source source{&pool,
+                        pool.Epoch(),
+                        FWordCache->Renewals(),
+                        FIndex->Key.Renewals(),
+                        editor.Keywords().GetCount(),
+                        editor.StartStopKeys().Count()};
+    if (source == FSource)
         return FUsable;
-    FPool = &pool;
-    FEpoch = pool.Epoch();
-    FStopGeneration = index.Generation;
-    FKeyGeneration = words.Generation();
-    FKeyCount = words.GetCount();
-    FSeparatorSerial = index.SeparatorSerial;
-    FUpper = index.Upper;
-    FCodePageSerial = index.CodePageSerial;
-    FKeywordBase = keywordBase;
-    FStopBase = stopBase;
+    FSource = source;
     FUsable = Derive();
     return FUsable;
 }
@@ -89,12 +82,12 @@ bool ParagraphScan::Prepare(TReriRizi& editor)
 bool ParagraphScan::Derive()
 {
     const TCustomExtHighlighter& h = FOwner;
-    const TExtStartStopList& list = *h.FStartStopKeys;
-    const StartKeyIndex& index = h.FStartIndex;
+    const TExtStartStopList& list = h.StartStopKeys();
+    const StartKeyIndex& index = *FIndex;
     FPlainKnown = false;
     FClosingKnown = false;
     FPrepared.fill({});
-    FPlainRuns.assign(static_cast<std::size_t>(h.FKeywords->GetCount()), PlainRun{});
+    FPlainRuns.assign(static_cast<std::size_t>(h.Keywords().GetCount()), PlainRun{});
     FPlainSerial = 1;
     if (!index.ByteWise)
         return false;
@@ -163,7 +156,8 @@ bool ParagraphScan::Derive()
     if (!DeriveNeedles())
         FNeedleCount = 0;
 
-    FWords = h.FKeywords->GetCount() > 0;
+    FWords = h.Keywords().GetCount() > 0;
+    FWordTable = FWords ? &FWordCache->Words() : nullptr;
     FPlainKinds = KindsUnder(0, 0);
     for (Entry& e : FEntries)
         e.KeywordKinds = KindsUnder(e.Enclosing, e.Context);
@@ -174,21 +168,20 @@ bool ParagraphScan::Derive()
 // enclosing priority and context are given.
 bool ParagraphScan::KeywordAllowed(int index, std::int16_t enclosing, std::int16_t context) const
 {
-    return TCustomExtHighlighter::KeywordInScope(*FOwner.FKeywords->KeyList()[static_cast<std::size_t>(index)],
-                                                 enclosing, context);
+    return AdmitsKeyword(*FOwner.Keywords().KeyList()[static_cast<std::size_t>(index)], enclosing, context);
 }
 
 std::uint32_t ParagraphScan::KindsUnder(std::int16_t enclosing, std::int16_t context) const
 {
     if (!FWords)
         return 0;
-    return FOwner.FWordKeywords->KindMask([&](int entry) { return KeywordAllowed(entry, enclosing, context); });
+    return FWordTable->KindMask([&](int entry) { return KeywordAllowed(entry, enclosing, context); });
 }
 
 bool ParagraphScan::DeriveNeedles()
 {
     FNeedleCount = 0;
-    const auto& upper = FOwner.FStartIndex.UpperOf;
+    const auto& upper = FIndex->UpperOf;
     // The typed bytes that fit a key byte as one value and fold; false when they need more.
     const auto pattern = [&](bool matchCase, unsigned char key, unsigned char& value, unsigned char& fold) {
         bool any = false;
@@ -260,8 +253,8 @@ std::uint32_t ParagraphScan::OpenRun(RunPool& pool, int index)
 {
     Entry& e = FEntries[static_cast<std::size_t>(index)];
     if (e.OpenId == 0) {
-        const StartStopInfo& ent = *FOwner.FStartStopKeys->ItemPtr(index);
-        e.OpenId = pool.Intern(StartStopRun(ent, FStopBase, index, DynInfo{}, static_cast<std::int16_t>(e.Reach)));
+        const StartStopInfo& ent = *FOwner.StartStopKeys().ItemPtr(index);
+        e.OpenId = pool.Intern(StartStopRun(ent, FSource.StopBase, index, DynInfo{}, static_cast<std::int16_t>(e.Reach)));
     }
     return e.OpenId;
 }
@@ -270,8 +263,8 @@ std::uint32_t ParagraphScan::ClosedRun(RunPool& pool, int index)
 {
     Entry& e = FEntries[static_cast<std::size_t>(index)];
     if (e.ClosedId == 0) {
-        const StartStopInfo& ent = *FOwner.FStartStopKeys->ItemPtr(index);
-        DynInfo r = StartStopRun(ent, FStopBase, index, DynInfo{}, static_cast<std::int16_t>(e.Reach));
+        const StartStopInfo& ent = *FOwner.StartStopKeys().ItemPtr(index);
+        DynInfo r = StartStopRun(ent, FSource.StopBase, index, DynInfo{}, static_cast<std::int16_t>(e.Reach));
         r.StopLen = static_cast<std::int16_t>(ent.StopLen + (e.SepStopBegin ? 1 : 0));
         e.ClosedId = pool.Intern(r);
     }
@@ -299,12 +292,12 @@ bool ParagraphScan::StartKeyAt(int index, const unsigned char* text, int len, in
         if (std::memcmp(text + at, key, static_cast<std::size_t>(e.KeyLen)) != 0)
             return false;
     } else {
-        const auto& upper = FOwner.FStartIndex.UpperOf;
+        const auto& upper = FIndex->UpperOf;
         for (int k = 0; k < e.KeyLen; ++k)
             if (upper[text[at + k]] != key[k])
                 return false;
     }
-    const SeparatorSet& sep = FOwner.FSeparators;
+    const SeparatorSet& sep = FOwner.SeparatorTable();
     if (e.SepStartBegin && at > 0 && !sep[text[at - 1]])
         return false;
     return !(e.SepStartEnd && at + e.KeyLen < len && !sep[text[at + e.KeyLen]]);
@@ -396,7 +389,7 @@ int ParagraphScan::NextCandidate(const unsigned char* text, int len, int from) c
 // The first start key at or after from, and its entry: at each offset the entries in list order.
 int ParagraphScan::NextStart(const unsigned char* text, int len, int from, int& entry) const
 {
-    const StartKeyIndex& index = FOwner.FStartIndex;
+    const StartKeyIndex& index = *FIndex;
     for (int at = NextCandidate(text, len, from); at < len; at = NextCandidate(text, len, at + 1)) {
         const unsigned char c = text[at];
         // Most candidates fail on their second byte.
@@ -427,8 +420,8 @@ int ParagraphScan::FindStop(int index, const unsigned char* text, int len, int o
                                        .Len = len,
                                        .RunBefore = true,
                                        .Reach = open + e.Reach});
-    const auto& upper = FOwner.FStartIndex.UpperOf;
-    const SeparatorSet& sep = FOwner.FSeparators;
+    const auto& upper = FIndex->UpperOf;
+    const SeparatorSet& sep = FOwner.SeparatorTable();
     const unsigned char* win = text + w.Start;
     // The window as the stop key is compared with it: typed, or upper-cased.
     const auto at = [&](int p) { return e.MatchCase ? win[p] : upper[win[p]]; };
@@ -508,7 +501,7 @@ int ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len, bool
     std::size_t merged = 0; // start-stop runs already out
     const auto slotOf = [](const StretchRun& run) { return RunSlot{run.Offset, run.Id}; };
     if (FWords) {
-        const WordKeywords& words = *FOwner.FWordKeywords;
+        const WordKeywords& words = *FWordTable;
         const PlainRun* plainRuns = FPlainRuns.data();
         const std::uint32_t plainId = FPlainId;
         const std::uint32_t plainSerial = FPlainSerial;
@@ -567,7 +560,7 @@ std::uint32_t ParagraphScan::KeywordRun(TReriRizi& editor, const KeywordHit& hit
         return slot.RunId;
     const DynInfo cur = editor.Pool().At(curId);
     const DynInfo r = TCustomExtHighlighter::KeywordRun(
-        *FOwner.FKeywords->KeyList()[static_cast<std::size_t>(hit.Index)], FKeywordBase, hit.Index, hit.Length, cur);
+        *FOwner.Keywords().KeyList()[static_cast<std::size_t>(hit.Index)], FSource.KeywordBase, hit.Index, hit.Length, cur);
     const std::uint32_t id = editor.PrepareRunAfter(cur, r, true);
     if (plain != nullptr)
         *plain = {FPlainSerial, id};

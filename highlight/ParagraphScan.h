@@ -18,10 +18,13 @@
 
 namespace Lexigraf {
 
+class KeywordPassCache;
 class RunPool;
+struct StartKeyIndex;
 class TCustomExtHighlighter;
 class TParagraph;
 class TReriRizi;
+class WordKeywords;
 
 class ParagraphScan {
 public:
@@ -105,18 +108,22 @@ private:
 
     TCustomExtHighlighter& FOwner;
 
-    // What the derived data below was made from.
-    const RunPool* FPool = nullptr;
-    std::uint64_t FEpoch = ~std::uint64_t{0};
-    std::uint64_t FStopGeneration = ~std::uint64_t{0};
-    std::uint64_t FKeyGeneration = ~std::uint64_t{0};
-    int FKeyCount = -1;
-    std::uint64_t FSeparatorSerial = 0;
-    TUpperFunc FUpper = nullptr;
-    std::uint32_t FCodePageSerial = 0;
-    int FKeywordBase = -1;
-    int FStopBase = -1;
+    // What the derived data below was made from: the editor's run pool, the data of the other two passes
+    // (counted by their renewals), and the number of the editor's own entries.
+    struct Source {
+        const RunPool* Pool = nullptr;
+        std::uint64_t Epoch = ~std::uint64_t{0};
+        std::uint64_t KeywordRenewals = 0;
+        std::uint64_t StartRenewals = 0;
+        int KeywordBase = -1;
+        int StopBase = -1;
+        friend bool operator==(const Source&, const Source&) = default;
+    };
+    Source FSource;
     bool FUsable = false;
+    KeywordPassCache* FWordCache = nullptr;
+    const WordKeywords* FWordTable = nullptr; // the one-pass search's tables, when the list has entries
+    const StartKeyIndex* FIndex = nullptr;
 
     std::vector<Entry> FEntries;
     std::array<bool, 256> FStartByte{};

@@ -9,6 +9,7 @@
 
 #include "editor/Paragraph.h"
 #include "editor/ReriRizi.h"
+#include "highlight/KeywordAcceptance.h"
 #include "highlight/KeywordPass.h"
 #include "highlight/StartStopPass.h"
 #include "platform/CodePage.h"
@@ -108,8 +109,7 @@ void TRegExHighlighter::ExpressionsChanged()
     FPairsGeneration = NotCompiled;
     if (FRegExStartStop)
         FStartStopKeys->SetPrepared(false);
-    if (Designing() && !Loading())
-        ReapplyEditors();
+    ShowChange();
 }
 
 void TRegExHighlighter::SetExtendedSyntax(bool value)
@@ -135,8 +135,7 @@ void TRegExHighlighter::SetRegExStartStop(bool value)
     // Prepared tells the list's readers that its prepared data fits the mode in force; each mode keeps its
     // own data, keyed by the list's generation.
     FStartStopKeys->SetPrepared(false);
-    if (Designing() && !Loading())
-        ReapplyEditors();
+    ShowChange();
 }
 
 // The sum of a counter over every engine object held.
@@ -195,7 +194,6 @@ void TRegExHighlighter::ScanParagraph(KeywordPass& pass, const TParagraph& par, 
     const std::string& text = par.Text();
     if (text.empty())
         return;
-    const int len = par.ParLength();
     // Most expressions cannot begin on most paragraphs' bytes; a search skipped costs nothing.
     const ByteSet present = BytesOf(text);
     const TKeyInfoList& entries = FKeywords->KeyList();
@@ -203,15 +201,12 @@ void TRegExHighlighter::ScanParagraph(KeywordPass& pass, const TParagraph& par, 
         TRegExpr& expr = *FKeyRegExprs[static_cast<std::size_t>(i)];
         if (!Meet(present, FStartBytes[static_cast<std::size_t>(i)]))
             continue;
-        const bool wholeWords = (entries[static_cast<std::size_t>(i)]->Options & WholeWords) != 0;
+        const TKeyInfoLen& entry = *entries[static_cast<std::size_t>(i)];
         for (bool found = expr.Exec(text); found; found = expr.ExecNext()) {
             const int s = expr.MatchPos() - 1;
             const int n = expr.MatchLen();
             // A match of no length colours nothing.
-            if (n == 0)
-                continue;
-            if (wholeWords && ((s > 0 && !IsSeparator(static_cast<unsigned char>(text[s - 1]))) ||
-                               (s + n < len && !IsSeparator(static_cast<unsigned char>(text[s + n])))))
+            if (n == 0 || SearchVerdict(*this, entry, text, s, s + n, true) != KeywordVerdict::Accepted)
                 continue;
             pass.Queue(parIndex, {i, s, n});
         }

@@ -11,6 +11,7 @@
 #include "editor/Paragraph.h"
 #include "editor/ReriRizi.h"
 #include "highlight/ExtHilit.h"
+#include "highlight/KeywordAcceptance.h"
 #include "highlight/NumberHilit.h"
 #include "highlight/RegExHilit.h"
 #include "highlight/StretchEscape.h"
@@ -196,6 +197,14 @@ struct SeenRun {
     DynInfo Run;
 };
 
+// The seen runs as the acceptance tests read runs.
+struct SeenRuns {
+    const std::vector<SeenRun>& Runs;
+    [[nodiscard]] int Count() const noexcept { return static_cast<int>(Runs.size()); }
+    [[nodiscard]] int OffsetAt(int i) const noexcept { return Runs[static_cast<std::size_t>(i)].Offset; }
+    [[nodiscard]] const DynInfo& AttrAt(int i) const noexcept { return Runs[static_cast<std::size_t>(i)].Run; }
+};
+
 bool SameState(const DynInfo& a, const DynInfo& b) noexcept
 {
     const int level = RunLevel(a);
@@ -253,7 +262,7 @@ public:
     {
     }
 
-    // The reason in the order the pass tests; literal: the extended highlighter's pass, else the
+    // The reason the pass's tests give; literal: the extended highlighter's pass, else the
     // regular-expression highlighter's (which searches ContextNum 0 too).
     [[nodiscard]] KeywordRefusal Judge(int index, const Occurrence& occ, bool literal) const
     {
@@ -268,34 +277,33 @@ public:
             refusal.Detail = std::move(detail);
             return refusal;
         };
-        if (literal && entry.ContextNum == 0)
-            return refuse(RefusalReason::ContextNumZero, "its ContextNum is 0");
-        if ((entry.Options & WholeWords) != 0) {
-            if (std::string detail = WholeWordFault(occ); !detail.empty())
-                return refuse(RefusalReason::WholeWord, detail);
-        }
+        const int end = occ.Start + occ.Length;
         const std::vector<SeenRun> seen = RunsSeenBy(FParagraph, kid, FChain);
-        const auto cur = std::prev(std::upper_bound(seen.begin() + 1, seen.end(), occ.Start,
-                                                    [](int off, const SeenRun& run) { return off < run.Offset; }));
-        const int level0 = RunLevel(cur->Run);
-        if (level0 >= MaxLevel)
+        const SeenRuns runs{seen};
+        // The first run past the start; the one before it is in effect there.
+        const auto first = static_cast<int>(
+            std::upper_bound(seen.begin() + 1, seen.end(), occ.Start,
+                             [](int off, const SeenRun& run) { return off < run.Offset; }) -
+            seen.begin());
+        const SeenRun& cur = seen[static_cast<std::size_t>(first - 1)];
+        const KeywordPlace place = PlaceOf(*FLink.Owner, cur.Run, FLink.StartStopBase);
+        switch (JudgeKeyword(*FLink.Owner, entry, FText, occ.Start, end, !literal, place, runs, first)) {
+        case KeywordVerdict::ContextNumZero:
+            return refuse(RefusalReason::ContextNumZero, "its ContextNum is 0");
+        case KeywordVerdict::WholeWord:
+            return refuse(RefusalReason::WholeWord, WholeWordFault(occ));
+        case KeywordVerdict::NestingLimit:
             return refuse(RefusalReason::NestingLimit, "16 contexts are open where it begins");
-        const auto context = static_cast<std::int16_t>(RunContext(cur->Run));
-        const std::int16_t enclosing = FLink.Owner->EnclosingPriority(cur->Run, FLink.StartStopBase);
-        if (!(entry.Priority == TopPriority || (entry.Scope == 0 && enclosing < entry.Priority) ||
-              entry.Scope == context)) {
-            std::string detail = "scope " + std::to_string(entry.Scope) + " and priority " +
-                                 std::to_string(entry.Priority) + " do not admit it where context number " +
-                                 std::to_string(context) + " and enclosing priority " + std::to_string(enclosing) +
-                                 " are in effect";
-            if (level0 >= 0)
-                detail += ", inside " + Describe(Identify(FChain, cur->Run.Contexts[level0]).Entry);
-            return refuse(RefusalReason::ScopeOrPriority, detail);
-        }
-        if (std::string detail = NestingFault(seen, *cur, occ, level0); !detail.empty())
-            return refuse(RefusalReason::NestingCut, detail);
-        if (!FLink.Owner->PositionAllowed(entry.Options, FText, occ.Start))
+        case KeywordVerdict::ScopeOrPriority:
+            return refuse(RefusalReason::ScopeOrPriority, ScopeFault(entry, place, cur.Run));
+        case KeywordVerdict::NestingCut:
+            return refuse(RefusalReason::NestingCut,
+                          NestingFaultText(FindNestingFault(runs, first, end, place.Level), seen, cur, place.Level));
+        case KeywordVerdict::Positional:
             return refuse(RefusalReason::Positional, PositionRule(entry.Options));
+        case KeywordVerdict::Accepted:
+            break;
+        }
         for (const ExplainedLevel& level : FExplanation.Nesting)
             if (level.Entry.Keyword && level.ContextId > kid && level.Begin.Par == FPar &&
                 level.Begin.Offset <= occ.Start && level.End.Offset >= occ.Start + occ.Length)
@@ -304,59 +312,45 @@ public:
     }
 
 private:
-    [[nodiscard]] bool IsSeparator(char ch) const noexcept
-    {
-        return FLink.Owner->IsSeparator(static_cast<unsigned char>(ch));
-    }
-
+    // The side of a whole-word occurrence without a separator.
     [[nodiscard]] std::string WholeWordFault(const Occurrence& occ) const
     {
-        const int end = occ.Start + occ.Length;
-        if (occ.Start > 0 && !IsSeparator(FText[occ.Start - 1]))
-            return std::string("the character before it, \"") + FText[occ.Start - 1] + "\", is not a separator";
-        if (end < static_cast<int>(FText.size()) && !IsSeparator(FText[end]))
-            return std::string("the character after it, \"") + FText[end] + "\", is not a separator";
-        return {};
+        const int before = occ.Start - 1;
+        if (before >= 0 && !FLink.Owner->IsSeparator(static_cast<unsigned char>(FText[before])))
+            return std::string("the character before it, \"") + FText[before] + "\", is not a separator";
+        return std::string("the character after it, \"") + FText[occ.Start + occ.Length] + "\", is not a separator";
     }
 
-    // The pass's nesting test over the runs strictly inside the occurrence: a match may enclose whole
-    // contexts but not cut through one.
-    [[nodiscard]] std::string NestingFault(const std::vector<SeenRun>& seen, const SeenRun& cur,
-                                           const Occurrence& occ, int level0) const
+    [[nodiscard]] std::string ScopeFault(const TKeyInfoLen& entry, const KeywordPlace& place, const DynInfo& cur) const
     {
-        const int end = occ.Start + occ.Length;
-        // What ends at a run inside: the innermost context in effect where the occurrence begins.
-        const auto endOfEnclosing = [&](const TextPoint& at) {
-            if (level0 < 0)
-                return "a change of attributes at " + PointText(at) + " lies inside it";
-            return "the end of " + Describe(Identify(FChain, cur.Run.Contexts[level0]).Entry) + " at " +
-                   PointText(at) + " lies inside it";
-        };
-        bool open = false;
-        const SeenRun* opened = nullptr;
-        for (const SeenRun& run : seen) {
-            if (run.Offset <= occ.Start || run.Offset >= end)
-                continue;
-            const TextPoint at{FPar, run.Offset};
-            if ((run.Run.Style & StyleContextBits) == StyleContextBits) {
-                const int level = run.Run.Level;
-                if (level < 0 || level < level0)
-                    return endOfEnclosing(at);
-                if (IsStartStopId(run.Run.Contexts[level]))
-                    return "the start of " + Describe(Identify(FChain, run.Run.Contexts[level]).Entry) + " at " +
-                           PointText(at) + " lies inside it";
-                open = true;
-                opened = &run;
-            } else {
-                if (!open)
-                    return endOfEnclosing(at);
-                open = false;
-            }
+        std::string detail = "scope " + std::to_string(entry.Scope) + " and priority " + std::to_string(entry.Priority) +
+                             " do not admit it where context number " + std::to_string(place.Context) +
+                             " and enclosing priority " + std::to_string(place.Enclosing) + " are in effect";
+        if (place.Level >= 0)
+            detail += ", inside " + Describe(Identify(FChain, cur.Contexts[place.Level]).Entry);
+        return detail;
+    }
+
+    // The run at fault, as the runs of the paragraph name it.
+    [[nodiscard]] std::string NestingFaultText(const NestingFault& fault, const std::vector<SeenRun>& seen,
+                                               const SeenRun& cur, int level0) const
+    {
+        const SeenRun& run = seen[static_cast<std::size_t>(fault.Run)];
+        const std::string at = " at " + PointText({FPar, run.Offset});
+        const std::int16_t id = run.Run.Level >= 0 ? run.Run.Contexts[run.Run.Level] : 0;
+        switch (fault.What) {
+        case NestingFault::OpensStretch:
+            return "the start of " + Describe(Identify(FChain, id).Entry) + at + " lies inside it";
+        case NestingFault::StaysOpen:
+            return "the match of " + Describe(Identify(FChain, id).Entry) + at + " goes on past its end";
+        case NestingFault::EndsEnclosing:
+        case NestingFault::None:
+            break;
         }
-        if (open)
-            return "the match of " + Describe(Identify(FChain, opened->Run.Contexts[opened->Run.Level]).Entry) +
-                   " at " + PointText({FPar, opened->Offset}) + " goes on past its end";
-        return {};
+        // What ends at a run inside: the innermost context in effect where the occurrence begins.
+        if (level0 < 0)
+            return "a change of attributes" + at + " lies inside it";
+        return "the end of " + Describe(Identify(FChain, cur.Run.Contexts[level0]).Entry) + at + " lies inside it";
     }
 
     static std::string PositionRule(std::uint8_t options)

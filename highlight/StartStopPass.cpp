@@ -26,18 +26,6 @@ int KeyLength(const std::string& key) noexcept
     return static_cast<int>(key.size());
 }
 
-// The SeparatorEdge bits of one entry under h's separators.
-std::uint8_t SeparatorEdges(const TCustomExtHighlighter& h, const StartStopInfo& ent) noexcept
-{
-    if ((ent.Options & WholeWords) == 0)
-        return 0;
-    const auto needs = [&h](const std::string& key, bool last, std::uint8_t bit) -> std::uint8_t {
-        return !key.empty() && !h.IsSeparator(static_cast<unsigned char>(last ? key.back() : key.front())) ? bit : 0;
-    };
-    return needs(ent.StartMatch, false, SepStartBegin) | needs(ent.StartMatch, true, SepStartEnd) |
-           needs(ent.StopMatch, false, SepStopBegin) | needs(ent.StopMatch, true, SepStopEnd);
-}
-
 // Options of the entry behind a context identifier when it is one of h's own; 0 otherwise.
 std::uint8_t OwnEntryOptions(const TCustomExtHighlighter& h, std::int16_t id, int keywordBase, int startStopBase)
 {
@@ -77,28 +65,29 @@ int FirstWordOffset(const TCustomExtHighlighter& h, const std::string& text, boo
 
 } // namespace
 
-// The highlighter's own data on its start-stop list, rebuilt when the list, the conversion or the separators
-// changed. The entries' separator bytes and Prepared are written along, for whoever reads them.
-void UpdateStartKeyIndex(TCustomExtHighlighter& h, StartKeyIndex& index, TExtStartStopList& list, TUpperFunc upper)
+std::uint8_t SeparatorEdges(const TCustomExtHighlighter& h, const StartStopInfo& ent) noexcept
 {
-    const std::uint32_t codePage = CodePage::ActiveSerial();
-    if (index.Generation == list.Generation() && index.Upper == upper &&
-        index.SeparatorSerial == h.SeparatorSerial() && index.CodePageSerial == codePage)
-        return;
+    if ((ent.Options & WholeWords) == 0)
+        return 0;
+    const auto needs = [&h](const std::string& key, bool last, std::uint8_t bit) -> std::uint8_t {
+        return !key.empty() && !h.IsSeparator(static_cast<unsigned char>(last ? key.back() : key.front())) ? bit : 0;
+    };
+    return needs(ent.StartMatch, false, SepStartBegin) | needs(ent.StartMatch, true, SepStartEnd) |
+           needs(ent.StopMatch, false, SepStopBegin) | needs(ent.StopMatch, true, SepStopEnd);
+}
+
+// The entries' separator bytes and Prepared are written along, for whoever reads them.
+void RebuildStartKeyIndex(TCustomExtHighlighter& h, StartKeyIndex& index, TpmUpperCase caseType)
+{
+    TExtStartStopList& list = h.StartStopKeys();
+    const DerivedKey key = index.Key;
     index = {};
-    index.Generation = list.Generation();
-    index.SeparatorSerial = h.SeparatorSerial();
-    index.Upper = upper;
-    index.CodePageSerial = codePage;
+    index.Key = key;
     index.Edges.resize(static_cast<std::size_t>(list.Count()));
     // Keys without MatchCase are compared with the upper-cased text: a typed byte fits when its upper case does.
-    char upperOf[256];
-    for (int c = 0; c < 256; ++c)
-        upperOf[c] = static_cast<char>(c);
-    upper(upperOf, sizeof upperOf);
-    std::memcpy(index.UpperOf.data(), upperOf, sizeof upperOf);
-    // The built-in conversions map each byte on its own; a user routine need not.
-    index.ByteWise = upper == GetUpperFunc(pmuAscii) || upper == GetUpperFunc(pmuAnsi);
+    index.UpperOf = UpperTable(GetUpperFunc(caseType));
+    const auto& upperOf = index.UpperOf;
+    index.ByteWise = IsByteTable(caseType);
     std::vector<std::pair<int, int>> begins; // (typed first byte, entry), entries ascending
     for (int i = 0; i < list.Count(); ++i) {
         StartStopInfo& ent = *list.ItemPtr(i);
@@ -113,7 +102,9 @@ void UpdateStartKeyIndex(TCustomExtHighlighter& h, StartKeyIndex& index, TExtSta
         if (len == 0)
             continue;
         const bool matchCase = (ent.Options & MatchCase) != 0;
-        const auto fits = [&](int c, char key) { return (matchCase ? static_cast<char>(c) : upperOf[c]) == key; };
+        const auto fits = [&](int c, char key) {
+            return (matchCase ? static_cast<unsigned char>(c) : upperOf[c]) == static_cast<unsigned char>(key);
+        };
         for (int c0 = 0; c0 < 256; ++c0) {
             if (!fits(c0, ent.StartMatch[0]))
                 continue;
@@ -287,23 +278,14 @@ bool StartStopPass::FindStart()
     return false;
 }
 
-bool StartStopPass::InScope(const StartStopInfo& ent, const DynInfo& cur, int encl, std::int32_t ctx) const
-{
-    if (ent.Priority == TopPriority)
-        return true;
-    if (ent.Scope == 0 && encl < ent.Priority)
-        return true;
-    // Scope 0 names the plain text: the text under cur must carry no attributes at all.
-    return ent.Scope == ctx && (ent.Scope != 0 || (cur.Style & StyleHasAttributes) == 0);
-}
-
 bool StartStopPass::IsStartCandidate(const StartStopInfo& ent, int index, int pos, const DynInfo& cur, int encl,
                                      std::int32_t ctx)
 {
     const int keyLen = KeyLength(ent.StartMatch);
     // An empty start key would open a stretch at every position; such an entry never starts one. A key
     // that begins before fromNav may lie where fifteen contexts are open, though fewer are at fromNav.
-    if (keyLen == 0 || RunLevel(cur) >= MaxLevel || !InScope(ent, cur, encl, ctx))
+    if (keyLen == 0 || RunLevel(cur) >= MaxLevel ||
+        !AdmitsStart(ent, encl, ctx, (cur.Style & StyleHasAttributes) != 0))
         return false;
     // The key, with the separator it needs after it, ends after fromNav and lies inside the window.
     const bool sepAfter = HasEdge(index, SepStartEnd);
@@ -647,7 +629,8 @@ bool StartStopPass::RegexStartAt(int pos, int index, const StartKeyMatch& match,
     // A key of no length would open a stretch without moving the scan on.
     if (match.Length == 0)
         return false;
-    return InScope(ent, cur, encl, ctx) && FOwner.PositionAllowed(ent.Options, FText, pos);
+    return AdmitsStart(ent, encl, ctx, (cur.Style & StyleHasAttributes) != 0) &&
+           FOwner.PositionAllowed(ent.Options, FText, pos);
 }
 
 bool StartStopPass::FindRegexStop(int k, const DynInfo& cur, int level, TRegExpr& stopExpr)
@@ -722,9 +705,17 @@ bool TCustomExtHighlighter::FindStartKey(TPlusNavigator& fromNav, TPlusNavigator
     return result;
 }
 
+// Asked at every start and stop search.
+const StartKeyIndex& TCustomExtHighlighter::StartIndex(TpmUpperCase caseType)
+{
+    if (FStartIndex->Key.Renew(DerivedFromNow(*FStartStopKeys, FSeparatorSerial, caseType)))
+        RebuildStartKeyIndex(*this, *FStartIndex, caseType);
+    return *FStartIndex;
+}
+
 bool TCustomExtHighlighter::FindOwnStart(TPlusNavigator& fromNav, TPlusNavigator& toNav, int startStopBase)
 {
-    UpdateStartKeyIndex(*this, FStartIndex, *FStartStopKeys, GetUpperFunc(fromNav.Editor()->UpperCaseType()));
+    (void)StartIndex(fromNav.Editor()->UpperCaseType());
     return StartStopPass(*this, fromNav, toNav, startStopBase).FindStart();
 }
 
@@ -753,7 +744,7 @@ bool TCustomExtHighlighter::FindOwnStop(TPlusNavigator& fromNav, TPlusNavigator&
                                         const DynInfo& cur, int level)
 {
     // A stretch can outlive a change of the list or the separators.
-    UpdateStartKeyIndex(*this, FStartIndex, *FStartStopKeys, GetUpperFunc(fromNav.Editor()->UpperCaseType()));
+    (void)StartIndex(fromNav.Editor()->UpperCaseType());
     return StartStopPass(*this, fromNav, toNav, startStopBase).FindStop(k, cur, level);
 }
 

@@ -2,6 +2,8 @@
 // literal searches and the regular-expression ones.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,15 +12,37 @@
 #include "editor/Paragraph.h"
 #include "editor/PlusNavigator.h"
 #include "editor/ReriRizi.h"
+#include "highlight/DerivedFrom.h"
 #include "highlight/ExtHilit.h"
 #include "highlight/StretchEscape.h"
 #include "platform/RegExpr.h"
 
 namespace Lexigraf {
 
-// The start search's data on h's list under an editor's upper-case conversion, brought up to date with the
-// list, the conversion and the separators; the entries' separator bytes are written along.
-void UpdateStartKeyIndex(TCustomExtHighlighter& h, StartKeyIndex& index, TExtStartStopList& list, TUpperFunc upper);
+// The start search's data on a highlighter's start-stop list under an editor's upper-case conversion: the bytes,
+// as typed, that a start key can begin with (its first byte alone for one-byte keys, else its first two), and
+// the longest start key; with it the separator edges of every entry.
+struct StartKeyIndex {
+    DerivedKey Key;
+    SeparatorSet FirstBytes{};
+    SeparatorSet SingleBytes{};
+    std::bitset<65536> FirstPairs;
+    int Longest = 0;
+    std::vector<std::uint8_t> Edges; // SeparatorEdge bits by entry
+    // The entries a typed byte can begin, in list order: EntriesByFirstByte[FirstByteBegin[c] ..
+    // FirstByteBegin[c + 1]); a start search tries only these.
+    std::vector<std::int32_t> EntriesByFirstByte;
+    std::array<std::uint32_t, 257> FirstByteBegin{};
+    // The conversion as a table, and whether the text may be compared through it byte by byte.
+    std::array<unsigned char, 256> UpperOf{};
+    bool ByteWise = false;
+};
+
+// The SeparatorEdge bits of one entry under h's separators.
+[[nodiscard]] std::uint8_t SeparatorEdges(const TCustomExtHighlighter& h, const StartStopInfo& ent) noexcept;
+
+// Derives h's index again, after its key changed (TCustomExtHighlighter::StartIndex).
+void RebuildStartKeyIndex(TCustomExtHighlighter& h, StartKeyIndex& index, TpmUpperCase caseType);
 
 // The run a start key of entry index (numbered from base) opens where inEffect is the run in effect;
 // startLen: how far the key reaches, for the stop search and the re-scan after an edit.
@@ -57,7 +81,7 @@ public:
         : FOwner(owner), FList(*owner.FStartStopKeys), FWork(owner.FWorkStart), FFromNav(fromNav), FToNav(toNav),
           FBase(startStopBase), FEditor(*fromNav.Editor()), FParIndex(fromNav.ParIndex()), FPar(*fromNav.Paragraph()),
           FText(FPar.Text()), FParStart(fromNav.Position() - fromNav.ParOffset()), FLen(FPar.ParLength()),
-          FFrom(fromNav.ParOffset()), FIndex(owner.FStartIndex)
+          FFrom(fromNav.ParOffset()), FIndex(*owner.FStartIndex)
     {
     }
 
@@ -72,7 +96,6 @@ public:
 private:
     // --- start search ---
     void SetStartWindow();
-    [[nodiscard]] bool InScope(const StartStopInfo& ent, const DynInfo& cur, int encl, std::int32_t ctx) const;
     [[nodiscard]] bool IsStartCandidate(const StartStopInfo& ent, int index, int pos, const DynInfo& cur, int encl,
                                         std::int32_t ctx);
     [[nodiscard]] bool KeyBeforeFromNavAllowed(int candOff) const;

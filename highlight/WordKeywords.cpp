@@ -6,7 +6,6 @@
 
 #include "editor/DynInfo.h"
 #include "keywords/KeywordList.h"
-#include "platform/CodePage.h"
 
 namespace Lexigraf {
 
@@ -14,42 +13,20 @@ namespace {
 
 constexpr std::uint8_t PositionalBits = StartOfPar | FirstWordOfPar | FirstNonBlank;
 
-// An upper-case routine the tables may be derived from: one that maps each byte on its own.
-bool ByteWise(TpmUpperCase caseType) noexcept
-{
-    return caseType == pmuAscii || caseType == pmuAnsi;
-}
-
 } // namespace
 
-void WordKeywords::Update(const TKeywordList& list, const std::array<bool, 256>& separators,
-                          std::uint64_t separatorsVersion, TpmUpperCase caseType)
+void WordKeywords::Derive(const TKeywordList& list, const std::array<bool, 256>& separators, TpmUpperCase caseType)
 {
-    // Asked once per paragraph. The conversion is known by its type (a user routine never qualifies), and
-    // the code page's by its serial.
-    const std::uint32_t serial = caseType == pmuAnsi ? CodePage::ActiveSerial() : 0;
-    if (FList == &list && FGeneration == list.Generation() && FSeparatorsVersion == separatorsVersion &&
-        FCaseType == caseType && FCodePageSerial == serial && FCount == list.GetCount() && !list.Updating())
-        return;
-    FList = &list;
-    FGeneration = list.Generation();
-    FCount = list.GetCount();
-    FCaseType = caseType;
-    FUpperFunc = GetUpperFunc(caseType);
-    FCodePageSerial = serial;
     FSeparators = separators;
-    FSeparatorsVersion = separatorsVersion;
-    FUsable = !list.Updating() && ByteWise(caseType) && Derive(list);
-    // Inside an update bracket the entries may change without a new generation: derive again next time.
-    if (list.Updating())
-        FList = nullptr;
+    FUsable = false;
+    if (list.Updating() || !IsByteTable(caseType))
+        return;
+    FUpper = UpperTable(GetUpperFunc(caseType));
+    FUsable = DeriveTables(list);
 }
 
-bool WordKeywords::Derive(const TKeywordList& list)
+bool WordKeywords::DeriveTables(const TKeywordList& list)
 {
-    for (int c = 0; c < 256; ++c)
-        FUpper[c] = static_cast<unsigned char>(c);
-    FUpperFunc(reinterpret_cast<char*>(FUpper.data()), FUpper.size());
     // Bytes a separator turns into: a non-case key holding one could match across a separator.
     std::array<bool, 256> upperOfSeparator{};
     for (int c = 0; c < 256; ++c) {

@@ -23,12 +23,10 @@ class TKeywordList;
 
 class WordKeywords {
 public:
-    // Derives the tables when the list, its generation, the separators or the text's upper-case routine
-    // changed since the last call; Usable() then says whether the list qualifies. A list inside an update
-    // bracket never does, and neither does a user-defined upper-case routine (it need not work byte by byte).
-    // separatorsVersion changes whenever the separators do.
-    void Update(const TKeywordList& list, const std::array<bool, 256>& separators, std::uint64_t separatorsVersion,
-                TpmUpperCase caseType);
+    // Derives the tables from the list, the separators and the text's upper-case conversion; Usable() then
+    // says whether the list qualifies. A list inside an update bracket never does, and neither does a
+    // conversion that is no byte table.
+    void Derive(const TKeywordList& list, const std::array<bool, 256>& separators, TpmUpperCase caseType);
     [[nodiscard]] bool Usable() const noexcept { return FUsable; }
     // The scope kinds: the scope and priority pairs among the keys. A run lets in all the keys of a kind or
     // none, so one entry of each kind stands for it. The kind of an entry; -1 when there are too many kinds
@@ -86,7 +84,7 @@ private:
         [[nodiscard]] bool Empty() const noexcept { return Slots.empty(); }
     };
 
-    [[nodiscard]] bool Derive(const TKeywordList& list);
+    [[nodiscard]] bool DeriveTables(const TKeywordList& list);
     // Sized for every entry by Grow beforehand; false for a key already in the table.
     [[nodiscard]] bool AddWord(Table& table, const std::string& key, int entry);
     void AddScopeKind(const TKeywordList& list, int index);
@@ -131,15 +129,7 @@ private:
         return entry;
     }
 
-    // What the tables were derived from.
-    const TKeywordList* FList = nullptr;
-    std::uint64_t FGeneration = 0;
-    int FCount = -1;
     std::array<bool, 256> FSeparators{};
-    std::uint64_t FSeparatorsVersion = 0;
-    TpmUpperCase FCaseType = pmuAscii;
-    TUpperFunc FUpperFunc = nullptr;
-    std::uint32_t FCodePageSerial = 0;
     bool FUsable = false;
 
     std::array<std::uint8_t, 256> FByteKind{};

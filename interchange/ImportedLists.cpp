@@ -8,7 +8,6 @@
 #include "highlight/MainChain.h"
 #include "interchange/ImportReport.h"
 #include "keywords/ListFiles.h"
-#include "keywords/ListLint.h"
 #include "platform/IniFile.h"
 #include "platform/SafeSave.h"
 #include "platform/Strings.h"

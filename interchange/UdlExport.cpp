@@ -8,7 +8,8 @@
 #include "interchange/UdlImport.h"
 #include "interchange/XmlDocument.h"
 #include "keywords/ListFiles.h"
-#include "keywords/ListLint.h"
+#include "platform/Exceptions.h"
+#include "platform/IniFile.h"
 #include "platform/Strings.h"
 
 namespace Lexigraf {
@@ -188,12 +189,12 @@ private:
     int LineOfEntry(const char* section, int index)
     {
         if (FLines.count(section) == 0) {
-            TStringList fileLines;
+            std::vector<int> numbers;
             try {
-                fileLines.SetText(ReadTextFile(FFile));
+                numbers = TMemIniFile(FFile).SectionLineNumbers(section);
             } catch (const Exception&) {
             }
-            FLines[section] = IniSectionLineNumbers(fileLines, section);
+            FLines[section] = std::move(numbers);
         }
         const std::vector<int>& numbers = FLines[section];
         return static_cast<std::size_t>(index) < numbers.size() ? numbers[static_cast<std::size_t>(index)] : 0;

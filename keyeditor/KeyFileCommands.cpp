@@ -7,7 +7,6 @@
 #include "keyeditor/KeysEditor.h"
 #include "keywords/KeywordList.h"
 #include "keywords/ListFiles.h"
-#include "keywords/ListLint.h"
 #include "keywords/StartStopKeyList.h"
 #include "keywords/TextForms.h"
 #include "platform/IniFile.h"

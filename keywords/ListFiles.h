@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Lexigraf {
 
@@ -25,20 +26,39 @@ inline constexpr const char* SectionsSection = "Sections";
 
 enum class ListKind { Keywords, StartStop };
 
-// Fills both lists from the INI file's "Keywords" and "Sections" sections with their ReadFromStrings.
-// A missing file or section empties that list. A bad line raises EConvertError naming the file, the section
-// and the file's line ("lists.ini: [Keywords] line 14: 'x' is not a valid integer value"), and leaves both
-// lists exactly as they were.
-// Returns the line where a NUL byte ended the file's reading (the lines after it are lost), or 0.
-int LoadListsFromIni(const std::string& fileName, TKeywordList& keywords, TStartStopKeyList& startStopKeys);
+// A line of an INI list file that does not read: its section, its line in the file (0 when not known) and the
+// reader's message.
+struct IniBadLine {
+    std::string Section;
+    int Line = 0;
+    std::string Reason;
+};
+// "lists.ini: [Keywords] line 14: 'x' is not a valid integer value"
+[[nodiscard]] std::string DescribeBadLine(const std::string& fileName, const IniBadLine& bad);
 
-// One section of an INI file into one list, with the same message on a bad line; the list keeps the
-// entries before it. fileName is the name ini was read from.
+// What ReadIniLists found: the line in the file of every entry read, and the bad lines it carried on past.
+struct IniListsRead {
+    std::vector<int> KeywordLines;
+    std::vector<int> StartStopLines;
+    std::vector<IniBadLine> BadLines;
+};
+
+// The one reading of an INI list file: ini's "Keywords" section into keywords and its "Sections" section
+// into startStopKeys, each by its list's own text form; a null list's section is not read, a missing section
+// empties its list. A bad line raises EConvertError (DescribeBadLine with ini's file name), the list being read
+// keeping the entries before it; with carryOn it ends only its own section's reading and goes into BadLines.
+IniListsRead ReadIniLists(const TMemIniFile& ini, TKeywordList* keywords, TStartStopKeyList* startStopKeys,
+                          bool carryOn = false);
+
+// One section of an INI file into one list by its text form: the reading above for any section, without
+// carrying on. fileName is the name ini was read from.
 template <typename List>
 void ReadIniSection(const TMemIniFile& ini, const std::string& fileName, std::string_view section, List& list);
-// A section's lines into the list by its own text form.
-void ReadSectionLines(TKeywordList& list, const TStrings& lines);
-void ReadSectionLines(TStartStopKeyList& list, const TStrings& lines);
+
+// Fills both lists from the INI file. A missing file empties both lists. A bad line raises as ReadIniLists and
+// leaves both lists exactly as they were.
+// Returns the line where a NUL byte ended the file's reading (the lines after it are lost), or 0.
+int LoadListsFromIni(const std::string& fileName, TKeywordList& keywords, TStartStopKeyList& startStopKeys);
 
 // Binary list file: a signature string value, then the list's stream form. The signature may be any string
 // type of the stream; a different text raises Exception with the kind's message.
@@ -49,6 +69,12 @@ void WriteStartStopListFile(TStream& stream, const TStartStopKeyList& list);
 // Reads the signature and tells which kind of list follows; raises Exception with the keyword message for
 // a signature of neither kind.
 [[nodiscard]] ListKind ReadListFileKind(TReader& reader);
+
+// What an INI save and load do to entry index of list written as line (its name=value form): empty when the
+// entry comes back whole through the INI component and a fresh list of the list's class, else what came back
+// ("its line is dropped", "it reads back as ...", "its line no longer reads: ...").
+[[nodiscard]] std::string IniReadBackOutcome(const TKeywordList& list, int index, const std::string& line);
+[[nodiscard]] std::string IniReadBackOutcome(const TStartStopKeyList& list, int index, const std::string& line);
 
 // Plain text list lines (one entry text each) appended to the lists with the defaults of a new entry:
 // ContextNum 1, no colours, everything else 0. A start-stop line splits at its first '|'.

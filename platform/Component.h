@@ -26,6 +26,8 @@ public:
     [[nodiscard]] bool Designing() const noexcept { return FDesigning; }
     void SetLoading(bool value) noexcept { FLoading = value; }
     void SetDesigning(bool value) noexcept { FDesigning = value; }
+    // A property change shows at once only while designing, and not while the design is being read.
+    [[nodiscard]] bool ChangesShowAtOnce() const noexcept { return FDesigning && !FLoading; }
 
     // Both sides are linked: whichever is destroyed first tells the other.
     void FreeNotification(TComponent* other);

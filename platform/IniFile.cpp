@@ -70,7 +70,7 @@ const TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) cons
 TMemIniFile::Section& TMemIniFile::AddSection(std::string_view name)
 {
     FSectionIndex.emplace(LowerAscii(name), FSections.size());
-    return FSections.emplace_back(Section{std::string(name), {}});
+    return FSections.emplace_back(Section{std::string(name), {}, {}});
 }
 
 TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name)
@@ -86,6 +86,12 @@ void TMemIniFile::ReadSectionValues(std::string_view section, TStrings& lines) c
             values.Add(line);
     }
     lines.Assign(values);
+}
+
+std::vector<int> TMemIniFile::SectionLineNumbers(std::string_view section) const
+{
+    const Section* found = FindSection(section);
+    return found != nullptr ? found->LineNumbers : std::vector<int>();
 }
 
 std::string TMemIniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const
@@ -117,28 +123,33 @@ void TMemIniFile::EraseSection(std::string_view section)
         FSectionIndex.emplace(LowerAscii(FSections[i].Name), i);
 }
 
+TMemIniFile::Section& TMemIniFile::SectionToWrite(std::string_view name)
+{
+    Section* target = FindSection(name);
+    return target != nullptr ? *target : AddSection(name);
+}
+
 void TMemIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
-    Section* target = FindSection(section);
-    if (target == nullptr)
-        target = &AddSection(section);
+    Section& target = SectionToWrite(section);
     std::string line(key);
     line += '=';
     line += value;
-    const auto it = std::find_if(target->Lines.begin(), target->Lines.end(),
+    const auto it = std::find_if(target.Lines.begin(), target.Lines.end(),
                                  [key](const std::string& stored) { return HasKey(stored, key); });
-    if (it != target->Lines.end())
+    if (it != target.Lines.end()) {
         *it = std::move(line);
-    else
-        target->Lines.push_back(std::move(line));
+        target.LineNumbers[static_cast<std::size_t>(it - target.Lines.begin())] = 0;
+    } else {
+        AppendLine(section, std::move(line));
+    }
 }
 
 void TMemIniFile::AppendLine(std::string_view section, std::string line)
 {
-    Section* target = FindSection(section);
-    if (target == nullptr)
-        target = &AddSection(section);
-    target->Lines.push_back(std::move(line));
+    Section& target = SectionToWrite(section);
+    target.Lines.push_back(std::move(line));
+    target.LineNumbers.push_back(0);
 }
 
 void TMemIniFile::UpdateFile() const
@@ -162,20 +173,21 @@ void TMemIniFile::SetText(std::string_view text)
     FSections.clear();
     FSectionIndex.clear();
     Section* current = nullptr;
+    int lineNo = 0;
     for (const std::string& raw : lines.Lines()) {
+        ++lineNo;
         const std::string_view line = Trim(raw);
         if (line.empty() || line.front() == ';')
             continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             const std::string_view name = Trim(line.substr(1, line.size() - 2));
             // A repeated header continues the first section of that name.
-            current = FindSection(name);
-            if (current == nullptr)
-                current = &AddSection(name);
+            current = &SectionToWrite(name);
             continue;
         }
         if (current == nullptr)
             continue;
+        current->LineNumbers.push_back(lineNo);
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos) {
             current->Lines.emplace_back(line);

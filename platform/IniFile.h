@@ -36,6 +36,8 @@ public:
 
     // Replaces lines with the section's lines in file order; none for a missing section.
     void ReadSectionValues(std::string_view section, TStrings& lines) const;
+    // Where each of those lines stands in the text read (from 1); 0 for a line written since.
+    [[nodiscard]] std::vector<int> SectionLineNumbers(std::string_view section) const;
     // The value of the first line of the section with this key; defaultValue when none.
     [[nodiscard]] std::string ReadString(std::string_view section, std::string_view key,
                                          std::string_view defaultValue) const;
@@ -58,7 +60,9 @@ private:
     struct Section {
         std::string Name;
         std::vector<std::string> Lines;
+        std::vector<int> LineNumbers; // by line
     };
+    [[nodiscard]] Section& SectionToWrite(std::string_view name);
     [[nodiscard]] const Section* FindSection(std::string_view name) const;
     [[nodiscard]] Section* FindSection(std::string_view name);
 

@@ -8,13 +8,6 @@
 
 namespace Lexigraf {
 
-namespace {
-
-// Application-wide, like the case mode itself; set from the GUI thread only.
-TUpperFunc userUpperFunc = nullptr;
-
-} // namespace
-
 void AsciiUpper(char* text, std::size_t len) noexcept
 {
     // Eight bytes at a time: bit 7 of each byte of mask marks 'a'..'z', and 0x80 >> 2 is the case bit.
@@ -43,22 +36,18 @@ void AnsiUpper(char* text, std::size_t len) noexcept
         text[i] = static_cast<char>(page.Upper(static_cast<unsigned char>(text[i])));
 }
 
-TUpperFunc GetUpperFunc(TpmUpperCase mode) noexcept
+std::array<unsigned char, 256> UpperTable(TUpperFunc upper)
 {
-    switch (mode) {
-    case pmuAnsi:
-        return AnsiUpper;
-    case pmuUserDefined:
-        return userUpperFunc != nullptr ? userUpperFunc : AsciiUpper;
-    case pmuAscii:
-        break;
-    }
-    return AsciiUpper;
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c);
+    upper(reinterpret_cast<char*>(table.data()), table.size());
+    return table;
 }
 
 void SetUserUpperFunc(TUpperFunc func) noexcept
 {
-    userUpperFunc = func;
+    Detail::UserUpperFunc = func;
 }
 
 } // namespace Lexigraf

@@ -4,9 +4,9 @@ file(GLOB_RECURSE sources
     ${ROOT}/keywords/*.h ${ROOT}/keywords/*.cpp
     ${ROOT}/editor/*.h ${ROOT}/editor/*.cpp
     ${ROOT}/highlight/*.h ${ROOT}/highlight/*.cpp
+    ${ROOT}/lint/*.h ${ROOT}/lint/*.cpp
     ${ROOT}/keyeditor/*.h ${ROOT}/keyeditor/*.cpp
     ${ROOT}/output/*.h ${ROOT}/output/*.cpp)
-list(FILTER sources EXCLUDE REGEX "/keyeditor/qt/")
 set(offenders "")
 foreach(source IN LISTS sources)
     file(STRINGS ${source} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|qt)")

@@ -8,8 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "highlight/ExtHilit.h"
 #include "highlight/KeywordMatcher.h"
+#include "highlight/KeywordPass.h"
 #include "keywords/KeywordList.h"
+#include "platform/CodePage.h"
 #include "platform/UpperCase.h"
 #include "tests/highlight/HighlightTestSupport.h"
 
@@ -90,11 +93,10 @@ std::string DescribeHits(const std::vector<KeywordHit>& hits)
     return out;
 }
 
+// matcher: built from list.
 std::vector<KeywordHit> MatcherSearch(KeywordMatcher& matcher, const TKeywordList& list, std::string_view text,
                                       const KeywordWindow& w, const Separators& seps)
 {
-    if (!matcher.UpToDate(list))
-        matcher.Build(list);
     const std::string upper = UpperWindow(list, text, w);
     const bool allMatchCase = (list.Summary() & MatchCase) != 0;
     return matcher.Find(list, text, allMatchCase ? nullptr : upper.data(), w, seps);
@@ -141,6 +143,7 @@ TEST(KeywordMatcher, Rows)
         if (window.End < 0)
             window.End = static_cast<int>(text.size());
         KeywordMatcher matcher;
+        matcher.Build(list);
         const auto hits = MatcherSearch(matcher, list, text, window, DefaultSeparators());
         EXPECT_EQ(DescribeHits(hits), row.expected);
         EXPECT_EQ(
@@ -149,29 +152,43 @@ TEST(KeywordMatcher, Rows)
     }
 }
 
-TEST(KeywordMatcher, RebuiltWhenTheListChanges)
+// What the keyword pass derives from a list is derived again when the list, the separators, the conversion
+// or the code page change, and never taken for current inside an update bracket.
+TEST(KeywordPassCache, RenewedWhenWhatItWasDerivedFromChanges)
 {
-    TKeywordList list;
-    AddWords(list, {{.Text = "ab"}});
-    KeywordMatcher matcher;
-    EXPECT_FALSE(matcher.UpToDate(list));
-    matcher.Build(list);
-    EXPECT_TRUE(matcher.UpToDate(list));
-    TKeywordList other;
-    EXPECT_FALSE(matcher.UpToDate(other));
+    TExtHighlighter h;
+    AddWords(h, {{.Text = "ab"}});
+    const auto renewals = [&h] { return h.KeywordCache(pmuAscii).Renewals(); };
+    std::uint64_t seen = renewals();
+    EXPECT_EQ(renewals(), seen);
 
-    AddWords(list, {{.Text = "cd"}});
-    EXPECT_FALSE(matcher.UpToDate(list));
+    AddWords(h, {{.Text = "cd"}});
+    EXPECT_NE(renewals(), seen);
+    seen = renewals();
     const std::string text = "ab cd";
     const KeywordWindow window{0, 0, 5, 5};
-    EXPECT_EQ(DescribeHits(MatcherSearch(matcher, list, text, window, DefaultSeparators())), "(0@0+2)(1@3+2)");
+    KeywordMatcher& matcher = h.KeywordCache(pmuAscii).Matcher();
+    EXPECT_EQ(DescribeHits(MatcherSearch(matcher, h.Keywords(), text, window, h.SeparatorTable())),
+              "(0@0+2)(1@3+2)");
+
+    h.SetSeparators(" ;");
+    EXPECT_NE(renewals(), seen);
+    seen = renewals();
+    EXPECT_NE(h.KeywordCache(pmuAnsi).Renewals(), seen);
+    seen = h.KeywordCache(pmuAnsi).Renewals();
+    CodePage::SetActive(CodePage::Windows1252());
+    EXPECT_NE(h.KeywordCache(pmuAnsi).Renewals(), seen);
+    seen = renewals();
+    EXPECT_EQ(renewals(), seen);
 
     // Inside an update bracket the entries may run ahead of the derived data.
-    list.BeginUpdate();
-    EXPECT_FALSE(matcher.UpToDate(list));
-    list.EndUpdate();
-    matcher.Build(list);
-    EXPECT_TRUE(matcher.UpToDate(list));
+    h.Keywords().BeginUpdate();
+    EXPECT_NE(renewals(), seen);
+    seen = renewals();
+    EXPECT_NE(renewals(), seen);
+    h.Keywords().EndUpdate();
+    seen = renewals();
+    EXPECT_EQ(renewals(), seen);
 }
 
 // Random lists and windows; the matcher must give exactly the reference's hits, in the same order.
@@ -194,7 +211,7 @@ void CompareOnRandomCases(std::uint32_t seed, const RandomSetup& setup)
         return s;
     };
     for (int l = 0; l < setup.lists; ++l) {
-        // A fresh matcher per list: a new list may reuse the old one's address and generation.
+        // A fresh matcher per list.
         KeywordMatcher matcher;
         TKeywordList list;
         list.SetCaseMode(pick(0, 3) == 0 ? pmuAnsi : pmuAscii);
@@ -212,6 +229,7 @@ void CompareOnRandomCases(std::uint32_t seed, const RandomSetup& setup)
         if (pick(0, 1) == 1)
             for (char c : setup.alphabet)
                 seps[static_cast<unsigned char>(c)] = pick(0, 2) == 0;
+        matcher.Build(list);
         for (int w = 0; w < setup.windowsPerList; ++w) {
             const std::string text = randomText(setup.maxTextLen);
             const int len = static_cast<int>(text.size());
@@ -264,6 +282,7 @@ TEST(KeywordMatcher, SameHitsAsPerEntrySearchOverEveryByte)
             AddWords(list, {{.Text = std::string(1, static_cast<char>(c)), .Options = MatchCase}});
     }
     KeywordMatcher matcher;
+    matcher.Build(list);
     const std::string text = every + every;
     const KeywordWindow window{0, 0, 512, 512};
     const auto hits = MatcherSearch(matcher, list, text, window, DefaultSeparators());

@@ -96,6 +96,37 @@ TEST(TMemIniFile, WriteStringReplacesOrAppends)
     EXPECT_EQ(SectionNames(ini), (Lines{"A", "B", "C"}));
 }
 
+// Comments, blank lines, other sections and a repeated header: the lines the component keeps.
+TEST(TMemIniFile, SectionLineNumbersFollowTheReaderRules)
+{
+    TStringList lines;
+    lines.SetText("top=1\n[Keywords]\n; a comment\n\n  a=1\n[Other]\nb=2\n[ keywords ]\nc=3\nno equals\n");
+    TMemIniFile ini;
+    ini.SetText(lines.Text());
+    EXPECT_EQ(ini.SectionLineNumbers("Keywords"), (std::vector<int>{5, 9, 10}));
+    EXPECT_EQ(ini.SectionLineNumbers("Other"), (std::vector<int>{7}));
+    EXPECT_TRUE(ini.SectionLineNumbers("Sections").empty());
+
+    // Each numbered line, as the component keeps it, is the line the component gives in that place.
+    TStringList kept;
+    ini.ReadSectionValues("Keywords", kept);
+    const std::vector<int> numbers = ini.SectionLineNumbers("Keywords");
+    ASSERT_EQ(static_cast<int>(numbers.size()), kept.GetCount());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        TMemIniFile one;
+        one.SetText("[Keywords]\n" + lines.Get(numbers[i] - 1));
+        TStringList alone;
+        one.ReadSectionValues("Keywords", alone);
+        ASSERT_EQ(alone.GetCount(), 1);
+        EXPECT_EQ(alone.Get(0), kept.Get(static_cast<int>(i)));
+    }
+
+    // Lines written since come from no line of the text.
+    ini.WriteString("Other", "b", "3");
+    ini.AppendLine("Other", "d=4");
+    EXPECT_EQ(ini.SectionLineNumbers("Other"), (std::vector<int>{0, 0}));
+}
+
 TEST(TMemIniFile, ErasedSectionComesBackLast)
 {
     TMemIniFile ini("");

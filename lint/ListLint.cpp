@@ -1,7 +1,7 @@
 // ListLint.cpp - the rules behind LintLists: what the highlighters never search, never take or never end,
 // entries an earlier one always beats, scopes nothing reaches, nesting past the runs' levels, entries the
 // INI form loses, expressions the engine refuses or cannot finish, and colours that hide the text.
-#include "keywords/ListLint.h"
+#include "lint/ListLint.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,10 +12,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "editor/DynInfo.h"
+#include "highlight/ExtHilit.h"
+#include "highlight/RegExHilit.h"
+#include "highlight/StartStopPass.h"
 #include "keywords/KeywordList.h"
 #include "keywords/StartStopKeyList.h"
 #include "platform/Exceptions.h"
-#include "platform/IniFile.h"
 #include "platform/RegExpr.h"
 #include "platform/Strings.h"
 #include "platform/UpperCase.h"
@@ -24,8 +27,6 @@ namespace Lexigraf {
 
 namespace {
 
-// An entry with this priority applies everywhere, inside any stretch or match.
-constexpr std::int32_t TopPriority = 0x7FFF;
 // Stretches open at levels 0 to 15: the runs hold sixteen contexts.
 constexpr int NestingLevels = 16;
 // Probe texts for expressions: long enough that exponential backtracking exceeds the engine's match limit.
@@ -38,56 +39,6 @@ std::string Quoted(std::string_view text)
     quoted += '"';
     return quoted;
 }
-
-void ReadLines(TKeywordList& list, const TStrings& lines) { list.ReadFromStrings(lines); }
-void ReadLines(TStartStopKeyList& list, const TStrings& lines) { list.ReadFromStrings(&lines); }
-
-// Empty when the copy holds exactly the entry; else what came back.
-std::string Outcome(const TKeywordList& list, int index, const TKeywordList& copy)
-{
-    if (copy.GetCount() == 0)
-        return "its line is dropped";
-    const TKeyInfoLen& a = *list.KeyList()[index];
-    const TKeyInfoLen& b = *copy.KeyList()[0];
-    if (a.Keyword != b.Keyword)
-        return "it reads back as " + Quoted(b.Keyword);
-    if (static_cast<const KeyInfo&>(a) != b || a.Scope != b.Scope || a.Priority != b.Priority)
-        return "it reads back with other values";
-    return "";
-}
-std::string Outcome(const TStartStopKeyList& list, int index, const TStartStopKeyList& copy)
-{
-    if (copy.Count() == 0)
-        return "its line is dropped";
-    const StartStopInfo& a = *list.ItemPtr(index);
-    const StartStopInfo& b = *copy.ItemPtr(0);
-    if (a.StartKey != b.StartKey || a.StopKey != b.StopKey)
-        return "it reads back as start key " + Quoted(b.StartKey) + " and stop key " + Quoted(b.StopKey);
-    if (static_cast<const KeyInfo&>(a) != b || a.Flags != b.Flags || a.Scope != b.Scope ||
-        a.Priority != b.Priority || a.EscapeChar != b.EscapeChar)
-        return "it reads back with other values";
-    return "";
-}
-
-// Through the INI component's writer and reader and back through a fresh list of the list's own class.
-template <typename List>
-std::string ReadBackOutcome(const List& list, int index, const std::string& line)
-{
-    TMemIniFile written;
-    written.AppendLine(KeywordsSection, line);
-    TMemIniFile read;
-    read.SetText(written.ToText());
-    TStringList back;
-    read.ReadSectionValues(KeywordsSection, back);
-    const auto copy = list.NewEmpty();
-    try {
-        ReadLines(*copy, back);
-    } catch (const Exception& e) {
-        return std::string("its line no longer reads: ") + e.what();
-    }
-    return Outcome(list, index, *copy);
-}
-
 
 // The name of an entry as the text form writes it: the keyword, or the start key, "|" and the stop key.
 std::string EntryText(const TKeywordList& list, int index)
@@ -134,17 +85,6 @@ bool PositionImplies(std::uint8_t later, std::uint8_t earlier, const std::array<
     if (e == Position::None || e == l || l == Position::StartOfPar)
         return true;
     return l == Position::FirstNonBlank && e == Position::FirstWordOfPar && separators['\t'] && separators[' '];
-}
-
-// Wherever the later entry's scope and priority admit it, the earlier's admit it too.
-bool AdmittedWherever(std::int32_t earlierScope, std::int32_t earlierPriority, std::int32_t laterScope,
-                      std::int32_t laterPriority) noexcept
-{
-    if (earlierPriority == TopPriority)
-        return true;
-    if (laterPriority == TopPriority)
-        return false;
-    return earlierScope == laterScope && (earlierScope != 0 || earlierPriority >= laterPriority);
 }
 
 // Case forms of the list's conversion: which texts a key without MatchCase stands for.
@@ -259,8 +199,11 @@ private:
 
 class ListLinter {
 public:
-    ListLinter(const TKeywordList* keywords, const TStartStopKeyList* startStop, const LintSettings& settings)
-        : FKeywords(keywords), FStartStop(startStop), FSettings(settings)
+    ListLinter(const TKeywordList* keywords, const TStartStopKeyList* startStop, const TCustomExtHighlighter& target,
+               const LintEntryName& entryName)
+        : FKeywords(keywords), FStartStop(startStop), FTarget(target), FEntryName(entryName),
+          FRegEx(dynamic_cast<const TRegExHighlighter*>(&target) != nullptr),
+          FRegExStartStop(FRegEx && static_cast<const TRegExHighlighter&>(target).RegExStartStop())
     {
     }
 
@@ -281,12 +224,12 @@ private:
 
     [[nodiscard]] std::string NameOf(ListKind kind, int index) const
     {
-        if (FSettings.EntryName)
-            return FSettings.EntryName(kind, index);
+        if (FEntryName)
+            return FEntryName(kind, index);
         return "entry " + std::to_string(index + 1);
     }
 
-    [[nodiscard]] bool IsSeparator(char ch) const noexcept { return FSettings.Separators[static_cast<unsigned char>(ch)]; }
+    [[nodiscard]] bool IsSeparator(char ch) const noexcept { return FTarget.IsSeparator(static_cast<unsigned char>(ch)); }
 
     // --- keywords ---
 
@@ -299,7 +242,7 @@ private:
         const TKeyInfoList& entries = list.KeyList();
         for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
             const TKeyInfoLen& entry = *entries[i];
-            if (!FSettings.RegEx)
+            if (!FRegEx)
                 CheckKeywordSearched(entry, i);
             else
                 CheckExpression(entry.Keyword, (entry.Options & MatchCase) != 0, ListKind::Keywords, i, "", false);
@@ -340,16 +283,16 @@ private:
             return; // it nests inside any match, so it is applied over the earlier one
         for (const int e : candidates) {
             const TKeyInfoLen& earlier = *list.KeyList()[e];
-            if (earlier.Keyword.empty() || (!FSettings.RegEx && (earlier.ContextNum == 0 || later.ContextNum == 0)))
+            if (earlier.Keyword.empty() || (!FRegEx && (earlier.ContextNum == 0 || later.ContextNum == 0)))
                 continue;
             const bool earlierCase = (earlier.Options & MatchCase) != 0;
             const bool laterCase = (later.Options & MatchCase) != 0;
-            const bool covers = FSettings.RegEx ? earlier.Keyword == later.Keyword && earlierCase == laterCase
+            const bool covers = FRegEx ? earlier.Keyword == later.Keyword && earlierCase == laterCase
                                                 : earlier.Keyword.size() == later.Keyword.size() &&
                                                       KeyCovers(earlier.Keyword, earlier.MatchKey, earlierCase,
                                                                 later.Keyword, later.MatchKey, laterCase, forms);
             if (!covers || ((earlier.Options & WholeWords) != 0 && (later.Options & WholeWords) == 0) ||
-                !PositionImplies(later.Options, earlier.Options, FSettings.Separators) ||
+                !PositionImplies(later.Options, earlier.Options, FTarget.SeparatorTable()) ||
                 !AdmittedWherever(earlier.Scope, earlier.Priority, later.Scope, later.Priority) ||
                 later.Scope == static_cast<std::int16_t>(earlier.ContextNum))
                 continue;
@@ -370,7 +313,7 @@ private:
         EarlierStartKeys earlierKeys;
         for (int i = 0; i < list.Count(); ++i) {
             const StartStopInfo& entry = *list.ItemPtr(i);
-            if (FSettings.RegExStartStop) {
+            if (FRegExStartStop) {
                 const bool matchCase = (entry.Options & MatchCase) != 0;
                 CheckExpression(entry.StartKey, matchCase, ListKind::StartStop, i, "start ", true);
                 // A stretch that ends at a delimiter never runs its stop expression.
@@ -441,11 +384,11 @@ private:
 
     [[nodiscard]] bool NeedsSeparatorBefore(const StartStopInfo& entry) const noexcept
     {
-        return (entry.Options & WholeWords) != 0 && !IsSeparator(entry.StartMatch.front());
+        return (SeparatorEdges(FTarget, entry) & SepStartBegin) != 0;
     }
     [[nodiscard]] bool NeedsSeparatorAfter(const StartStopInfo& entry) const noexcept
     {
-        return (entry.Options & WholeWords) != 0 && !IsSeparator(entry.StartMatch.back());
+        return (SeparatorEdges(FTarget, entry) & SepStartEnd) != 0;
     }
 
     // The start search tries the entries in list order at each position and takes the first that fits.
@@ -472,7 +415,7 @@ private:
                 if (!follows)
                     continue;
             }
-            if (!PositionImplies(later.Options, earlier.Options, FSettings.Separators) ||
+            if (!PositionImplies(later.Options, earlier.Options, FTarget.SeparatorTable()) ||
                 !AdmittedWherever(earlier.Scope, earlier.Priority, later.Scope, later.Priority))
                 continue;
             Add(LintSeverity::Error, ListKind::StartStop, index, "shadowed",
@@ -482,8 +425,8 @@ private:
         }
     }
 
-    // Entry j opens inside a stretch of entry i (level in effect below 15 assumed): the start search's scope
-    // and priority rule with the stretch's context number and priority, attributes present.
+    // Entry j opens inside a stretch of entry i (level in effect below 15 assumed): the start search's rule
+    // with the stretch's context number and priority, attributes present.
     static bool OpensInside(const StartStopInfo& inner, int innerIndex, const StartStopInfo& outer, int outerIndex)
     {
         if (inner.StartKey.empty())
@@ -491,10 +434,8 @@ private:
         // A key equal to its own stop key closes its stretch instead of opening another.
         if (innerIndex == outerIndex && inner.StartMatch == inner.StopMatch)
             return false;
-        const auto context = static_cast<std::int16_t>(outer.ContextNum);
-        const auto enclosing = static_cast<std::int16_t>(outer.Priority);
-        return inner.Priority == TopPriority || (inner.Scope == 0 && enclosing < inner.Priority) ||
-               (inner.Scope != 0 && inner.Scope == context);
+        return AdmitsStart(inner, static_cast<std::int16_t>(outer.Priority), static_cast<std::int16_t>(outer.ContextNum),
+                           true);
     }
 
     // The entries that may open inside a stretch, by the rule of OpensInside, not placed yet: top priority
@@ -581,7 +522,7 @@ private:
         for (int j = 0; j < count; ++j) {
             const StartStopInfo& entry = *list.ItemPtr(j);
             // Plain text: context number 0, no attributes, enclosing priority 0.
-            if (!entry.StartKey.empty() && !successor[j] && (entry.Priority == TopPriority || entry.Scope == 0))
+            if (!entry.StartKey.empty() && !successor[j] && AdmitsStart(entry, 0, 0, false))
                 addWithSuccessors(0, j, count);
         }
         const InnerCandidates candidates(list, successor);
@@ -765,7 +706,7 @@ private:
         constexpr bool keywords = std::is_base_of_v<TKeywordList, List>;
         constexpr ListKind kind = keywords ? ListKind::Keywords : ListKind::StartStop;
         // Expressions begin with a character class all the time, and this program reads such lines back.
-        if (!FSettings.RegEx && !name.empty() && name.front() == '[')
+        if (!FRegEx && !name.empty() && name.front() == '[')
             Add(LintSeverity::Warning, kind, index, "will-not-read-back",
                 "will not read back: its line begins with \"[\", which INI readers of other programs take for a "
                 "section header");
@@ -803,64 +744,21 @@ private:
 
     const TKeywordList* FKeywords;
     const TStartStopKeyList* FStartStop;
-    const LintSettings& FSettings;
+    const TCustomExtHighlighter& FTarget;
+    const LintEntryName& FEntryName;
+    const bool FRegEx;          // keywords are expressions ...
+    const bool FRegExStartStop; // ... and so are start and stop keys
     std::vector<LintFinding> FFindings;
     // The context numbers of both lists as runs carry them (16 bits), gathered on first use.
     std::unordered_set<std::int32_t> FContextNums;
 };
 
-bool IsIniBlank(char ch) noexcept
-{
-    return static_cast<unsigned char>(ch) <= ' ';
-}
-
-std::string_view TrimIniBlanks(std::string_view s) noexcept
-{
-    while (!s.empty() && IsIniBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsIniBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 } // namespace
 
 std::vector<LintFinding> LintLists(const TKeywordList* keywords, const TStartStopKeyList* startStop,
-                                   const LintSettings& settings)
+                                   const TCustomExtHighlighter& target, const LintEntryName& entryName)
 {
-    return ListLinter(keywords, startStop, settings).Run();
-}
-
-// Follows the INI component's reading rules: blanks trimmed, empty lines and ';' lines skipped, "[name]"
-// starts a section, a repeated header continues the first section of that name.
-std::vector<int> IniSectionLineNumbers(const TStrings& fileLines, std::string_view section)
-{
-    // A repeated header continues the section of that name: every block of it counts, in file order.
-    std::vector<int> numbers;
-    bool inSection = false;
-    for (int i = 0; i < fileLines.GetCount(); ++i) {
-        const std::string raw = fileLines.Get(i);
-        const std::string_view line = TrimIniBlanks(raw);
-        if (line.empty() || line.front() == ';')
-            continue;
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            inSection = SameTextAscii(TrimIniBlanks(line.substr(1, line.size() - 2)), section);
-            continue;
-        }
-        if (inSection)
-            numbers.push_back(i + 1);
-    }
-    return numbers;
-}
-
-std::string IniReadBackOutcome(const TKeywordList& list, int index, const std::string& line)
-{
-    return ReadBackOutcome(list, index, line);
-}
-
-std::string IniReadBackOutcome(const TStartStopKeyList& list, int index, const std::string& line)
-{
-    return ReadBackOutcome(list, index, line);
+    return ListLinter(keywords, startStop, target, entryName).Run();
 }
 
 } // namespace Lexigraf

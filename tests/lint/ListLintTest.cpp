@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "highlight/ExtHilit.h"
+#include "highlight/RegExHilit.h"
 #include "keywords/DefaultLists.h"
 #include "keywords/KeywordList.h"
 #include "keywords/ListFiles.h"
-#include "keywords/ListLint.h"
 #include "keywords/StartStopKeyList.h"
+#include "lint/ListLint.h"
 #include "platform/IniFile.h"
 #include "platform/Strings.h"
 
@@ -19,15 +22,20 @@ using namespace Lexigraf;
 
 namespace {
 
-// The main window's separators as its highlighter holds them: the characters 0 to 26 and " (),.;[]{}".
-std::array<bool, 256> MainSeparators()
+// A highlighter with the main window's separators: the characters 0 to 26 and " (),.;[]{}"; by expression
+// (regex), and with start and stop keys by expression too (regexStartStop).
+std::unique_ptr<TCustomExtHighlighter> Target(bool regex = false, bool regexStartStop = false)
 {
-    std::array<bool, 256> table{};
-    for (int c = 0; c <= 26; ++c)
-        table[c] = true;
-    for (const char c : std::string(" (),.;[]{}"))
-        table[static_cast<unsigned char>(c)] = true;
-    return table;
+    std::unique_ptr<TCustomExtHighlighter> target;
+    if (regex) {
+        auto byExpression = std::make_unique<TRegExHighlighter>();
+        byExpression->SetRegExStartStop(regexStartStop);
+        target = std::move(byExpression);
+    } else {
+        target = std::make_unique<TExtHighlighter>();
+    }
+    target->SetSeparators(" (),.;[]{}");
+    return target;
 }
 
 struct Lists {
@@ -52,12 +60,8 @@ using Found = std::tuple<char, int, std::string>;
 
 std::vector<Found> Findings(const Lists& lists, bool regex = false, bool regexStartStop = false)
 {
-    LintSettings settings;
-    settings.Separators = MainSeparators();
-    settings.RegEx = regex;
-    settings.RegExStartStop = regexStartStop;
     std::vector<Found> found;
-    for (const LintFinding& f : LintLists(&lists.Keywords, &lists.StartStop, settings))
+    for (const LintFinding& f : LintLists(&lists.Keywords, &lists.StartStop, *Target(regex, regexStartStop)))
         found.emplace_back(f.Kind == ListKind::Keywords ? 'k' : 's', f.Entry,
                            std::string(f.Severity == LintSeverity::Error ? "E " : "W ") + f.Check);
     return found;
@@ -171,12 +175,10 @@ TEST(ListLint, MessagesNameTheEntryThatDecides)
     ReadIni("[Keywords]\nsetq=0,0,1,0,-1,255,0,0,\nSetq=0,0,1,0,-1,255,0,0,\n"
             "[Sections]\n{|}=0,0,1,0,-1,255,0,0,0,\n<|>=0,0,1,0,-1,255,0,1,0,\n",
             lists);
-    LintSettings settings;
-    settings.Separators = MainSeparators();
-    settings.EntryName = [](ListKind kind, int index) {
-        return std::string(kind == ListKind::Keywords ? "kw" : "ss") + std::to_string(index);
-    };
-    const std::vector<LintFinding> findings = LintLists(&lists.Keywords, &lists.StartStop, settings);
+    const std::vector<LintFinding> findings =
+        LintLists(&lists.Keywords, &lists.StartStop, *Target(), [](ListKind kind, int index) {
+            return std::string(kind == ListKind::Keywords ? "kw" : "ss") + std::to_string(index);
+        });
     ASSERT_EQ(findings.size(), 3u);
     EXPECT_EQ(findings[0].Message, "shadowed: never applied, because \"setq\" at kw0 matches the same text first and "
                                    "is admitted wherever this one is");
@@ -224,10 +226,8 @@ TEST(ListLint, IniFormLosses)
             lists.Keywords.AddExtKeyword(row.first, 0, 0, 1, 0, 0, 0, clDefault, 255);
         else
             lists.StartStop.AddExtKey(row.first, row.second, 0, 0, 1, 0, 0, 0, clDefault, 255, ParEnd);
-        LintSettings settings;
-        settings.Separators = MainSeparators();
         std::vector<std::string> messages;
-        for (const LintFinding& f : LintLists(&lists.Keywords, &lists.StartStop, settings))
+        for (const LintFinding& f : LintLists(&lists.Keywords, &lists.StartStop, *Target()))
             if (std::string(f.Check) == "will-not-read-back") {
                 EXPECT_EQ(f.Severity, row.severity);
                 messages.push_back(f.Message);
@@ -243,9 +243,7 @@ TEST(ListLint, NamesWithEqualsSignsThatReadBack)
     lists.Keywords.AddExtKeyword("<=", 0, 0, 1, 0, 0, 0, clDefault, 255);
     lists.Keywords.AddExtKeyword("==", 0, 0, 1, 0, 0, 0, clDefault, 255);
     lists.StartStop.AddExtKey("a=b", "=", 0, 0, 1, 0, 0, 0, clDefault, 255, ParEnd);
-    LintSettings settings;
-    settings.Separators = MainSeparators();
-    const std::vector<LintFinding> findings = LintLists(&lists.Keywords, &lists.StartStop, settings);
+    const std::vector<LintFinding> findings = LintLists(&lists.Keywords, &lists.StartStop, *Target());
     EXPECT_TRUE(findings.empty()) << findings.front().Message;
 }
 
@@ -257,32 +255,6 @@ TEST(ListLint, DefaultListsLoseOnlyTheCommentKeyToTheIniForm)
     LoadDefaultStartStopKeys(lists.StartStop);
     const std::vector<Found> found = Findings(lists);
     EXPECT_EQ(found, (std::vector<Found>{{'s', 0, "E will-not-read-back"}})) << Describe(found);
-}
-
-// Comments, blank lines, other sections and a repeated header: the lines the component keeps.
-TEST(IniSectionLineNumbers, FollowTheReaderRules)
-{
-    TStringList lines;
-    lines.SetText("top=1\n[Keywords]\n; a comment\n\n  a=1\n[Other]\nb=2\n[ keywords ]\nc=3\nno equals\n");
-    EXPECT_EQ(IniSectionLineNumbers(lines, "Keywords"), (std::vector<int>{5, 9, 10}));
-    EXPECT_EQ(IniSectionLineNumbers(lines, "Other"), (std::vector<int>{7}));
-    EXPECT_TRUE(IniSectionLineNumbers(lines, "Sections").empty());
-
-    // Each numbered line, as the component keeps it, is the line the component gives in that place.
-    TMemIniFile ini;
-    ini.SetText(lines.Text());
-    TStringList kept;
-    ini.ReadSectionValues("Keywords", kept);
-    const std::vector<int> numbers = IniSectionLineNumbers(lines, "Keywords");
-    ASSERT_EQ(static_cast<int>(numbers.size()), kept.GetCount());
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        TMemIniFile one;
-        one.SetText("[Keywords]\n" + lines.Get(numbers[i] - 1));
-        TStringList alone;
-        one.ReadSectionValues("Keywords", alone);
-        ASSERT_EQ(alone.GetCount(), 1);
-        EXPECT_EQ(alone.Get(0), kept.Get(static_cast<int>(i)));
-    }
 }
 
 } // namespace
