@@ -462,7 +462,7 @@ void TDlgExtKeysEditor::BuildOptions()
     connect(EdEscape, &QLineEdit::textEdited, this, [this](const QString& text) {
         // A character typed into the full box takes the place of the one there.
         const int typed = std::max(EdEscape->cursorPosition() - 1, 0);
-        const std::string bytes = ToCodePage(text.size() > 1 ? text.mid(typed, 1) : text);
+        const std::string bytes = CodePageFromQt(text.size() > 1 ? text.mid(typed, 1) : text);
         HandlePanel([&] { FModel.ChooseEscape(bytes.empty() ? 0 : static_cast<std::uint8_t>(bytes[0])); });
     });
 
@@ -712,7 +712,7 @@ void TDlgExtKeysEditor::ShowPanel()
     }
     {
         const QSignalBlocker block(EdEscape);
-        EdEscape->setText(FromCodePage(panel.Escape.Text));
+        EdEscape->setText(QtFromCodePage(panel.Escape.Text));
         // A mixed escape may show no character at all: say so where the character would be.
         EdEscape->setPlaceholderText(panel.Escape.Grey ? QStringLiteral("mixed") : QStringLiteral("none"));
         SetTextColor(EdEscape, panel.Escape.Grey ? GreyText : QColor(Qt::black));
