@@ -1,6 +1,7 @@
 // Import.cpp - chooses the importer by the file's root element.
 #include "interchange/Import.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "interchange/LangImport.h"
@@ -9,6 +10,24 @@
 #include "platform/Strings.h"
 
 namespace Lexigraf {
+
+std::vector<std::string> SystemLanguageDirs()
+{
+    std::vector<std::string> dirs;
+    std::error_code error;
+    for (const auto& folder : std::filesystem::directory_iterator(GtkSourceViewData, error)) {
+        if (!folder.is_directory(error))
+            continue;
+        for (const auto& file : std::filesystem::directory_iterator(folder.path(), error)) {
+            if (file.path().extension() == ".lang") {
+                dirs.push_back(folder.path().string());
+                break;
+            }
+        }
+    }
+    std::sort(dirs.begin(), dirs.end());
+    return dirs;
+}
 
 DefinitionFormat DefinitionFormatOf(const std::string& fileName)
 {

@@ -23,14 +23,19 @@ enum class DefinitionFormat { None, Udl, Lang };
 // GtkSourceView language file; None otherwise.
 [[nodiscard]] DefinitionFormat DefinitionFormatOf(const std::string& fileName);
 
+// GtkSourceView's installed data: its language files lie in a folder below it, its style schemes in "styles".
+inline constexpr const char* GtkSourceViewData = "/usr/share/gtksourceview-4";
+// The folders right below GtkSourceView's data folder that hold ".lang" files; none when it is not installed.
+[[nodiscard]] std::vector<std::string> SystemLanguageDirs();
+
 struct ImportOptions {
     // Which language of a file that holds several.
     std::optional<std::string> Language;
     // A GtkSourceView style scheme; without one the system's "classic", else a table of our own.
     std::optional<std::string> Scheme;
     // Where referenced GtkSourceView languages are looked for after the folder of the file itself.
-    std::vector<std::string> LanguageDirs = {"/usr/share/gtksourceview-4/language-specs"};
-    std::vector<std::string> SchemeDirs = {"/usr/share/gtksourceview-4/styles"};
+    std::vector<std::string> LanguageDirs = SystemLanguageDirs();
+    std::vector<std::string> SchemeDirs = {std::string(GtkSourceViewData) + "/styles"};
 };
 
 // Reads the file by its root element (<NotepadPlus> or <language>). Raises EXmlError for an unreadable or
@@ -40,7 +45,7 @@ void ImportDefinition(const std::string& fileName, const ImportOptions& options,
 
 // The Notepad++ user language for the lists (format, colours and report below); the lists' file is named in
 // the report lines.
-[[nodiscard]] std::string ExportUdl(const ImportedLists& lists, const std::string& name,
-                                    const std::string& listsFile, ImportReport& report);
+[[nodiscard]] std::string ExportUdl(const ImportedLists& lists, const std::string& name, const std::string& listsFile,
+                                    ImportReport& report);
 
 } // namespace Lexigraf

@@ -182,10 +182,10 @@ public:
                 // Sixteen bytes are stored whatever they hold; only those before the first special one, and
                 // within text, count.
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-                const __m128i hits = _mm_or_si128(
-                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, b0), _mm_cmpeq_epi8(v, b1)),
-                                 _mm_or_si128(_mm_cmpeq_epi8(v, b2), _mm_cmpeq_epi8(v, b3))),
-                    _mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, del)));
+                const __m128i hits =
+                    _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, b0), _mm_cmpeq_epi8(v, b1)),
+                                              _mm_or_si128(_mm_cmpeq_epi8(v, b2), _mm_cmpeq_epi8(v, b3))),
+                                 _mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, del)));
                 const auto within = static_cast<int>(std::min<std::ptrdiff_t>(end - p, 16));
                 const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(hits, v))) |
                                       (1u << within); // a stop at the end of text
@@ -431,7 +431,8 @@ Look LookOf(const DynInfo& r) noexcept
 {
     const RunLook run = LookOfRun(r);
     Look look;
-    look.Style = static_cast<std::uint8_t>(run.FontStyle | (run.Highlight ? Highlight : 0) | (run.AltFont ? AltFont : 0));
+    look.Style =
+        static_cast<std::uint8_t>(run.FontStyle | (run.Highlight ? Highlight : 0) | (run.AltFont ? AltFont : 0));
     look.Foreground = run.Highlight ? HighlightText : run.Foreground;
     look.Background = run.Highlight ? HighlightBackground : run.Background;
     return look;
@@ -526,7 +527,8 @@ std::string AnsiOpenTag(const Look& look)
 class MarkupWriter {
 public:
     MarkupWriter(const RunPool& pool, RunFormat format)
-        : FHtml(format == RunFormat::Html), FText(FHtml ? HtmlEscape : AnsiEscape), FClose(FHtml ? "</span>" : "\x1b[0m")
+        : FHtml(format == RunFormat::Html), FText(FHtml ? HtmlEscape : AnsiEscape),
+          FClose(FHtml ? "</span>" : "\x1b[0m")
     {
         FTags.emplace_back();
         std::unordered_map<std::string, std::uint32_t> tagOfKey{{std::string(), 0}};
@@ -597,20 +599,14 @@ public:
         std::uint32_t open = 0;
         ForEachStretch(par, [&](int from, int to, std::uint32_t id) {
             const std::uint32_t tag = FTagOfId[id];
-            if (tag != open) {
-                if (open != 0)
-                    out = PutClose(out);
-                out = PutTag(out, tag);
-                open = tag;
-            }
+            if (tag != open)
+                out = SwitchTag(out, open, tag);
             chars.Split(
                 from, to,
                 [&](int a, int b) { out = WriteApart(out, std::string_view(text).substr(a, b - a), readable); },
                 [&](char32_t c) { out = PutUtf8(out, c); });
         });
-        if (open != 0)
-            out = PutClose(out);
-        *out++ = '\n';
+        out = EndLine(out, open);
         buffer.Commit(out);
     }
 
@@ -623,17 +619,11 @@ private:
         std::uint32_t open = 0;
         ForEachStretch(par, [&](int from, int to, std::uint32_t id) {
             const std::uint32_t tag = FTagOfId[id];
-            if (tag != open) {
-                if (open != 0)
-                    out = PutClose(out);
-                out = PutTag(out, tag);
-                open = tag;
-            }
+            if (tag != open)
+                out = SwitchTag(out, open, tag);
             out = FText.Write(out, std::string_view(text.data() + from, static_cast<std::size_t>(to - from)), readable);
         });
-        if (open != 0)
-            out = PutClose(out);
-        *out++ = '\n';
+        out = EndLine(out, open);
         buffer.Commit(out);
     }
 
@@ -653,10 +643,7 @@ private:
             const std::uint32_t tag = FTagOfId[id];
             if (tag != open) {
                 next(0);
-                if (open != 0)
-                    out = PutClose(out);
-                out = PutTag(out, tag);
-                open = tag;
+                out = SwitchTag(out, open, tag);
             }
             std::string_view stretch(text.data() + from, static_cast<std::size_t>(to - from));
             while (!stretch.empty()) {
@@ -666,9 +653,7 @@ private:
                 stretch.remove_prefix(piece.size());
             }
         });
-        if (open != 0)
-            out = PutClose(out);
-        *out++ = '\n';
+        out = EndLine(out, open);
         buffer.Commit(out);
     }
 
@@ -698,6 +683,21 @@ private:
         else
             std::memcpy(out, FTags[tag].data(), FTags[tag].size());
         return out + FTags[tag].size();
+    }
+    // Closes the look open before, if any, and opens tag's.
+    char* SwitchTag(char* out, std::uint32_t& open, std::uint32_t tag) const noexcept
+    {
+        if (open != 0)
+            out = PutClose(out);
+        open = tag;
+        return PutTag(out, tag);
+    }
+    char* EndLine(char* out, std::uint32_t open) const noexcept
+    {
+        if (open != 0)
+            out = PutClose(out);
+        *out++ = '\n';
+        return out;
     }
     char* PutClose(char* out) const noexcept
     {

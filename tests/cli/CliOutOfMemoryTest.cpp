@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/Cli.h"
+#include "tests/support/ReplacedAllocation.h"
 #include "tests/support/TempDir.h"
 
 // Once armed, every allocation of at least LargeAllocation bytes after the first Armed ones fails, as in a
@@ -27,56 +28,13 @@ void* FaultyAlloc(std::size_t size)
         if (AllocationsLeft.fetch_sub(1, std::memory_order_relaxed) <= 0 && size >= LargeAllocation)
             throw std::bad_alloc();
     }
-    if (void* block = std::malloc(size == 0 ? 1 : size))
-        return block;
-    throw std::bad_alloc();
+    return MallocOrThrow(size);
 }
 } // namespace
 
-void* operator new(std::size_t size)
+void* TestAllocate(std::size_t size)
 {
     return FaultyAlloc(size);
-}
-void* operator new[](std::size_t size)
-{
-    return FaultyAlloc(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return FaultyAlloc(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-// Kept out of line: inlined, g++ would see free() meet a pointer from new and warn.
-[[gnu::noinline]] void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-[[gnu::noinline]] void operator delete[](void* block) noexcept
-{
-    std::free(block);
-}
-[[gnu::noinline]] void operator delete[](void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-[[gnu::noinline]] void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
-[[gnu::noinline]] void operator delete[](void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
 }
 
 namespace Lexigraf {

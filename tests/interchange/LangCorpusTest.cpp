@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "highlight/MainChain.h"
 #include "interchange/Import.h"
@@ -14,15 +16,14 @@ namespace {
 
 using TestSupport::TempDir;
 
-constexpr const char* LanguageSpecs = "/usr/share/gtksourceview-4/language-specs";
-
 TEST(LangCorpus, EveryInstalledLanguageImportsAndColours)
 {
     // scripts/install-deps.sh installs the language files.
-    ASSERT_TRUE(std::filesystem::is_directory(LanguageSpecs));
+    const std::vector<std::string> languageDirs = SystemLanguageDirs();
+    ASSERT_EQ(languageDirs.size(), 1u);
     TempDir dir;
     int files = 0;
-    for (const auto& item : std::filesystem::directory_iterator(LanguageSpecs)) {
+    for (const auto& item : std::filesystem::directory_iterator(languageDirs.front())) {
         if (item.path().extension() != ".lang")
             continue;
         ++files;

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
+#include "tests/support/ReplacedAllocation.h"
 
 // Any single allocation above the watched limit is refused and remembered, so a test can tell a reader
 // that checks a declared length first from one that allocates it and fails later. Idle unless a test watches.
@@ -33,59 +34,13 @@ void* WatchedAlloc(std::size_t size)
         AllocationRefused = true;
         throw std::bad_alloc();
     }
-    if (void* block = std::malloc(size == 0 ? 1 : size))
-        return block;
-    throw std::bad_alloc();
+    return MallocOrThrow(size);
 }
 } // namespace
 
-// Every form that pairs with the replaced delete is replaced too: a library may allocate through the
-// nothrow or array forms (std::stable_sort takes its buffer with nothrow new), and an allocator left to
-// the runtime would meet free() here.
-void* operator new(std::size_t size)
+void* TestAllocate(std::size_t size)
 {
     return WatchedAlloc(size);
-}
-void* operator new[](std::size_t size)
-{
-    return WatchedAlloc(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return WatchedAlloc(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-// Kept out of line: inlined, g++ would see free() meet a pointer from new and warn.
-[[gnu::noinline]] void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-[[gnu::noinline]] void operator delete[](void* block) noexcept
-{
-    std::free(block);
-}
-[[gnu::noinline]] void operator delete[](void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-[[gnu::noinline]] void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
-[[gnu::noinline]] void operator delete[](void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
 }
 
 namespace Lexigraf {
