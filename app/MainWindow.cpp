@@ -166,7 +166,8 @@ void TForm1::OpenTextFile(const std::string& fileName, const TextEncoding& encod
     std::string bytes(static_cast<std::size_t>(stream.Size()), '\0');
     stream.ReadBuffer(bytes.data(), bytes.size());
     DecodedText decoded = DecodeText(bytes, encoding, CodePage::Active(), fileName);
-    FChain.ReriRizi1.SetText(decoded.Text(bytes));
+    // The editor keeps the one copy of the text: its paragraphs view it until they are edited.
+    FChain.ReriRizi1.SetSharedText(ShareString(decoded.Unchanged ? std::move(bytes) : std::move(decoded.Bytes)));
     ReriRizi1->SetModel(&FChain.ReriRizi1);
     ReriRizi1->SetForeignChars(std::move(decoded.Foreign));
     FitGutter();

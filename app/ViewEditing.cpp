@@ -232,7 +232,7 @@ void TReriRiziView::SelectWordAt(std::int64_t position)
     if (!FModel)
         return;
     const ParPlace place = PlaceOf(position);
-    const std::string& text = FModel->ItemPtr(place.Index)->Text();
+    const std::string_view text = FModel->ItemPtr(place.Index)->Text();
     const std::int64_t parStart = position - place.Offset;
     const auto length = static_cast<int>(text.size());
     const auto separatorAt = [&](int offset) { return IsSeparator(static_cast<unsigned char>(text[offset])); };
@@ -257,7 +257,7 @@ std::int64_t TReriRiziView::WordLeft(std::int64_t position) const
     const ParPlace place = PlaceOf(position);
     if (place.Offset == 0)
         return std::max<std::int64_t>(0, position - 1);
-    const std::string& text = FModel->ItemPtr(place.Index)->Text();
+    const std::string_view text = FModel->ItemPtr(place.Index)->Text();
     int offset = place.Offset;
     while (offset > 0 && IsSeparator(static_cast<unsigned char>(text[offset - 1])))
         --offset;
@@ -269,7 +269,7 @@ std::int64_t TReriRiziView::WordLeft(std::int64_t position) const
 std::int64_t TReriRiziView::WordRight(std::int64_t position) const
 {
     const ParPlace place = PlaceOf(position);
-    const std::string& text = FModel->ItemPtr(place.Index)->Text();
+    const std::string_view text = FModel->ItemPtr(place.Index)->Text();
     const auto length = static_cast<int>(text.size());
     if (place.Offset == length)
         return std::min(FModel->TextLength(), position + 1);

@@ -33,7 +33,7 @@ qreal TReriRiziView::WalkParagraph(int index, F&& f) const
     if (!FPainting)
         FModel->EnsureScanned(index);
     const TParagraph& par = *FModel->ItemPtr(index);
-    const std::string& text = par.Text();
+    const std::string_view text = par.Text();
     const TDynInfoArray& runs = par.GetRuns();
     TextLook look = LookOf(par.StartState());
     const std::int64_t parStart = FForeign.Empty() ? 0 : FModel->ParStartPos(index);

@@ -123,7 +123,7 @@ struct EditDocument {
         constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
         while (Positions.size() < EditPositions) {
             const int par = static_cast<int>(random() % EditParagraphs);
-            const std::string& text = Chain.ReriRizi1.ItemPtr(par)->Text();
+            const std::string_view text = Chain.ReriRizi1.ItemPtr(par)->Text();
             if (HoldsTestKey(text))
                 continue;
             const auto offset = static_cast<std::int64_t>(random() % (text.size() + 1));

@@ -161,7 +161,8 @@ int RunBench(const std::vector<std::string>& args, std::ostream& out, std::ostre
     InstructionCounter counter;
 
     // The text is loaded first; the figure is the first-layout scan alone.
-    chain.ReriRizi1.SetText(text);
+    // Handed over, not copied: the editor's paragraphs view the one copy of the text.
+    chain.ReriRizi1.SetSharedText(ShareString(std::move(text)));
     const Measured scan = Measure(counter, [&] { chain.ReriRizi1.ScanAll(); });
     const int paragraphs = chain.ReriRizi1.ParCount();
     const double runBytes = static_cast<double>(chain.ReriRizi1.RunMemoryBytes());
@@ -169,7 +170,6 @@ int RunBench(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const std::vector<double> micros = TimeEdits(chain.ReriRizi1, options.Edits);
     // Gone before the page is made, so the peak memory is that of one text, as for highlight.
     owned.reset();
-    std::string().swap(text);
 
     // What highlight --format html does after its start: read, split into paragraphs, scan, write the page;
     // the new chain is freed after the measure, as the command leaves it to the system.

@@ -188,13 +188,20 @@ std::string InputName(const std::string& fileName)
 
 ForeignChars LoadInput(TReriRizi& editor, const std::string& fileName, const TextEncoding& encoding)
 {
-    const InputBlock input(fileName);
-    DecodedText decoded = DecodeText(input.View(), encoding, CodePage::Active(), InputName(fileName));
-    const std::string_view text = decoded.Text(input.View());
-    // The paragraphs' text is about as large as the input, in many small pieces.
+    auto input = std::make_shared<const InputBlock>(fileName);
+    DecodedText decoded = DecodeText(input->View(), encoding, CodePage::Active(), InputName(fileName));
+    const std::size_t size = decoded.Text(input->View()).size();
+    // The paragraphs' slots come from the heap, about twice as large as the input.
     if (MemoryLeftToExit())
-        PrepareHeapOnHugePages(text.size() + text.size() / 2);
-    editor.SetText(text);
+        PrepareHeapOnHugePages(2 * size);
+    // The paragraphs view the input where it needed no decoding: no copy of the text is made.
+    if (decoded.Unchanged) {
+        const std::string_view bytes = input->View();
+        editor.SetSharedText({std::move(input), bytes, false});
+    } else {
+        input.reset();
+        editor.SetSharedText(ShareString(std::move(decoded.Bytes)));
+    }
     return std::move(decoded.Foreign);
 }
 

@@ -101,7 +101,7 @@ void PrintJson(const TReriRizi& editor, const RunExplanation& ex, std::ostream& 
     JsonObjectWriter json(out);
     json.Member("line", ex.At.Par + 1);
     json.Member("column", ex.At.Offset + 1);
-    const std::string& text = editor.ItemPtr(ex.At.Par)->Text();
+    const std::string_view text = editor.ItemPtr(ex.At.Par)->Text();
     json.Member("character", ex.At.Offset < static_cast<int>(text.size())
                                  ? CodePageText(text.substr(static_cast<std::size_t>(ex.At.Offset), 1))
                                  : nlohmann::ordered_json());
@@ -157,7 +157,7 @@ int RunExplain(const std::vector<std::string>& args, std::ostream& out, std::ost
     TReriRizi& editor = chain->ReriRizi1;
     // The explanation scans up to the line: its runs depend only on the lines before it.
     // One character is one position whatever its encoding took, so COLUMN counts characters.
-    editor.SetText(ReadInputText(options.FileName, options.Chain.Encoding));
+    editor.SetSharedText(ShareString(ReadInputText(options.FileName, options.Chain.Encoding)));
     if (options.Line > editor.ParCount())
         throw Exception("line " + std::to_string(options.Line) + " lies beyond the text, which has " +
                         std::to_string(editor.ParCount()) + " lines");

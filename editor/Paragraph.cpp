@@ -1,8 +1,10 @@
 // Paragraph.cpp - paragraphs are allocated from shared blocks, reused through a free list.
 #include "editor/Paragraph.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -101,6 +103,48 @@ std::uint64_t TParagraph::NextTextSerial() noexcept
 {
     static std::atomic<std::uint64_t> serial{0};
     return serial.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+TParagraph::TParagraph(RunPool& pool, std::string_view text) : FTextSerial(NextTextSerial()), FExtra(pool)
+{
+    if (!text.empty())
+        ReplaceText(0, 0, text);
+}
+
+TParagraph::~TParagraph()
+{
+    if (FCapacity > 0)
+        std::free(const_cast<char*>(FData));
+}
+
+void TParagraph::ReplaceText(std::size_t off, std::size_t len, std::string_view insert)
+{
+    const std::size_t length = FLength - len + insert.size();
+    if (length > UINT32_MAX - 1)
+        throw std::bad_alloc();
+    char* data = const_cast<char*>(FData);
+    if (FCapacity == 0 || length > FCapacity) {
+        // Room to grow by half again: typing into a long line copies it now and then, not at every key.
+        const std::size_t capacity =
+            FCapacity == 0 ? length : std::min<std::size_t>(std::max(length, std::size_t{FCapacity} * 3 / 2), UINT32_MAX - 1);
+        auto* fresh = static_cast<char*>(std::malloc(std::max<std::size_t>(capacity, 1) + 1));
+        if (fresh == nullptr)
+            throw std::bad_alloc();
+        std::memcpy(fresh, FData, off);
+        std::memcpy(fresh + off, insert.data(), insert.size());
+        std::memcpy(fresh + off + insert.size(), FData + off + len, FLength - off - len);
+        if (FCapacity > 0)
+            std::free(data);
+        data = fresh;
+        FCapacity = static_cast<std::uint32_t>(std::max<std::size_t>(capacity, 1));
+    } else {
+        std::memmove(data + off + insert.size(), data + off + len, FLength - off - len);
+        std::memcpy(data + off, insert.data(), insert.size());
+    }
+    data[length] = '\0';
+    FData = data;
+    FLength = static_cast<std::uint32_t>(length);
+    FTextSerial = NextTextSerial();
 }
 
 void* TParagraph::operator new(std::size_t size)

@@ -3,7 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
+#include <string_view>
 
 #include "editor/RunArray.h"
 
@@ -21,10 +22,19 @@ struct ParExtraInfo {
 
 class TParagraph {
 public:
-    explicit TParagraph(RunPool& pool, std::string text = {})
-        : FText(std::move(text)), FExtra(pool), FTextSerial(NextTextSerial())
+    // Holds a copy of text.
+    explicit TParagraph(RunPool& pool, std::string_view text = {});
+    // Views text, which lies in a block the editor keeps alive for as long as the paragraph views it; the
+    // byte after the text must be readable and a CR or LF (the line end the text was split at).
+    struct ViewOf {
+        std::string_view Text;
+    };
+    TParagraph(RunPool& pool, ViewOf view) noexcept
+        : FData(view.Text.data()), FLength(static_cast<std::uint32_t>(view.Text.size())),
+          FTextSerial(NextTextSerial()), FExtra(pool)
     {
     }
+    ~TParagraph();
     // Deleted so paragraphs can not be copied: navigators and scans hold their addresses.
     TParagraph(const TParagraph&) = delete;
     TParagraph& operator=(const TParagraph&) = delete;
@@ -54,9 +64,10 @@ public:
         int FNext = 0;
     };
 
-    // Bytes in the code page; never holds a line break.
-    [[nodiscard]] const std::string& Text() const noexcept { return FText; }
-    [[nodiscard]] int ParLength() const noexcept { return static_cast<int>(FText.size()); }
+    // Bytes in the code page; never holds a line break. The byte after the text is readable: a NUL, or the
+    // CR or LF the text was split at. Valid until the paragraph's text changes.
+    [[nodiscard]] std::string_view Text() const noexcept { return {FData, FLength}; }
+    [[nodiscard]] int ParLength() const noexcept { return static_cast<int>(FLength); }
     // Unique in the process for each text a paragraph ever held: what a search remembers about a text is
     // valid while the paragraph's serial is the same.
     [[nodiscard]] std::uint64_t TextSerial() const noexcept { return FTextSerial; }
@@ -71,14 +82,19 @@ public:
 private:
     friend class TReriRizi;
     static std::uint64_t NextTextSerial() noexcept;
-    void SetText(std::string text) noexcept
-    {
-        FText = std::move(text);
-        FTextSerial = NextTextSerial();
-    }
-    std::string FText;
-    ParExtraInfo FExtra;
+    // The paragraph's own copy of its text from now on: bytes [off, off + len) become insert, which must not
+    // lie in this text. A paragraph that views a shared block copies its text first. Raises bad_alloc with
+    // the text as it was.
+    void ReplaceText(std::size_t off, std::size_t len, std::string_view insert);
+    void AssignText(std::string_view text) { ReplaceText(0, FLength, text); }
+
+    static constexpr char NoText[1] = {};
+    // A view, or a buffer of FCapacity + 1 bytes of its own (the text and a NUL) when FCapacity > 0.
+    const char* FData = NoText;
+    std::uint32_t FLength = 0;
+    std::uint32_t FCapacity = 0;
     std::uint64_t FTextSerial;
+    ParExtraInfo FExtra;
 };
 
 } // namespace Lexigraf

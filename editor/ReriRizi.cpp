@@ -109,19 +109,42 @@ void TReriRizi::UnregisterNavigator(TPlusNavigator* nav) noexcept
     FNavigators.erase(std::remove(FNavigators.begin(), FNavigators.end(), nav), FNavigators.end());
 }
 
+SharedText ShareString(std::string text)
+{
+    auto owner = std::make_shared<const std::string>(std::move(text));
+    const std::string_view bytes(*owner);
+    return {std::move(owner), bytes, true};
+}
+
 void TReriRizi::SetText(std::string_view text)
+{
+    SetSharedText(ShareString(std::string(text)));
+}
+
+void TReriRizi::SetSharedText(SharedText text)
 {
     FPool.Clear();
     std::vector<std::unique_ptr<TParagraph>> pars;
     // Lines of code average a few dozen bytes: one guess saves most of the vector's regrowth.
-    pars.reserve(text.size() / 32 + 1);
+    pars.reserve(text.Bytes.size() / 32 + 1);
     TParagraph::SlotBatch batch;
-    ForEachLine(text, [&](std::string_view line) {
-        std::string copy(line);
-        // Nothing below throws once the slot is taken.
-        pars.push_back(std::unique_ptr<TParagraph>(new (batch.Take()) TParagraph(FPool, std::move(copy))));
+    const char* const end = text.Bytes.data() + text.Bytes.size();
+    ForEachLine(text.Bytes, [&](std::string_view line) {
+        // Nothing below throws once the slot is taken, but the copy of a last line without a line end after it.
+        void* const slot = batch.Take();
+        if (line.data() + line.size() < end || text.NulAfter || line.empty()) {
+            pars.push_back(std::unique_ptr<TParagraph>(new (slot) TParagraph(FPool, TParagraph::ViewOf{line})));
+            return;
+        }
+        try {
+            pars.push_back(std::unique_ptr<TParagraph>(new (slot) TParagraph(FPool, line)));
+        } catch (...) {
+            TParagraph::operator delete(slot, sizeof(TParagraph));
+            throw;
+        }
     });
     FStore->Reset(std::move(pars));
+    FTextOwner = std::move(text.Owner);
     FScannedCount = 0;
     for (TPlusNavigator* nav : FNavigators)
         nav->SetEditor(nav->FEditor);
@@ -180,9 +203,9 @@ std::string TReriRizi::TextRange(std::int64_t position, std::int64_t length) con
     int offset = 0;
     PositionToPar(position, index, offset);
     while (length > 0) {
-        const std::string& text = FStore->At(index)->Text();
+        const std::string_view text = FStore->At(index)->Text();
         const auto take = std::min<std::int64_t>(length, static_cast<std::int64_t>(text.size()) - offset);
-        result.append(text, offset, take);
+        result.append(text.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(take)));
         length -= take;
         if (length > 0) {
             result += '\n';
@@ -216,7 +239,7 @@ void TReriRizi::SetUpperCaseType(TpmUpperCase mode) noexcept
 
 const char* TReriRizi::UpperCopy(int parIndex, int len, int off)
 {
-    const std::string& text = ItemPtr(parIndex)->Text();
+    const std::string_view text = ItemPtr(parIndex)->Text();
     off = std::clamp(off, 0, static_cast<int>(text.size()));
     len = std::clamp(len, 0, static_cast<int>(text.size()) - off);
     FUpperBuffer.assign(text, static_cast<std::size_t>(off), static_cast<std::size_t>(len));
@@ -393,13 +416,13 @@ bool TReriRizi::ScanParagraph(int index, std::int64_t parStart)
 {
     TParagraph& par = *FStore->At(index);
     // The runs grow in the scratch buffer, and the paragraph keeps an exact copy: one allocation at most.
-    FScratch.clear();
+    FScratch.Clear();
     par.GetRuns().SwapSlots(FScratch);
     // A long paragraph's old runs are not needed while the new ones grow, nor kept once they stand: the
     // memory a scan holds stays about three times its paragraph's runs at most.
     const auto dropLarge = [this] {
-        if (FScratch.capacity() > LargeScratchSlots)
-            RunSlotVector(FScratch.get_allocator()).swap(FScratch);
+        if (FScratch.Capacity() > LargeScratchSlots)
+            FScratch.ReleaseStorage();
     };
     dropLarge();
     StartStopScan(index, parStart);
@@ -413,8 +436,8 @@ bool TReriRizi::ScanParagraph(int index, std::int64_t parStart)
         next.SetStartStateId(endState);
     }
     ApplyKeywordPass(index, parStart);
-    const RunSlotVector& built = par.GetRuns().Slots();
-    FScratch.assign(built.begin(), built.end());
+    const std::span<const RunSlot> built = par.GetRuns().Slots();
+    FScratch.AssignSlots(built.data(), static_cast<int>(built.size()));
     par.GetRuns().SwapSlots(FScratch);
     dropLarge();
     return changed;
@@ -517,13 +540,11 @@ void TReriRizi::ApplyEdit(const TextEdit& edit)
     if (onePar) {
         // In place: a keystroke in a long line moves its tail once instead of copying the line twice. A
         // replace that fails leaves the text as it was.
-        first.FText.replace(static_cast<std::size_t>(firstOff), static_cast<std::size_t>(lastOff - firstOff),
-                            edit.Insert);
-        lines.front() = std::move(first.FText);
+        first.ReplaceText(static_cast<std::size_t>(firstOff), static_cast<std::size_t>(lastOff - firstOff),
+                          edit.Insert);
     } else {
-        const std::string suffix = FStore->At(lastPar)->Text().substr(static_cast<std::size_t>(lastOff));
-        lines.front().insert(0, first.Text(), 0, static_cast<std::size_t>(firstOff));
-        lines.back() += suffix;
+        lines.front().insert(0, first.Text().substr(0, static_cast<std::size_t>(firstOff)));
+        lines.back() += FStore->At(lastPar)->Text().substr(static_cast<std::size_t>(lastOff));
     }
 
     // Runs of the first paragraph follow the edit, so AdjustRange sees them where the text now is.
@@ -539,13 +560,14 @@ void TReriRizi::ApplyEdit(const TextEdit& edit)
         runs.DeleteRange(runs.UpperBound(firstOff), runs.Count() - runs.UpperBound(firstOff));
     }
 
-    first.SetText(std::move(lines.front()));
+    if (!onePar)
+        first.AssignText(lines.front());
     FLastEditedSerial = onePar ? first.TextSerial() : 0;
     FStore->LengthChanged(firstPar);
     if (lastPar > firstPar)
         FStore->Erase(firstPar + 1, lastPar - firstPar);
     for (int i = 1; i < newCount; ++i)
-        FStore->Insert(firstPar + i, std::make_unique<TParagraph>(FPool, std::move(lines[i])));
+        FStore->Insert(firstPar + i, std::make_unique<TParagraph>(FPool, lines[i]));
 
     const int removed = lastPar - firstPar;
     const int added = newCount - 1;

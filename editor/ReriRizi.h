@@ -24,6 +24,17 @@ class TPlusHighlighter;
 class TPlusNavigator;
 class ParagraphStore;
 
+// Bytes the editor's paragraphs view in place instead of copying, and what keeps them alive (a mapped file,
+// a string). NulAfter: the byte after Bytes is a readable NUL (a std::string's), so the last line need not
+// be copied either.
+struct SharedText {
+    std::shared_ptr<const void> Owner;
+    std::string_view Bytes;
+    bool NulAfter = false;
+};
+// A SharedText that owns text.
+[[nodiscard]] SharedText ShareString(std::string text);
+
 // Paragraphs are scanned lazily, in order from the top, the first time their runs are needed
 // (EnsureScanned); an edit re-scans the paragraphs it touched and flows on while start states change.
 class TReriRizi : public TComponent {
@@ -32,8 +43,10 @@ public:
     ~TReriRizi() override;
 
     // Text. Splits at CR LF, lone CR and lone LF; a text ending with a line end has a last empty paragraph.
-    // Drops every run and marks every paragraph for a new scan.
+    // Drops every run and marks every paragraph for a new scan. Copies text into one block of its own.
     void SetText(std::string_view text);
+    // The same without the copy: paragraphs view text.Bytes, and the editor keeps text.Owner while any does.
+    void SetSharedText(SharedText text);
     // Paragraphs joined with CR LF.
     [[nodiscard]] std::string Text() const;
     [[nodiscard]] int ParCount() const noexcept;
@@ -131,6 +144,7 @@ private:
     [[nodiscard]] int StartStopBase() const noexcept { return FStartStopKeys.Count(); }
 
     RunPool FPool;
+    std::shared_ptr<const void> FTextOwner; // the block unedited paragraphs view; outlives FStore
     std::unique_ptr<ParagraphStore> FStore;
     int FScannedCount = 0;
     TKeywordList FKeywords;
@@ -139,7 +153,7 @@ private:
     TpmUpperCase FUpperCaseType = pmuAscii;
     std::vector<TPlusNavigator*> FNavigators;
     std::string FUpperBuffer;
-    RunSlotVector FScratch{RunAllocator<RunSlot>(FPool.Arena())};
+    TDynInfoArray FScratch{FPool};
     static constexpr std::size_t LargeScratchSlots = 1 << 16;
     // The scan's own navigators: they carry this editor but are not in Navigators.
     std::unique_ptr<TPlusNavigator> FScanNav;

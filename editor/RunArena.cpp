@@ -17,14 +17,22 @@ RunArena::~RunArena()
 
 int RunArena::ClassOf(std::size_t n) noexcept
 {
-    const int bits = n <= 1 ? 0 : std::bit_width(n - 1);
-    return bits < MinClassBits ? MinClassBits : bits;
+    if (n <= ExactSlots)
+        return n == 0 ? 1 : static_cast<int>(n);
+    const int bits = std::bit_width(n - 1);
+    return bits > MaxClassBits ? -1 : ExactSlots + 1 + bits - FirstDoubledBits;
+}
+
+std::size_t RunArena::ClassSlots(int cls) noexcept
+{
+    return cls <= ExactSlots ? static_cast<std::size_t>(cls)
+                             : std::size_t{1} << (cls - ExactSlots - 1 + FirstDoubledBits);
 }
 
 RunSlot* RunArena::Allocate(std::size_t n)
 {
     const int cls = ClassOf(n);
-    if (cls > MaxClassBits) {
+    if (cls < 0) {
         FLargeBytes += n * sizeof(RunSlot);
         return static_cast<RunSlot*>(::operator new(n * sizeof(RunSlot)));
     }
@@ -32,7 +40,7 @@ RunSlot* RunArena::Allocate(std::size_t n)
         FFree[cls] = block->Next;
         return reinterpret_cast<RunSlot*>(block);
     }
-    const std::size_t bytes = (std::size_t{1} << cls) * sizeof(RunSlot);
+    const std::size_t bytes = ClassSlots(cls) * sizeof(RunSlot);
     if (FBumpLeft < bytes) {
         // The tail of the old chunk is too small for this class; it stays unused.
         void* chunk = std::aligned_alloc(ChunkSize, ChunkSize);
@@ -53,7 +61,7 @@ RunSlot* RunArena::Allocate(std::size_t n)
 void RunArena::Deallocate(RunSlot* p, std::size_t n) noexcept
 {
     const int cls = ClassOf(n);
-    if (cls > MaxClassBits) {
+    if (cls < 0) {
         FLargeBytes -= n * sizeof(RunSlot);
         ::operator delete(p);
         return;

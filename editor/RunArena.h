@@ -30,44 +30,25 @@ public:
     static constexpr std::size_t ChunkSize = std::size_t{2} << 20;
 
 private:
-    static constexpr int MinClassBits = 2; // 4 slots, 32 bytes
-    static constexpr int MaxClassBits = 12; // 4096 slots, 32 KB; larger arrays come from operator new
+    // Arrays of up to ExactSlots slots have a class of their own each: a scanned paragraph keeps its runs
+    // in an array of their exact size, most of a few runs. Above, classes double up to 1 << MaxClassBits
+    // slots (32 KB); larger arrays come from operator new.
+    static constexpr int ExactSlots = 32;
+    static constexpr int FirstDoubledBits = 6; // 33 to 64 slots
+    static constexpr int MaxClassBits = 12;
+    static constexpr int ClassCount = ExactSlots + 1 + MaxClassBits - FirstDoubledBits + 1;
     struct FreeBlock {
         FreeBlock* Next;
     };
+    // -1: too large for a class.
     [[nodiscard]] static int ClassOf(std::size_t n) noexcept;
+    [[nodiscard]] static std::size_t ClassSlots(int cls) noexcept;
 
     std::vector<void*> FChunks;
     char* FBump = nullptr;
     std::size_t FBumpLeft = 0;
-    FreeBlock* FFree[MaxClassBits + 1] = {};
+    FreeBlock* FFree[ClassCount] = {};
     std::size_t FLargeBytes = 0;
 };
-
-// The allocator of the run vectors: all arrays of one editor share its arena.
-template <typename T>
-struct RunAllocator {
-    using value_type = T;
-    using propagate_on_container_swap = std::true_type;
-    using propagate_on_container_copy_assignment = std::true_type;
-    using propagate_on_container_move_assignment = std::true_type;
-
-    explicit RunAllocator(RunArena& arena) noexcept : Arena(&arena) {}
-    template <typename U>
-    RunAllocator(const RunAllocator<U>& other) noexcept : Arena(other.Arena)
-    {
-    }
-    [[nodiscard]] T* allocate(std::size_t n)
-    {
-        static_assert(sizeof(T) == sizeof(RunSlot));
-        return reinterpret_cast<T*>(Arena->Allocate(n));
-    }
-    void deallocate(T* p, std::size_t n) noexcept { Arena->Deallocate(reinterpret_cast<RunSlot*>(p), n); }
-    friend bool operator==(const RunAllocator& a, const RunAllocator& b) noexcept { return a.Arena == b.Arena; }
-
-    RunArena* Arena;
-};
-
-using RunSlotVector = std::vector<RunSlot, RunAllocator<RunSlot>>;
 
 } // namespace Lexigraf

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/Exceptions.h"
@@ -150,7 +151,7 @@ void TDynInfoArray::Set(int index, const DynInfo& r)
 {
     CheckIndex(index);
     const bool after = static_cast<std::size_t>(index) >= FGapStart;
-    FSlots[Phys(index)] = RunSlot{after ? r.Offset - FAfterShift : r.Offset, FPool->Intern(r)};
+    FData[Phys(index)] = RunSlot{after ? r.Offset - FAfterShift : r.Offset, FPool->Intern(r)};
 }
 
 void TDynInfoArray::Insert(int index, const DynInfo& r)
@@ -176,71 +177,107 @@ void ShiftSlots(RunSlot* first, RunSlot* last, std::int32_t delta) noexcept
 
 // Moves the gap so that it begins before logical index to; the slots that pass to its other side take
 // on or give up the shift of those after it.
-void TDynInfoArray::MoveGap(std::size_t to) noexcept
+void TDynInfoArray::MoveGap(std::uint32_t to) noexcept
 {
     if (to == FGapStart)
         return;
-    RunSlot* data = FSlots.data();
+    RunSlot* data = FData;
     if (to < FGapStart) {
-        const std::size_t n = FGapStart - to;
+        const std::uint32_t n = FGapStart - to;
         if (FGapLen > 0)
             std::memmove(data + to + FGapLen, data + to, n * sizeof(RunSlot));
         ShiftSlots(data + to + FGapLen, data + FGapStart + FGapLen, -FAfterShift);
-        FMoved += n;
+        CountMoved(n);
     } else {
-        const std::size_t n = to - FGapStart;
+        const std::uint32_t n = to - FGapStart;
         ShiftSlots(data + FGapStart + FGapLen, data + to + FGapLen, FAfterShift);
         if (FGapLen > 0)
             std::memmove(data + FGapStart, data + FGapStart + FGapLen, n * sizeof(RunSlot));
-        FMoved += n;
+        CountMoved(n);
     }
     FGapStart = to;
 }
 
 // Makes the gap at least needed slots wide; it grows with the array, so growing costs a constant per run.
-void TDynInfoArray::WidenGap(std::size_t needed)
+void TDynInfoArray::WidenGap(std::uint32_t needed)
 {
     if (FGapLen >= needed)
         return;
-    const std::size_t oldSize = FSlots.size();
-    const std::size_t count = oldSize - FGapLen;
-    const std::size_t tail = oldSize - FGapStart - FGapLen;
-    const std::size_t newSize = count + std::max({needed, count / 2, std::size_t{8}});
-    FSlots.resize(newSize);
-    RunSlot* data = FSlots.data();
-    std::memmove(data + newSize - tail, data + oldSize - tail, tail * sizeof(RunSlot));
-    FMoved += tail;
-    FGapLen = newSize - count;
+    const std::size_t count = FSize - FGapLen;
+    const std::size_t tail = FSize - FGapStart - FGapLen;
+    const std::size_t newSize = count + std::max({std::size_t{needed}, count / 2, std::size_t{8}});
+    if (newSize > INT32_MAX)
+        throw std::bad_alloc();
+    if (newSize > FCapacity) {
+        RunArena& arena = FPool->Arena();
+        RunSlot* fresh = arena.Allocate(newSize);
+        if (FData != nullptr) {
+            std::memcpy(fresh, FData, FGapStart * sizeof(RunSlot));
+            std::memcpy(fresh + newSize - tail, FData + FSize - tail, tail * sizeof(RunSlot));
+            arena.Deallocate(FData, FCapacity);
+        }
+        FData = fresh;
+        FCapacity = static_cast<std::uint32_t>(newSize);
+    } else {
+        std::memmove(FData + newSize - tail, FData + FSize - tail, tail * sizeof(RunSlot));
+    }
+    CountMoved(tail);
+    FSize = static_cast<std::uint32_t>(newSize);
+    FGapLen = static_cast<std::uint32_t>(newSize - count);
 }
 
 void TDynInfoArray::CloseGap() noexcept
 {
-    MoveGap(FSlots.size() - FGapLen);
-    FSlots.resize(FSlots.size() - FGapLen); // shrinks: no allocation
+    MoveGap(FSize - FGapLen);
+    FSize -= FGapLen;
     FGapLen = 0;
     FAfterShift = 0; // nothing is after the gap
 }
 
-void TDynInfoArray::SwapSlots(RunSlotVector& other) noexcept
+void TDynInfoArray::SwapSlots(TDynInfoArray& other) noexcept
 {
     CloseGap();
-    FSlots.swap(other);
-    FGapStart = FSlots.size();
-    FAfterShift = 0;
+    other.CloseGap();
+    std::swap(FData, other.FData);
+    std::swap(FSize, other.FSize);
+    std::swap(FCapacity, other.FCapacity);
+    FGapStart = FSize;
+    other.FGapStart = other.FSize;
 }
 
 void TDynInfoArray::AssignSlots(const RunSlot* first, int count)
 {
-    FSlots.assign(first, first + count);
-    FGapStart = FSlots.size();
+    const auto n = static_cast<std::uint32_t>(std::max(count, 0));
+    if (n > FCapacity) {
+        RunArena& arena = FPool->Arena();
+        RunSlot* fresh = arena.Allocate(n);
+        std::memcpy(fresh, first, n * sizeof(RunSlot));
+        if (FData != nullptr)
+            arena.Deallocate(FData, FCapacity);
+        FData = fresh;
+        FCapacity = n;
+    } else if (n > 0) {
+        std::memmove(FData, first, n * sizeof(RunSlot));
+    }
+    FSize = n;
+    FGapStart = n;
     FGapLen = 0;
     FAfterShift = 0;
 }
 
-const RunSlotVector& TDynInfoArray::Slots() noexcept
+std::span<const RunSlot> TDynInfoArray::Slots() noexcept
 {
     CloseGap();
-    return FSlots;
+    return {FData, FSize};
+}
+
+void TDynInfoArray::ReleaseStorage() noexcept
+{
+    if (FData != nullptr)
+        FPool->Arena().Deallocate(FData, FCapacity);
+    FData = nullptr;
+    FCapacity = 0;
+    Clear();
 }
 
 void TDynInfoArray::Replace(int first, int count, const RunSlot* with, int withCount)
@@ -248,14 +285,14 @@ void TDynInfoArray::Replace(int first, int count, const RunSlot* with, int withC
     if (first < 0 || count < 0 || first > Count() - count)
         throw EListError(Msg::ListIndexOutOfBounds);
     // The replaced runs join the gap, the new ones come out of it.
-    MoveGap(static_cast<std::size_t>(first));
-    FGapLen += static_cast<std::size_t>(count);
+    MoveGap(static_cast<std::uint32_t>(first));
+    FGapLen += static_cast<std::uint32_t>(count);
     if (withCount <= 0)
         return;
-    WidenGap(static_cast<std::size_t>(withCount));
-    std::copy(with, with + withCount, FSlots.data() + FGapStart);
-    FGapStart += static_cast<std::size_t>(withCount);
-    FGapLen -= static_cast<std::size_t>(withCount);
+    WidenGap(static_cast<std::uint32_t>(withCount));
+    std::copy(with, with + withCount, FData + FGapStart);
+    FGapStart += static_cast<std::uint32_t>(withCount);
+    FGapLen -= static_cast<std::uint32_t>(withCount);
 }
 
 void TDynInfoArray::Delete(int index)
@@ -291,7 +328,7 @@ int SearchAroundGap(const RunSlot* data, std::size_t size, std::size_t gapStart,
 int TDynInfoArray::LowerBound(std::int32_t off) const noexcept
 {
     return SearchAroundGap(
-        FSlots.data(), FSlots.size(), FGapStart, FGapLen, FAfterShift,
+        FData, FSize, FGapStart, FGapLen, FAfterShift,
         [](const RunSlot* first, const RunSlot* last, std::int64_t o) {
             return std::lower_bound(first, last, o, [](const RunSlot& s, std::int64_t v) { return s.Offset < v; });
         },
@@ -301,7 +338,7 @@ int TDynInfoArray::LowerBound(std::int32_t off) const noexcept
 int TDynInfoArray::UpperBound(std::int32_t off) const noexcept
 {
     return SearchAroundGap(
-        FSlots.data(), FSlots.size(), FGapStart, FGapLen, FAfterShift,
+        FData, FSize, FGapStart, FGapLen, FAfterShift,
         [](const RunSlot* first, const RunSlot* last, std::int64_t o) {
             return std::upper_bound(first, last, o, [](std::int64_t v, const RunSlot& s) { return v < s.Offset; });
         },
@@ -310,14 +347,16 @@ int TDynInfoArray::UpperBound(std::int32_t off) const noexcept
 
 void TDynInfoArray::ShiftOffsets(int index, std::int32_t delta) noexcept
 {
-    MoveGap(static_cast<std::size_t>(std::clamp(index, 0, Count())));
+    MoveGap(static_cast<std::uint32_t>(std::clamp(index, 0, Count())));
     FAfterShift += delta;
 }
 
 void TDynInfoArray::Swap(TDynInfoArray& other) noexcept
 {
     std::swap(FPool, other.FPool);
-    FSlots.swap(other.FSlots);
+    std::swap(FData, other.FData);
+    std::swap(FSize, other.FSize);
+    std::swap(FCapacity, other.FCapacity);
     std::swap(FGapStart, other.FGapStart);
     std::swap(FGapLen, other.FGapLen);
     std::swap(FAfterShift, other.FAfterShift);

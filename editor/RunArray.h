@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "editor/DynInfo.h"
@@ -63,17 +64,22 @@ private:
 // cost of moving the gap there, not of the paragraph's runs.
 class TDynInfoArray {
 public:
-    explicit TDynInfoArray(RunPool& pool) noexcept : FPool(&pool), FSlots(RunAllocator<RunSlot>(pool.Arena())) {}
+    explicit TDynInfoArray(RunPool& pool) noexcept : FPool(&pool) {}
+    ~TDynInfoArray() { ReleaseStorage(); }
+    // Deleted so arrays can not be copied: a paragraph holds one, its storage comes from the pool's arena.
+    TDynInfoArray(const TDynInfoArray&) = delete;
+    TDynInfoArray& operator=(const TDynInfoArray&) = delete;
 
-    [[nodiscard]] int Count() const noexcept { return static_cast<int>(FSlots.size() - FGapLen); }
+    [[nodiscard]] int Count() const noexcept { return static_cast<int>(FSize - FGapLen); }
     [[nodiscard]] DynInfo Get(int index) const;      // raises EListError for a bad index
     void Set(int index, const DynInfo& r);           // r.Offset becomes the run's offset
     void Insert(int index, const DynInfo& r);        // 0 <= index <= Count
     void Delete(int index);
     void DeleteRange(int first, int count);
+    // Keeps the storage.
     void Clear() noexcept
     {
-        FSlots.clear();
+        FSize = 0;
         FGapStart = 0;
         FGapLen = 0;
         FAfterShift = 0;
@@ -81,12 +87,12 @@ public:
 
     [[nodiscard]] std::int32_t OffsetAt(int index) const noexcept
     {
-        const auto i = static_cast<std::size_t>(index);
-        return i < FGapStart ? FSlots[i].Offset : FSlots[i + FGapLen].Offset + FAfterShift;
+        const auto i = static_cast<std::uint32_t>(index);
+        return i < FGapStart ? FData[i].Offset : FData[i + FGapLen].Offset + FAfterShift;
     }
     // The pooled attributes of run index (its Offset field is 0); no bounds check.
-    [[nodiscard]] const DynInfo& AttrAt(int index) const noexcept { return FPool->At(FSlots[Phys(index)].Attr); }
-    [[nodiscard]] std::uint32_t IdAt(int index) const noexcept { return FSlots[Phys(index)].Attr; }
+    [[nodiscard]] const DynInfo& AttrAt(int index) const noexcept { return FPool->At(FData[Phys(index)].Attr); }
+    [[nodiscard]] std::uint32_t IdAt(int index) const noexcept { return FData[Phys(index)].Attr; }
     void InsertId(int index, std::int32_t offset, std::uint32_t id);
     // Replaces runs first .. first+count-1 by the given slots; costs the distance from the last change.
     void Replace(int first, int count, const RunSlot* with, int withCount);
@@ -103,13 +109,19 @@ public:
     void Swap(TDynInfoArray& other) noexcept;
 
     [[nodiscard]] RunPool& Pool() const noexcept { return *FPool; }
-    // Exchanges the storage with another vector; the scan builds a paragraph's runs in a roomy buffer and
+    // Exchanges the runs and their storage with another array of the same pool, each without a gap; the
+    // count of moved slots stays with each array. The scan builds a paragraph's runs in a roomy array and
     // hands the paragraph an exact copy.
-    void SwapSlots(RunSlotVector& other) noexcept;
-    // Replaces every run by the count slots from first, in offset order; the storage is sized for them.
+    void SwapSlots(TDynInfoArray& other) noexcept;
+    // Replaces every run by the count slots from first, in offset order; the storage is sized for them
+    // unless it has room already.
     void AssignSlots(const RunSlot* first, int count);
     // The runs in order, without a gap.
-    [[nodiscard]] const RunSlotVector& Slots() noexcept;
+    [[nodiscard]] std::span<const RunSlot> Slots() noexcept;
+    // Slots the storage has room for.
+    [[nodiscard]] std::size_t Capacity() const noexcept { return FCapacity; }
+    // Drops the runs and gives the storage back to the arena.
+    void ReleaseStorage() noexcept;
     // Slots moved by changes (closing or moving the gap, growing): what a change costs beyond itself.
     [[nodiscard]] std::uint64_t MovedSlots() const noexcept { return FMoved; }
 
@@ -117,19 +129,27 @@ private:
     void CheckIndex(int index) const;
     [[nodiscard]] std::size_t Phys(int index) const noexcept
     {
-        const auto i = static_cast<std::size_t>(index);
+        const auto i = static_cast<std::uint32_t>(index);
         return i < FGapStart ? i : i + FGapLen;
     }
-    void MoveGap(std::size_t to) noexcept;
-    void WidenGap(std::size_t needed);
+    void MoveGap(std::uint32_t to) noexcept;
+    void WidenGap(std::uint32_t needed);
     void CloseGap() noexcept;
+    void CountMoved(std::size_t n) noexcept
+    {
+        // Saturates rather than wrapping to a small count.
+        FMoved = n > UINT32_MAX - FMoved ? UINT32_MAX : FMoved + static_cast<std::uint32_t>(n);
+    }
 
+    // Every paragraph has an array: 40 bytes, counts in 32 bits (a paragraph's offsets are 32-bit too).
     RunPool* FPool;
-    RunSlotVector FSlots; // the runs, with FGapLen unused slots from FGapStart
-    std::size_t FGapStart = 0;
-    std::size_t FGapLen = 0;
+    RunSlot* FData = nullptr; // FSize runs, with FGapLen unused slots from FGapStart, room for FCapacity
+    std::uint32_t FSize = 0;
+    std::uint32_t FCapacity = 0;
+    std::uint32_t FGapStart = 0;
+    std::uint32_t FGapLen = 0;
     std::int32_t FAfterShift = 0; // added to the offsets of the slots after the gap
-    std::uint64_t FMoved = 0;
+    std::uint32_t FMoved = 0;
 };
 
 } // namespace Lexigraf

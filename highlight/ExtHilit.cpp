@@ -156,8 +156,8 @@ bool TCustomExtHighlighter::AdjustRange(TPlusNavigator& startNav, TPlusNavigator
 // A handler must see every match again, in the general order.
 bool TCustomExtHighlighter::WidenForKeywords(TPlusNavigator& startNav, TPlusNavigator& stopNav)
 {
-    const std::string& first = startNav.Paragraph()->Text();
-    const std::string& last = stopNav.Paragraph()->Text();
+    const std::string_view first = startNav.Paragraph()->Text();
+    const std::string_view last = stopNav.Paragraph()->Text();
     const int length = static_cast<int>(last.size());
     int start = startNav.ParOffset();
     int stop = stopNav.ParOffset();
@@ -221,7 +221,7 @@ DynInfo TCustomExtHighlighter::KeywordRun(const TKeyInfoLen& entry, int keywordB
     return r;
 }
 
-bool TCustomExtHighlighter::PositionAllowed(std::uint8_t options, const std::string& text, int off) const
+bool TCustomExtHighlighter::PositionAllowed(std::uint8_t options, std::string_view text, int off) const
 {
     if ((options & StartOfPar) != 0)
         return off == 0;

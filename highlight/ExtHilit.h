@@ -136,7 +136,7 @@ public:
                                             const DynInfo& cur) noexcept;
     // StartOfPar: off is 0; FirstNonBlank: only tabs and spaces before off; FirstWordOfPar: only separators
     // before off; no positional bit: true.
-    [[nodiscard]] bool PositionAllowed(std::uint8_t options, const std::string& text, int off) const;
+    [[nodiscard]] bool PositionAllowed(std::uint8_t options, std::string_view text, int off) const;
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;

@@ -82,7 +82,7 @@ template <typename Runs>
 // skips ContextNum 0 (byExpression: the search by expression does not), and a whole-word key needs a
 // separator or the paragraph's end on either side.
 [[nodiscard]] inline KeywordVerdict SearchVerdict(const TCustomExtHighlighter& owner, const TKeyInfoLen& entry,
-                                                  const std::string& text, int start, int end, bool byExpression)
+                                                  std::string_view text, int start, int end, bool byExpression)
 {
     if (!byExpression && entry.ContextNum == 0)
         return KeywordVerdict::ContextNumZero;
@@ -97,7 +97,7 @@ template <typename Runs>
 // nesting limit, scope and priority, nesting, positional dependency.
 template <typename Runs>
 [[nodiscard]] inline KeywordVerdict PlaceVerdict(const TCustomExtHighlighter& owner, const TKeyInfoLen& entry,
-                                                 const std::string& text, int start, int end,
+                                                 std::string_view text, int start, int end,
                                                  const KeywordPlace& place, const Runs& runs, int first)
 {
     if (place.Level >= MaxLevel)
@@ -114,7 +114,7 @@ template <typename Runs>
 // Every test, in the pass's order.
 template <typename Runs>
 [[nodiscard]] inline KeywordVerdict JudgeKeyword(const TCustomExtHighlighter& owner, const TKeyInfoLen& entry,
-                                                 const std::string& text, int start, int end, bool byExpression,
+                                                 std::string_view text, int start, int end, bool byExpression,
                                                  const KeywordPlace& place, const Runs& runs, int first)
 {
     const KeywordVerdict found = SearchVerdict(owner, entry, text, start, end, byExpression);

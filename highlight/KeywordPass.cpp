@@ -151,7 +151,7 @@ void KeywordPass::MergeWords(int parIndex, TParagraph& par, std::int64_t parStar
         merged.resize(static_cast<std::size_t>(count) + 2 * accepted.size());
     RunSlot* out = merged.data();
     int n = 0;
-    const RunSlotVector& slots = runs.Slots();
+    const std::span<const RunSlot> slots = runs.Slots();
     std::size_t r = 0;
     const auto slotOf = [](const RunSlot& slot) { return slot; };
     ForgetStalePreparedRuns();

@@ -158,7 +158,7 @@ private:
 
     TNumberHighlighter& FOwner;
     const TParagraph& FPar;
-    const std::string& FText;
+    const std::string_view FText;
     const TDynInfoArray& FRuns;
     const SeparatorSet& FSeparators;
     const int FLen;

@@ -328,8 +328,8 @@ unsigned ParagraphScan::CandidateMask(const unsigned char* block) const noexcept
 }
 
 // The first offset at or after from where a plain start key may begin; len when none. Most paragraphs hold
-// none: sixteen bytes at a time, the last ones with the last block again. text[len] is read: the paragraph's
-// terminating NUL.
+// none: sixteen bytes at a time, the last ones with the last block again. text[len] is read: the byte after the
+// paragraph.
 template <int Count>
 int ParagraphScan::NextCandidateOf(const unsigned char* text, int len, int from) const noexcept
 {
@@ -573,7 +573,7 @@ bool ParagraphScan::Scan(TReriRizi& editor, TParagraph& par, TParagraph* next, b
 {
     if (!FUsable)
         return false;
-    const std::string& text = par.Text();
+    const std::string_view text = par.Text();
     const int len = par.ParLength();
     RunPool& pool = editor.Pool();
     if (!PlainStart(pool, par.StartStateId()) ||

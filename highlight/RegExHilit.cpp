@@ -191,7 +191,7 @@ void TRegExHighlighter::ScanKeywords(TPlusNavigator& startNav, TPlusNavigator& s
 // runs of the earlier ones.
 void TRegExHighlighter::ScanParagraph(KeywordPass& pass, const TParagraph& par, int parIndex)
 {
-    const std::string& text = par.Text();
+    const std::string_view text = par.Text();
     if (text.empty())
         return;
     // Most expressions cannot begin on most paragraphs' bytes; a search skipped costs nothing.
@@ -280,7 +280,7 @@ bool TRegExHighlighter::MayOccurFrom(const TParagraph& par, const ByteSet& bytes
 {
     if (FLastOffsetSerial != par.TextSerial()) {
         FLastOffset.fill(-1);
-        const std::string& text = par.Text();
+        const std::string_view text = par.Text();
         for (std::size_t i = 0; i < text.size(); ++i)
             FLastOffset[static_cast<unsigned char>(text[i])] = static_cast<int>(i);
         FLastOffsetSerial = par.TextSerial();

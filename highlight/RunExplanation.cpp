@@ -366,7 +366,7 @@ private:
     const ChainLink& FLink;
     const TParagraph& FParagraph;
     int FPar;
-    const std::string& FText;
+    const std::string_view FText;
     const RunExplanation& FExplanation;
 };
 
@@ -375,7 +375,7 @@ private:
 // The literal search of one keyword: left to right, resuming KeyLen characters after each occurrence, so
 // occurrences never overlap. The one that covers offset, if any; an occurrence that covers it but begins
 // inside the one before comes back as an Overlap refusal through overlapped.
-std::optional<Occurrence> LiteralOccurrence(const std::string& hay, const std::string& key, int offset,
+std::optional<Occurrence> LiteralOccurrence(std::string_view hay, const std::string& key, int offset,
                                             std::optional<Occurrence>& overlapped)
 {
     const auto length = static_cast<int>(key.size());
@@ -403,7 +403,7 @@ std::optional<Occurrence> LiteralOccurrence(const std::string& hay, const std::s
 // The match of an expression that covers offset, stepping through the matches as the scan does; matches
 // of no length colour nothing and are passed over.
 std::optional<Occurrence> ExpressionOccurrence(const TRegExHighlighter& owner, const TKeyInfoLen& entry,
-                                               const std::string& text, int offset)
+                                               std::string_view text, int offset)
 {
     TRegExpr expr;
     expr.SetModifierI((entry.Options & MatchCase) == 0);
@@ -436,7 +436,7 @@ void AddRefusals(TReriRizi& editor, const std::vector<ChainLink>& chain, RunExpl
     const TParagraph& par = *editor.ItemPtr(parIndex);
     if (offset >= par.ParLength())
         return;
-    const std::string& text = par.Text();
+    const std::string_view text = par.Text();
     const std::string upper(editor.UpperCopy(parIndex, par.ParLength(), 0), static_cast<std::size_t>(par.ParLength()));
     for (const ChainLink& link : chain) {
         // The editor's own keywords are not applied by its scan; inactive highlighters search nothing.
@@ -452,7 +452,7 @@ void AddRefusals(TReriRizi& editor, const std::vector<ChainLink>& chain, RunExpl
                 if (!entry.Keyword.empty())
                     occ = ExpressionOccurrence(*regex, entry, text, offset);
             } else if (entry.KeyLen > 0 && entry.KeyLen == static_cast<int>(entry.MatchKey.size())) {
-                occ = LiteralOccurrence((entry.Options & MatchCase) != 0 ? text : upper, entry.MatchKey, offset,
+                occ = LiteralOccurrence((entry.Options & MatchCase) != 0 ? text : std::string_view(upper), entry.MatchKey, offset,
                                         overlapped);
             }
             if (overlapped) {
@@ -503,7 +503,7 @@ std::vector<TextPoint> EscapesKeepingOpen(const TReriRizi& editor, const std::ve
     const TUpperFunc upper = GetUpperFunc(editor.UpperCaseType());
     for (int p = level.Begin.Par; p <= at.Par; ++p) {
         const TParagraph& par = *editor.ItemPtr(p);
-        const std::string& text = par.Text();
+        const std::string_view text = par.Text();
         const TDynInfoArray& runs = par.GetRuns();
         int textStart = 0;
         if (p == level.Begin.Par) {
@@ -512,7 +512,7 @@ std::vector<TextPoint> EscapesKeepingOpen(const TReriRizi& editor, const std::ve
         }
         const StretchEscape rule(text, textStart, entry->EscapeChar);
         const int end = p == at.Par ? at.Offset : par.ParLength();
-        std::string window = text;
+        std::string window(text);
         if (!matchCase)
             upper(window.data(), window.size());
         for (int pos = textStart; literalStops && pos < end; ++pos) {
@@ -656,7 +656,7 @@ std::string EntryText(const ExplainedEntry& entry)
 
 std::string CharacterText(const TReriRizi& editor, const TextPoint& at)
 {
-    const std::string& text = editor.ItemPtr(at.Par)->Text();
+    const std::string_view text = editor.ItemPtr(at.Par)->Text();
     return at.Offset < static_cast<int>(text.size()) ? Quoted(text.substr(static_cast<std::size_t>(at.Offset), 1))
                                                      : "end of line";
 }

@@ -53,7 +53,7 @@ void MoveToPositionalRun(const TCustomExtHighlighter& h, TPlusNavigator& stopNav
 }
 
 // -1 when the paragraph holds nothing but separators (or blanks).
-int FirstWordOffset(const TCustomExtHighlighter& h, const std::string& text, bool bySeparators)
+int FirstWordOffset(const TCustomExtHighlighter& h, std::string_view text, bool bySeparators)
 {
     for (int i = 0; i < static_cast<int>(text.size()); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);

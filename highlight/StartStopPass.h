@@ -150,7 +150,7 @@ private:
     TReriRizi& FEditor;
     const int FParIndex;
     TParagraph& FPar;
-    const std::string& FText;
+    const std::string_view FText;
     const std::int64_t FParStart;
     const int FLen;
     const int FFrom;

@@ -34,7 +34,8 @@ bool WordKeywords::DeriveTables(const TKeywordList& list)
         if (FSeparators[c])
             upperOfSeparator[FUpper[c]] = true;
     }
-    FNulEndsWords = FSeparators[0];
+    // The byte after a paragraph's text is a NUL, or the CR or LF it was split at.
+    FByteAfterEndsWords = FSeparators[0] && FSeparators['\r'] && FSeparators['\n'];
     FSeparatorKey.fill(-1);
     FExact = {};
     FFolded = {};

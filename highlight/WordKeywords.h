@@ -47,9 +47,9 @@ public:
     }
 
     // Appends the matches of the words and separators that begin in text[from..to), in offset order;
-    // text[0..len) is the whole paragraph and text[len] its terminating NUL; from is a word boundary (0 or just
-    // after a separator, or a separator). Returns where the search stopped: at or after to, the end of the last word
-    // looked at.
+    // text[0..len) is the whole paragraph and text[len] the byte after it (a NUL, CR or LF); from is a word
+    // boundary (0 or just after a separator, or a separator). Returns where the search stopped: at or after to,
+    // the end of the last word looked at.
     int Find(const char* text, int len, int from, int to, std::vector<KeywordHit>& hits) const;
     // The next match of a word or separator that begins in [i, to), for callers that apply matches as they
     // are found: true with hit set and i past the match; false with i where the search stopped, as Find.
@@ -133,7 +133,7 @@ private:
     bool FUsable = false;
 
     std::array<std::uint8_t, 256> FByteKind{};
-    bool FNulEndsWords = false;
+    bool FByteAfterEndsWords = false;
     std::array<std::int32_t, 256> FSeparatorKey{}; // entry matched by a separator byte, -1 when none
     std::array<unsigned char, 256> FUpper{};
     Table FExact;
@@ -160,8 +160,8 @@ inline bool WordKeywords::NextHit(const char* text, int len, int& i, int to, Key
             continue;
         }
         const int start = i;
-        // Where NUL is a separator, the paragraph's terminating NUL ends its last word.
-        if (FNulEndsWords) {
+        // Where the bytes that may follow a paragraph are separators, the one after it ends its last word.
+        if (FByteAfterEndsWords) {
             while (FByteKind[bytes[++i]] == WordByte) {
             }
         } else {

@@ -373,7 +373,7 @@ public:
         out += "{\"par\":";
         AppendInt(out, index);
         out += ",\"text\":\"";
-        const std::string& text = par.Text();
+        const std::string_view text = par.Text();
         chars.Split(
             0, static_cast<int>(text.size()),
             [&](int from, int to) { FText.Append(out, std::string_view(text).substr(from, to - from)); },
@@ -593,7 +593,7 @@ public:
             return;
         }
         // Written whole: a line longer than the block grows the block to its size.
-        const std::string& text = par.Text();
+        const std::string_view text = par.Text();
         const char* const readable = text.data() + text.size();
         char* out = buffer.Room(need);
         std::uint32_t open = 0;
@@ -613,7 +613,7 @@ public:
 private:
     void WholeLine(PageBuffer& buffer, const TParagraph& par, std::size_t need)
     {
-        const std::string& text = par.Text();
+        const std::string_view text = par.Text();
         const char* const readable = text.data() + text.size();
         char* out = buffer.Room(need);
         std::uint32_t open = 0;
@@ -629,7 +629,7 @@ private:
 
     void LongLine(PageBuffer& buffer, const TParagraph& par)
     {
-        const std::string& text = par.Text();
+        const std::string_view text = par.Text();
         const char* const readable = text.data() + text.size();
         const std::size_t tags = FMaxTag + FClose.size();
         char* out = buffer.Room(tags + 1);

@@ -23,7 +23,7 @@ public:
     {
         ++KeywordCalls;
         TReriRizi* editor = startNav.Editor();
-        const std::string& text = startNav.Paragraph()->Text();
+        const std::string_view text = startNav.Paragraph()->Text();
         TPlusNavigator a;
         TPlusNavigator b;
         a.SetEditor(editor);
@@ -54,7 +54,7 @@ public:
     {
         ++StartCalls;
         fromNav.SkipRunsHere();
-        const std::string& text = fromNav.Paragraph()->Text();
+        const std::string_view text = fromNav.Paragraph()->Text();
         for (int off = fromNav.ParOffset(); off < toNav.ParOffset(); ++off) {
             if (text[off] != '{')
                 continue;
@@ -94,7 +94,7 @@ public:
     {
         ++StopCalls;
         const DynInfo cur = fromNav.CurrentRun();
-        const std::string& text = fromNav.Paragraph()->Text();
+        const std::string_view text = fromNav.Paragraph()->Text();
         for (int off = fromNav.ParOffset(); off < toNav.ParOffset(); ++off) {
             if (text[off] != '}')
                 continue;

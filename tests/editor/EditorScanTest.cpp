@@ -19,7 +19,7 @@ std::vector<std::string> Paragraphs(const TReriRizi& editor)
 {
     std::vector<std::string> result;
     for (int i = 0; i < editor.ParCount(); ++i)
-        result.push_back(editor.ItemPtr(i)->Text());
+        result.emplace_back(editor.ItemPtr(i)->Text());
     return result;
 }
 

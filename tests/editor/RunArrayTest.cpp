@@ -120,9 +120,10 @@ TEST(DynInfoArray, AgreesWithAPlainVectorWhereverItChanges)
             break;
         default:
             if (pick(8) == 0) { // what the scan does with a finished paragraph
-                const RunSlotVector& slots = runs.Slots();
+                const std::span<const RunSlot> slots = runs.Slots();
                 ASSERT_EQ(slots.size(), model.size()) << step;
-                RunSlotVector copy(slots.begin(), slots.end(), slots.get_allocator());
+                TDynInfoArray copy(pool);
+                copy.AssignSlots(slots.data(), static_cast<int>(slots.size()));
                 runs.SwapSlots(copy);
             } else if (pick(4) == 0) { // lent to another array and taken back, gap and all
                 TDynInfoArray other(pool);
