@@ -104,7 +104,7 @@ void BM_HtmlOutputOnly(benchmark::State& state)
 }
 BENCHMARK(BM_HtmlOutputOnly)->Unit(benchmark::kMillisecond);
 
-bool HoldsTestKey(const std::string& text)
+bool HoldsTestKey(std::string_view text)
 {
     std::string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });

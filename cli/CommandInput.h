@@ -24,6 +24,9 @@ namespace Lexigraf {
 
 class TReriRizi;
 
+// "lexigraf-cli: the file "F" was truncated by another program while it was read\n".
+[[nodiscard]] std::string MappedFileTruncated(const std::string& fileName);
+
 // Gives the editor the text of a file, or of standard input for "-", as highlight does: through an
 // InputBlock, decoded from encoding into the active code page, and, in lexigraf-cli (MemoryLeftToExit), on a
 // heap grown ahead on huge pages. Returns the characters the code page has no byte for; raises as
@@ -37,6 +40,10 @@ ForeignChars LoadInput(TReriRizi& editor, const std::string& fileName, const Tex
 // filled from the file cache as it is mapped; anything else is read into a block on huge pages where the
 // system gives them. Fresh memory costs a zeroed page per 4 KB, which on virtual machines is more than the
 // reading. Raises as ReadInputBytes.
+//
+// The editor views a mapped file for as long as it holds the text. When another program truncates the
+// file meanwhile, reading a page past the new end raises SIGBUS; while the block is mapped, that signal
+// ends the process with MappedFileTruncated's message and exit code 1 instead of a crash.
 class InputBlock {
 public:
     explicit InputBlock(const std::string& fileName);
@@ -50,6 +57,7 @@ private:
     const char* FData = "";
     std::size_t FSize = 0;
     void* FMapped = nullptr;
+    int FGuardSlot = -1;
     HugeBlock FBlock;
     std::string FBytes; // standard input, read as it comes
 };

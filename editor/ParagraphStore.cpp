@@ -1,7 +1,10 @@
-// ParagraphStore.cpp - blocked paragraph storage with lazily refreshed prefix sums.
+// ParagraphStore.cpp - blocked paragraph storage with lazily refreshed prefix sums and lazily made paragraphs.
 #include "editor/ParagraphStore.h"
 
 #include <algorithm>
+#include <new>
+
+#include "editor/LineSplit.h"
 
 namespace Lexigraf {
 
@@ -30,12 +33,12 @@ void ParagraphStore::Refresh() const
         return;
     FFirstIndex.resize(n);
     FFirstPos.resize(n);
-    int index = FValid > 0 ? FFirstIndex[FValid - 1] + static_cast<int>(FBlocks[FValid - 1].Pars.size()) : 0;
+    int index = FValid > 0 ? FFirstIndex[FValid - 1] + static_cast<int>(FBlocks[FValid - 1].Sizes.size()) : 0;
     std::int64_t pos = FValid > 0 ? FFirstPos[FValid - 1] + FBlocks[FValid - 1].Chars : 0;
     for (int b = FValid; b < n; ++b) {
         FFirstIndex[b] = index;
         FFirstPos[b] = pos;
-        index += static_cast<int>(FBlocks[b].Pars.size());
+        index += static_cast<int>(FBlocks[b].Sizes.size());
         pos += FBlocks[b].Chars;
     }
     FValid = n;
@@ -77,27 +80,65 @@ void ParagraphStore::Locate(std::int64_t position, int& index, int& offset) cons
     offset = static_cast<int>(position - pos);
 }
 
-void ParagraphStore::Reset(std::vector<std::unique_ptr<TParagraph>> paragraphs)
+void ParagraphStore::Load(RunPool& pool, std::string_view text, bool nulAfter)
 {
     FBlocks.clear();
-    FCount = static_cast<int>(paragraphs.size());
+    FPool = &pool;
+    FTextEnd = text.data() + text.size();
+    FNulAfter = nulAfter;
+    FCount = 0;
     FTotalSizes = 0;
-    for (std::size_t i = 0; i < paragraphs.size(); i += BlockTarget) {
-        Block block;
-        const std::size_t end = std::min(paragraphs.size(), i + BlockTarget);
-        block.Sizes.reserve(end - i);
-        block.Pars.reserve(end - i);
-        for (std::size_t j = i; j < end; ++j) {
-            const std::int32_t size = SizeOf(*paragraphs[j]);
-            block.Sizes.push_back(size);
-            block.Chars += size;
-            block.Pars.push_back(std::move(paragraphs[j]));
+    // Lines of code average a few dozen bytes: one guess saves most of the vector's regrowth.
+    FBlocks.reserve(text.size() / 32 / BlockTarget + 1);
+    ForEachLine(text, [&](std::string_view line) {
+        if (FBlocks.empty() || FBlocks.back().Sizes.size() >= BlockTarget) {
+            Block block;
+            block.Sizes.reserve(BlockTarget);
+            block.Lazy = line.data();
+            FBlocks.push_back(std::move(block));
         }
+        Block& block = FBlocks.back();
+        if (line.size() >= INT32_MAX)
+            throw std::bad_alloc();
+        const auto size = static_cast<std::int32_t>(line.size()) + 1;
+        block.Sizes.push_back(size);
+        block.Chars += size;
+    });
+    for (const Block& block : FBlocks) {
+        FCount += static_cast<int>(block.Sizes.size());
         FTotalSizes += block.Chars;
-        FBlocks.push_back(std::move(block));
     }
     FValid = 0;
     FLastBlock = 0;
+}
+
+void ParagraphStore::Materialize(int b) const
+{
+    Block& block = FBlocks[b];
+    const std::size_t count = block.Sizes.size();
+    std::vector<std::unique_ptr<TParagraph>> pars;
+    pars.reserve(count);
+    TParagraph::SlotBatch batch;
+    const char* p = block.Lazy;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view line(p, static_cast<std::size_t>(block.Sizes[i] - 1));
+        const char* const after = line.data() + line.size();
+        void* const slot = batch.Take();
+        // Only the last line, when no line end follows it, may need a copy for a readable byte after it.
+        if (after < FTextEnd || FNulAfter || line.empty()) {
+            pars.emplace_back(new (slot) TParagraph(*FPool, TParagraph::ViewOf{line}));
+        } else {
+            try {
+                pars.emplace_back(new (slot) TParagraph(*FPool, line));
+            } catch (...) {
+                TParagraph::operator delete(slot, sizeof(TParagraph));
+                throw;
+            }
+        }
+        p = after < FTextEnd ? after + (after[0] == '\r' && after + 1 < FTextEnd && after[1] == '\n' ? 2 : 1) : after;
+    }
+    block.Pars = std::move(pars);
+    block.Lazy = nullptr;
 }
 
 void ParagraphStore::Insert(int index, std::unique_ptr<TParagraph> paragraph)
@@ -111,11 +152,13 @@ void ParagraphStore::Insert(int index, std::unique_ptr<TParagraph> paragraph)
         local = 0;
     } else if (index >= FCount) {
         b = static_cast<int>(FBlocks.size()) - 1;
-        local = static_cast<int>(FBlocks[b].Pars.size());
+        local = static_cast<int>(FBlocks[b].Sizes.size());
     } else {
         b = BlockOf(index);
         local = index - FFirstIndex[b];
     }
+    if (FBlocks[b].Lazy != nullptr)
+        Materialize(b);
     Block& block = FBlocks[b];
     block.Pars.insert(block.Pars.begin() + local, std::move(paragraph));
     block.Sizes.insert(block.Sizes.begin() + local, size);
@@ -148,6 +191,8 @@ void ParagraphStore::Erase(int index, int count)
 {
     while (count > 0) {
         const int b = BlockOf(index);
+        if (FBlocks[b].Lazy != nullptr)
+            Materialize(b);
         Block& block = FBlocks[b];
         const int local = index - FFirstIndex[b];
         const int n = std::min(count, static_cast<int>(block.Pars.size()) - local);
@@ -173,6 +218,8 @@ void ParagraphStore::Erase(int index, int count)
 void ParagraphStore::LengthChanged(int index)
 {
     const int b = BlockOf(index);
+    if (FBlocks[b].Lazy != nullptr)
+        Materialize(b);
     Block& block = FBlocks[b];
     const int local = index - FFirstIndex[b];
     const std::int32_t size = SizeOf(*block.Pars[local]);

@@ -14,10 +14,7 @@
 #include <algorithm>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "editor/LineSplit.h"
 #include "editor/ParagraphStore.h"
 #include "editor/PlusNavigator.h"
 #include "editor/PlusHighlighter.h"
@@ -27,39 +24,6 @@
 namespace Lexigraf {
 
 namespace {
-
-// The first CR or LF from p on, or end. Sixteen bytes at a time where the processor has the registers: a
-// text's lines are most of its cost to load.
-const char* FindLineEnd(const char* p, const char* end) noexcept
-{
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; end - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
-        if (mask != 0)
-            return p + __builtin_ctz(mask);
-    }
-#endif
-    while (p < end && *p != '\r' && *p != '\n')
-        ++p;
-    return p;
-}
-
-// Splits at CR LF, lone CR and lone LF; n line ends give n + 1 lines.
-template <typename F>
-void ForEachLine(std::string_view text, F&& f)
-{
-    const char* const end = text.data() + text.size();
-    const char* start = text.data();
-    for (const char* at = FindLineEnd(start, end); at < end; at = FindLineEnd(start, end)) {
-        f(std::string_view(start, static_cast<std::size_t>(at - start)));
-        start = at + (*at == '\r' && at + 1 < end && at[1] == '\n' ? 2 : 1);
-    }
-    f(std::string_view(start, static_cast<std::size_t>(end - start)));
-}
 
 std::vector<std::string> SplitLines(std::string_view text)
 {
@@ -124,26 +88,11 @@ void TReriRizi::SetText(std::string_view text)
 void TReriRizi::SetSharedText(SharedText text)
 {
     FPool.Clear();
-    std::vector<std::unique_ptr<TParagraph>> pars;
-    // Lines of code average a few dozen bytes: one guess saves most of the vector's regrowth.
-    pars.reserve(text.Bytes.size() / 32 + 1);
-    TParagraph::SlotBatch batch;
-    const char* const end = text.Bytes.data() + text.Bytes.size();
-    ForEachLine(text.Bytes, [&](std::string_view line) {
-        // Nothing below throws once the slot is taken, but the copy of a last line without a line end after it.
-        void* const slot = batch.Take();
-        if (line.data() + line.size() < end || text.NulAfter || line.empty()) {
-            pars.push_back(std::unique_ptr<TParagraph>(new (slot) TParagraph(FPool, TParagraph::ViewOf{line})));
-            return;
-        }
-        try {
-            pars.push_back(std::unique_ptr<TParagraph>(new (slot) TParagraph(FPool, line)));
-        } catch (...) {
-            TParagraph::operator delete(slot, sizeof(TParagraph));
-            throw;
-        }
-    });
-    FStore->Reset(std::move(pars));
+    // Built beside the old paragraphs, so a text that does not fit leaves the old one.
+    auto store = std::make_unique<ParagraphStore>();
+    store->Load(FPool, text.Bytes, text.NulAfter);
+    FStore.swap(store);
+    store.reset();
     FTextOwner = std::move(text.Owner);
     FScannedCount = 0;
     for (TPlusNavigator* nav : FNavigators)

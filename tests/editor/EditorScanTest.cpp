@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -82,6 +84,161 @@ TEST(EditorText, ManyParagraphsKeepPositionsRight)
         ASSERT_EQ(par, fresh.ParStartPos(i) + 1 > fresh.ParStartPos(i) + fresh.ItemPtr(i)->ParLength() ? i + 1 : i);
     }
     EXPECT_EQ(editor.TextLength(), fresh.TextLength());
+}
+
+bool Within(std::string_view part, const std::string& whole)
+{
+    return part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size();
+}
+
+// Every paragraph's text is followed by a readable NUL, CR or LF: the scans read one byte past the text.
+void ExpectLineEndAfterEachParagraph(const TReriRizi& editor)
+{
+    for (int i = 0; i < editor.ParCount(); ++i) {
+        const std::string_view text = editor.ItemPtr(i)->Text();
+        const char after = text.data()[text.size()];
+        EXPECT_TRUE(after == '\0' || after == '\r' || after == '\n') << "paragraph " << i;
+    }
+}
+
+TEST(EditorText, SharedTextIsViewedUntilEditedAndHeldWhileViewed)
+{
+    for (const bool nulAfter : {false, true}) {
+        SCOPED_TRACE(nulAfter ? "NUL after the text" : "nothing known after the text");
+        auto owner = std::make_shared<std::string>("ab\r\ncd\rxyz\nlast");
+        const std::weak_ptr<std::string> watch = owner;
+        const std::string& bytes = *owner;
+        TReriRizi editor;
+        editor.SetSharedText({owner, bytes, nulAfter});
+        owner.reset();
+        EXPECT_EQ(Paragraphs(editor), (std::vector<std::string>{"ab", "cd", "xyz", "last"}));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(Within(editor.ItemPtr(i)->Text(), bytes)) << "paragraph " << i << " is a copy";
+        // Nothing may be read past the block: without a NUL after it, the last line is a copy.
+        EXPECT_EQ(Within(editor.ItemPtr(3)->Text(), bytes), nulAfter);
+        ExpectLineEndAfterEachParagraph(editor);
+
+        // Edits copy the paragraphs they change; the others go on viewing the block.
+        editor.InsertText(4, "Q");                            // "cQd"
+        editor.DeleteText(2, 1);                              // joins "ab" and "cQd"
+        editor.InsertText(editor.ParStartPos(1) + 3, "\n-"); // "xyz" splits
+        EXPECT_EQ(Paragraphs(editor), (std::vector<std::string>{"abcQd", "xyz", "-", "last"}));
+        EXPECT_FALSE(Within(editor.ItemPtr(0)->Text(), bytes));
+        EXPECT_FALSE(Within(editor.ItemPtr(1)->Text(), bytes));
+        ExpectLineEndAfterEachParagraph(editor);
+        EXPECT_FALSE(watch.expired());
+
+        editor.SetText("other");
+        EXPECT_TRUE(watch.expired());
+    }
+}
+
+TEST(EditorText, TypingIntoALineAndCuttingItKeepsItsText)
+{
+    // A long line typed into key by key, and cut again: the copy grows and shrinks in place.
+    TReriRizi editor;
+    editor.SetText("(x)\nend");
+    std::string expected = "(x)";
+    for (int i = 0; i < 5000; ++i) {
+        const std::string key(1, static_cast<char>('a' + i % 26));
+        editor.InsertText(1 + i / 2, key);
+        expected.insert(static_cast<std::size_t>(1 + i / 2), key);
+    }
+    for (int i = 0; i < 2000; ++i) {
+        const std::size_t at = 1 + static_cast<std::size_t>(i) * 7 % (expected.size() - 3);
+        editor.DeleteText(static_cast<std::int64_t>(at), 2);
+        expected.erase(at, 2);
+    }
+    EXPECT_EQ(editor.ItemPtr(0)->Text(), expected);
+    EXPECT_EQ(editor.ItemPtr(1)->Text(), "end");
+    ExpectLineEndAfterEachParagraph(editor);
+}
+
+// A text of many blocks with every kind of line end, and its lines.
+struct MixedText {
+    std::string Text;
+    std::vector<std::string> Lines;
+};
+
+MixedText MakeMixedText(int lines, unsigned seed)
+{
+    const char* const ends[] = {"\r\n", "\r", "\n"};
+    MixedText mixed;
+    bool afterCr = false;
+    for (int i = 0; i < lines; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        std::string line((seed >> 16) % 40, static_cast<char>('a' + i % 26));
+        // CR, an empty line and LF would be one CR LF.
+        const char* const end = ends[(seed >> 8) % (afterCr && line.empty() ? 2 : 3)];
+        afterCr = end[0] == '\r' && end[1] == '\0';
+        mixed.Text += line;
+        mixed.Lines.push_back(std::move(line));
+        if (i + 1 < lines)
+            mixed.Text += end;
+    }
+    return mixed;
+}
+
+TEST(EditorText, LinesOfBlocksMadeInAnyOrderAreTheLinesOfTheText)
+{
+    const MixedText mixed = MakeMixedText(3000, 7);
+    TReriRizi editor;
+    editor.SetText(mixed.Text);
+    ASSERT_EQ(editor.ParCount(), 3000);
+    // Positions come from the line lengths alone, before any paragraph is made.
+    std::int64_t pos = 0;
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_EQ(editor.ParStartPos(i), pos) << i;
+        int par = -1;
+        int off = -1;
+        editor.PositionToPar(pos + static_cast<std::int64_t>(mixed.Lines[i].size()), par, off);
+        ASSERT_EQ(par, i);
+        ASSERT_EQ(off, static_cast<int>(mixed.Lines[i].size()));
+        pos += static_cast<std::int64_t>(mixed.Lines[i].size()) + 1;
+    }
+    EXPECT_EQ(editor.TextLength(), pos - 1);
+    for (int i = 2999; i >= 0; i -= 1 + i % 5)
+        ASSERT_EQ(editor.ItemPtr(i)->Text(), mixed.Lines[i]) << i;
+    EXPECT_EQ(Paragraphs(editor), mixed.Lines);
+    ExpectLineEndAfterEachParagraph(editor);
+}
+
+TEST(EditorText, EditsReachingBlocksNotMadeYet)
+{
+    const MixedText mixed = MakeMixedText(3000, 11);
+    struct Row {
+        const char* Name;
+        int FromPar;
+        int Count; // positions deleted from the paragraph's start
+        const char* Insert;
+    };
+    const Row rows[] = {
+        {"delete across blocks", 100, 30000, ""},
+        {"line ends into a block in the middle", 1500, 0, "x\ny\r\nz"},
+        {"join the last two paragraphs", 2998, -1, ""},
+        {"replace at the start", 0, 5, "(\r"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TReriRizi editor;
+        editor.SetText(mixed.Text);
+        const std::int64_t at = editor.ParStartPos(row.FromPar) +
+                                (row.Count < 0 ? editor.ParStartPos(row.FromPar + 1) - editor.ParStartPos(row.FromPar) - 1 : 0);
+        const std::int64_t length = row.Count < 0 ? 1 : std::min<std::int64_t>(row.Count, editor.TextLength() - at);
+        editor.ApplyEdit({at, length, row.Insert});
+        // The same edit on the text with one byte per line end, where positions are offsets.
+        std::string model;
+        for (const std::string& line : mixed.Lines)
+            model += line + "\n";
+        model.pop_back();
+        model.replace(static_cast<std::size_t>(at), static_cast<std::size_t>(length), row.Insert);
+        TReriRizi fresh;
+        fresh.SetText(model);
+        EXPECT_EQ(Paragraphs(editor), Paragraphs(fresh));
+        EXPECT_EQ(editor.TextLength(), fresh.TextLength());
+        for (int i = 0; i < fresh.ParCount(); i += 97)
+            ASSERT_EQ(editor.ParStartPos(i), fresh.ParStartPos(i)) << i;
+    }
 }
 
 TEST(EditorScan, WithoutHighlighterOrWithABareOneThereAreNoRuns)

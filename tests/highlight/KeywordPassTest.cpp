@@ -148,6 +148,30 @@ TEST(KeywordPass, Rows)
     }
 }
 
+// Paragraphs view the text they were split from, so the byte after a paragraph is its line end (a NUL after
+// the last one): a word at the paragraph end must stop there whether or not the separators hold CR or LF.
+TEST(KeywordPass, WordAtTheParagraphEndStopsThere)
+{
+    const std::string separatorSets[] = {std::string(" \0\r\n", 4), std::string(" \0\n", 3),
+                                         std::string(" \0\r", 3), " "};
+    const char* const expected[] = {"..AAA", "AAA", "..AAA", "AAA"};
+    for (const std::string& separators : separatorSets) {
+        for (const bool fast : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "separators " << separators.size() << ", fast paths " << fast);
+            TExtHighlighter hilit;
+            AddBoldWords(hilit, {{"end", WholeWords}});
+            hilit.SetSeparators(separators);
+            hilit.SetFastPaths(fast);
+            TReriRizi editor;
+            editor.SetHighlighter(&hilit);
+            editor.SetText("a end\r\nend\nb end\rend");
+            editor.ScanAll();
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(Marks(editor, i), expected[i]) << "paragraph " << i;
+        }
+    }
+}
+
 TEST(KeywordPass, AppliedRunCarriesTheEntry)
 {
     TExtHighlighter hilit;
