@@ -13,6 +13,7 @@
 #include "app/SampleText.h"
 #include "keywords/ListFiles.h"
 #include "platform/CodePage.h"
+#include "platform/MappedFile.h"
 #include "platform/Stream.h"
 #include "platform/Strings.h"
 
@@ -161,13 +162,32 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::OpenTextFile(const std::string& fileName, const TextEncoding& encoding)
 {
-    // Read whole before the editor changes, so a failed read leaves the text shown.
-    TFileStream stream(fileName, TFileStream::fmOpenRead);
-    std::string bytes(static_cast<std::size_t>(stream.Size()), '\0');
-    stream.ReadBuffer(bytes.data(), bytes.size());
+    // A regular file is mapped, its pages taken from the file cache: a text of a gigabyte opens in a
+    // fraction of the time reading it into fresh memory takes. Should another program truncate it while
+    // it is shown (a log rotated in place), the part gone reads as NUL bytes, with a message, instead of
+    // ending the program.
+    std::shared_ptr<const MappedFile> mapped = MappedFile::Map(
+        fileName, TruncatedMapping::ReadAsZeros,
+        "lexigraf: the file \"" + fileName + "\" was truncated by another program; the part gone shows as NUL bytes\n");
+    std::string read;
+    std::string_view bytes;
+    if (mapped) {
+        bytes = mapped->View();
+    } else {
+        // Read whole before the editor changes, so a failed read leaves the text shown.
+        TFileStream stream(fileName, TFileStream::fmOpenRead);
+        read.resize(static_cast<std::size_t>(stream.Size()));
+        stream.ReadBuffer(read.data(), read.size());
+        bytes = read;
+    }
     DecodedText decoded = DecodeText(bytes, encoding, CodePage::Active(), fileName);
     // The editor keeps the one copy of the text: its paragraphs view it until they are edited.
-    FChain.ReriRizi1.SetSharedText(ShareString(decoded.Unchanged ? std::move(bytes) : std::move(decoded.Bytes)));
+    if (!decoded.Unchanged)
+        FChain.ReriRizi1.SetSharedText(ShareString(std::move(decoded.Bytes)));
+    else if (mapped)
+        FChain.ReriRizi1.SetSharedText({std::move(mapped), bytes, false});
+    else
+        FChain.ReriRizi1.SetSharedText(ShareString(std::move(read)));
     ReriRizi1->SetModel(&FChain.ReriRizi1);
     ReriRizi1->SetForeignChars(std::move(decoded.Foreign));
     FitGutter();

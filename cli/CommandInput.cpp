@@ -2,20 +2,11 @@
 #include "cli/CommandInput.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 
-#include <csignal>
-#include <cstring>
-#include <mutex>
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -148,82 +139,6 @@ std::string MappedFileTruncated(const std::string& fileName)
     return "lexigraf-cli: the file \"" + fileName + "\" was truncated by another program while it was read\n";
 }
 
-namespace {
-
-// The mapped blocks a SIGBUS may come from, each with its message written out in advance: the handler may
-// only read memory and call write and _exit.
-struct GuardedBlock {
-    std::atomic<const char*> Begin{nullptr};
-    std::atomic<std::size_t> Size{0};
-    char Message[512] = {};
-    std::size_t MessageLength = 0;
-};
-constexpr int GuardSlots = 8;
-GuardedBlock Guarded[GuardSlots];
-std::mutex GuardMutex;
-struct sigaction PreviousBusAction {};
-
-void OnBusError(int signal, siginfo_t* info, void* context)
-{
-    const char* const at = static_cast<const char*>(info->si_addr);
-    for (GuardedBlock& block : Guarded) {
-        const char* const begin = block.Begin.load(std::memory_order_acquire);
-        if (begin != nullptr && at >= begin && at < begin + block.Size.load(std::memory_order_relaxed)) {
-            (void)!::write(STDERR_FILENO, block.Message, block.MessageLength);
-            ::_exit(ExitError);
-        }
-    }
-    // Not one of ours: as the signal would have ended the process without this handler.
-    if ((PreviousBusAction.sa_flags & SA_SIGINFO) != 0 && PreviousBusAction.sa_sigaction != nullptr) {
-        PreviousBusAction.sa_sigaction(signal, info, context);
-        return;
-    }
-    if (PreviousBusAction.sa_handler != SIG_DFL && PreviousBusAction.sa_handler != SIG_IGN &&
-        PreviousBusAction.sa_handler != nullptr) {
-        PreviousBusAction.sa_handler(signal);
-        return;
-    }
-    (void)std::signal(signal, SIG_DFL);
-    (void)std::raise(signal);
-}
-
-// A slot for the block, or -1 when all are taken (the block is then read unguarded).
-int GuardMapping(const char* begin, std::size_t size, const std::string& fileName)
-{
-    const std::lock_guard<std::mutex> lock(GuardMutex);
-    static const bool installed = [] {
-        struct sigaction action {};
-        action.sa_sigaction = OnBusError;
-        action.sa_flags = SA_SIGINFO;
-        sigemptyset(&action.sa_mask);
-        return ::sigaction(SIGBUS, &action, &PreviousBusAction) == 0;
-    }();
-    if (!installed)
-        return -1;
-    for (int slot = 0; slot < GuardSlots; ++slot) {
-        GuardedBlock& block = Guarded[slot];
-        if (block.Begin.load(std::memory_order_relaxed) != nullptr)
-            continue;
-        const std::string message = MappedFileTruncated(fileName);
-        block.MessageLength = std::min(message.size(), sizeof block.Message);
-        std::memcpy(block.Message, message.data(), block.MessageLength);
-        block.Size.store(size, std::memory_order_relaxed);
-        block.Begin.store(begin, std::memory_order_release);
-        return slot;
-    }
-    return -1;
-}
-
-void UnguardMapping(int slot) noexcept
-{
-    if (slot < 0)
-        return;
-    const std::lock_guard<std::mutex> lock(GuardMutex);
-    Guarded[slot].Begin.store(nullptr, std::memory_order_release);
-}
-
-} // namespace
-
 InputBlock::InputBlock(const std::string& fileName)
 {
     if (fileName == "-") {
@@ -232,22 +147,12 @@ InputBlock::InputBlock(const std::string& fileName)
         FSize = FBytes.size();
         return;
     }
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-        const auto size = static_cast<std::size_t>(status.st_size);
-        void* const mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (mapped != MAP_FAILED) {
-            ::close(fd);
-            FMapped = mapped;
-            FData = static_cast<const char*>(mapped);
-            FSize = size;
-            FGuardSlot = GuardMapping(FData, FSize, fileName);
-            return;
-        }
+    FMapped = MappedFile::Map(fileName, TruncatedMapping::Exit, MappedFileTruncated(fileName));
+    if (FMapped) {
+        FData = FMapped->View().data();
+        FSize = FMapped->View().size();
+        return;
     }
-    if (fd >= 0)
-        ::close(fd);
     // Not a regular file, or not mapped: read, with the stream's errors for a file that cannot be opened.
     TFileStream stream(fileName, TFileStream::fmOpenRead);
     FSize = static_cast<std::size_t>(stream.Size());
@@ -258,12 +163,7 @@ InputBlock::InputBlock(const std::string& fileName)
     FData = FBlock.get();
 }
 
-InputBlock::~InputBlock()
-{
-    UnguardMapping(FGuardSlot);
-    if (FMapped != nullptr)
-        ::munmap(FMapped, FSize);
-}
+InputBlock::~InputBlock() = default;
 
 namespace {
 

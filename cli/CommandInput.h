@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "editor/TextEdit.h"
 #include "platform/ForeignChars.h"
 #include "platform/HugePages.h"
+#include "platform/MappedFile.h"
 #include "platform/TextDecoder.h"
 
 namespace Lexigraf {
@@ -42,8 +44,8 @@ ForeignChars LoadInput(TReriRizi& editor, const std::string& fileName, const Tex
 // reading. Raises as ReadInputBytes.
 //
 // The editor views a mapped file for as long as it holds the text. When another program truncates the
-// file meanwhile, reading a page past the new end raises SIGBUS; while the block is mapped, that signal
-// ends the process with MappedFileTruncated's message and exit code 1 instead of a crash.
+// file meanwhile, reading a page past its new end ends the process with MappedFileTruncated's message and
+// exit code 1 instead of a crash (TruncatedMapping::Exit).
 class InputBlock {
 public:
     explicit InputBlock(const std::string& fileName);
@@ -56,8 +58,7 @@ public:
 private:
     const char* FData = "";
     std::size_t FSize = 0;
-    void* FMapped = nullptr;
-    int FGuardSlot = -1;
+    std::unique_ptr<MappedFile> FMapped;
     HugeBlock FBlock;
     std::string FBytes; // standard input, read as it comes
 };
