@@ -119,14 +119,16 @@ TParagraph::~TParagraph()
 
 void TParagraph::ReplaceText(std::size_t off, std::size_t len, std::string_view insert)
 {
+    // Lengths are ints to the paragraph's readers.
+    constexpr std::size_t MaxLength = INT32_MAX - 1;
     const std::size_t length = FLength - len + insert.size();
-    if (length > UINT32_MAX - 1)
+    if (length > MaxLength)
         throw std::bad_alloc();
     char* data = const_cast<char*>(FData);
     if (FCapacity == 0 || length > FCapacity) {
         // Room to grow by half again: typing into a long line copies it now and then, not at every key.
-        const std::size_t capacity =
-            FCapacity == 0 ? length : std::min<std::size_t>(std::max(length, std::size_t{FCapacity} * 3 / 2), UINT32_MAX - 1);
+        const std::size_t grown = std::max(length, std::size_t{FCapacity} * 3 / 2);
+        const std::size_t capacity = FCapacity == 0 ? length : std::min(grown, MaxLength);
         auto* fresh = static_cast<char*>(std::malloc(std::max<std::size_t>(capacity, 1) + 1));
         if (fresh == nullptr)
             throw std::bad_alloc();

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 #include "editor/RunArray.h"
@@ -25,7 +24,7 @@ public:
     // Holds a copy of text.
     explicit TParagraph(RunPool& pool, std::string_view text = {});
     // Views text, which lies in a block the editor keeps alive for as long as the paragraph views it; the
-    // byte after the text must be readable and a CR or LF (the line end the text was split at).
+    // byte after the text must be readable and a NUL, CR or LF (the line end the text was split at).
     struct ViewOf {
         std::string_view Text;
     };

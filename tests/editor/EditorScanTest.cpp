@@ -209,7 +209,7 @@ TEST(EditorText, EditsReachingBlocksNotMadeYet)
     struct Row {
         const char* Name;
         int FromPar;
-        int Count; // positions deleted from the paragraph's start
+        int Count; // positions deleted from the paragraph's start; -1: its end
         const char* Insert;
     };
     const Row rows[] = {
@@ -222,8 +222,9 @@ TEST(EditorText, EditsReachingBlocksNotMadeYet)
         SCOPED_TRACE(row.Name);
         TReriRizi editor;
         editor.SetText(mixed.Text);
-        const std::int64_t at = editor.ParStartPos(row.FromPar) +
-                                (row.Count < 0 ? editor.ParStartPos(row.FromPar + 1) - editor.ParStartPos(row.FromPar) - 1 : 0);
+        const std::int64_t start = editor.ParStartPos(row.FromPar);
+        // Count -1: the paragraph's end, joined with the next one.
+        const std::int64_t at = row.Count < 0 ? editor.ParStartPos(row.FromPar + 1) - 1 : start;
         const std::int64_t length = row.Count < 0 ? 1 : std::min<std::int64_t>(row.Count, editor.TextLength() - at);
         editor.ApplyEdit({at, length, row.Insert});
         // The same edit on the text with one byte per line end, where positions are offsets.
