@@ -28,10 +28,11 @@ public:
     [[nodiscard]] bool Active() const noexcept { return FEscape != 0; }
     [[nodiscard]] bool TakesParEnd() const noexcept { return Takes(static_cast<int>(FText.size())); }
 
-    // Whether an escape takes the character at pos (pos == size(): the paragraph end).
+    // Whether an escape takes the character at pos (pos == size(): the paragraph end). Nothing is taken
+    // beyond the paragraph end; the text is never read past it.
     [[nodiscard]] bool Takes(int pos) const noexcept
     {
-        if (FEscape == 0)
+        if (FEscape == 0 || pos > static_cast<int>(FText.size()))
             return false;
         bool taken = false;
         for (int q = pos - 1; q >= FTextStart && static_cast<unsigned char>(FText[static_cast<std::size_t>(q)]) == FEscape;
@@ -54,7 +55,7 @@ public:
                 FTaken = FRule.Takes(pos);
             }
             for (; FPos < pos; ++FPos)
-                FTaken = !FTaken && FPos >= FRule.FTextStart &&
+                FTaken = !FTaken && FPos >= FRule.FTextStart && FPos < static_cast<int>(FRule.FText.size()) &&
                          static_cast<unsigned char>(FRule.FText[static_cast<std::size_t>(FPos)]) == FRule.FEscape;
             return FTaken;
         }
