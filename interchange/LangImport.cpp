@@ -63,11 +63,14 @@ std::string OneLine(const std::string& regex, bool extended)
     for (std::size_t i = 0; i < regex.size(); ++i) {
         const char c = regex[i];
         if (c == '\\' && i + 1 < regex.size()) {
+            // \%[ and \%] are word edges, not a class: the '#' after them still starts a comment.
+            const bool wordEdge =
+                regex[i + 1] == '%' && i + 2 < regex.size() && (regex[i + 2] == '[' || regex[i + 2] == ']');
             if (regex[i + 1] == '\n')
                 out += extended ? " " : "\\n";
             else
-                out += regex.substr(i, 2);
-            ++i;
+                out += regex.substr(i, wordEdge ? 3 : 2);
+            i += wordEdge ? 2 : 1;
         } else if (c == '[' && !inClass) {
             inClass = true;
             out += c;
@@ -269,7 +272,7 @@ private:
                 const auto inner = Translate(*owner, OneLine(ToCodePage(TextOf(it->second)), extended), why, depth + 1);
                 if (!inner)
                     return std::nullopt;
-                out += "(?" + RegexFlags(*owner, it->second) + ":" + *inner + ")";
+                out += "(?" + InlineFlags(*owner, it->second) + ":" + *inner + ")";
                 i = end;
             } else {
                 out += regex[i];
@@ -287,6 +290,18 @@ private:
         if (AttrOr(node, "case-sensitive", lang.CaseSensitive ? "true" : "false") == "false")
             flags += 'i';
         return flags.empty() ? "" : flags;
+    }
+
+    // The flags of an expression inlined into another, those it has not turned off: a define-regex keeps its own
+    // options inside an expression with others ("#" and blanks are literal in one that is not extended).
+    static std::string InlineFlags(const Language& lang, XmlNode node)
+    {
+        const std::string on = RegexFlags(lang, node);
+        std::string off;
+        for (const char flag : {'x', 'i'})
+            if (on.find(flag) == std::string::npos)
+                off += flag;
+        return off.empty() ? on : on + "-" + off;
     }
 
     // The element's expression, translated, with its options inline; nullopt (why set) when it cannot be.
