@@ -464,8 +464,10 @@ private:
         const XmlNode endNode = FirstChild(node, "end");
         std::optional<std::string> stop = std::string();
         const std::string endText = endNode != nullptr ? ToCodePage(TextOf(endNode)) : "";
-        const bool endAtLineEnd = AttrOr(node, "end-at-line-end", "false") == "true" || endText == "$";
-        if (start && endNode != nullptr && endText != "$")
+        // An end at the next line's start is its own line's end: a paragraph's start holds no stop key.
+        const bool endIsLineEdge = endText == "$" || endText == "^";
+        const bool endAtLineEnd = AttrOr(node, "end-at-line-end", "false") == "true" || endIsLineEdge;
+        if (start && endNode != nullptr && !endIsLineEdge)
             stop = ExpressionOf(lang, endNode, why);
         if (!start || !stop) {
             if (first)
