@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "interchange/Import.h"
 #include "interchange/StyleScheme.h"
@@ -333,7 +334,9 @@ private:
 
     std::uint8_t CaseOption(Language& lang) const { return lang.CaseSensitive ? MatchCase : 0; }
 
-    void EmitContext(Language& lang, XmlNode node, std::int16_t scope, int depth)
+    // look, when given, replaces the context's own style (a reference's style-ref or ignore-style).
+    void EmitContext(Language& lang, XmlNode node, std::int16_t scope, int depth,
+                     const std::optional<EntryLook>& look = std::nullopt)
     {
         if (depth > 64)
             return;
@@ -341,14 +344,17 @@ private:
             EmitReference(lang, node, *ref, scope, depth);
             return;
         }
-        if (!FVisited.insert({node, scope}).second)
+        const std::string lookKey = look ? std::to_string(look->Foreground) + "/" + std::to_string(look->Background) +
+                                               "/" + std::to_string(look->Style)
+                                         : std::string();
+        if (!FVisited.insert({node, scope, lookKey}).second)
             return;
         if (FirstChild(node, "match") != nullptr)
-            EmitMatch(lang, node, scope);
+            EmitMatch(lang, node, scope, look);
         else if (FirstChild(node, "start") != nullptr)
-            EmitContainer(lang, node, scope, depth);
+            EmitContainer(lang, node, scope, depth, look);
         else if (FirstChild(node, "keyword") != nullptr)
-            EmitKeywords(lang, node, scope);
+            EmitKeywords(lang, node, scope, look);
         else if (const XmlNode include = FirstChild(node, "include"))
             for (const XmlNode child : Children(include, "context"))
                 EmitContext(lang, child, scope, depth + 1);
@@ -369,14 +375,23 @@ private:
                                  (owner == nullptr ? "its language cannot be found" : "no such context"));
             return;
         }
-        if (FReported.insert(node).second && (Attr(node, "style-ref") || Attr(node, "ignore-style")))
+        // ignore-style shows the style of the context it is in; style-ref one of the referring language's.
+        std::optional<EntryLook> look;
+        const bool ignoreStyle = AttrOr(node, "ignore-style", "false") == "true";
+        if (ignoreStyle) {
+            const auto outer = FContextLooks.find(scope);
+            look = outer != FContextLooks.end() ? outer->second : EntryLook();
+        } else if (const auto styleRef = Attr(node, "style-ref")) {
+            look = LookOf(lang, styleRef);
+        }
+        if (ignoreStyle && FirstChild(it->second, "include") != nullptr && FReported.insert(node).second)
             FReport.Approx(lang.Doc->FileName(), LineOf(node),
-                           "context '" + ref + "': included with its own styles (style-ref and ignore-style of the "
-                                               "reference are not applied)");
-        EmitContext(*owner, it->second, scope, depth + 1);
+                           "context '" + ref + "': ignore-style takes its own style only; the contexts inside it "
+                                               "keep theirs");
+        EmitContext(*owner, it->second, scope, depth + 1, look);
     }
 
-    void EmitMatch(Language& lang, XmlNode node, std::int16_t scope)
+    void EmitMatch(Language& lang, XmlNode node, std::int16_t scope, const std::optional<EntryLook>& ownLook)
     {
         const bool first = FCounted.insert(node).second;
         std::string why;
@@ -388,7 +403,7 @@ private:
                 FReport.Drop(file, LineOf(node), name + ": " + why);
             return;
         }
-        EntryLook look = LookOf(lang, Attr(node, "style-ref"));
+        EntryLook look = ownLook ? *ownLook : LookOf(lang, Attr(node, "style-ref"));
         look.Options = CaseOption(lang);
         look.ContextNum = 1;
         FLists.AddRegExKeyword(*expression, look, scope, 0, {file, LineOf(node)});
@@ -409,11 +424,11 @@ private:
         return false;
     }
 
-    void EmitKeywords(Language& lang, XmlNode node, std::int16_t scope)
+    void EmitKeywords(Language& lang, XmlNode node, std::int16_t scope, const std::optional<EntryLook>& ownLook)
     {
         const bool first = FCounted.insert(node).second;
         const std::string file = lang.Doc->FileName();
-        EntryLook look = LookOf(lang, Attr(node, "style-ref"));
+        EntryLook look = ownLook ? *ownLook : LookOf(lang, Attr(node, "style-ref"));
         look.ContextNum = 1;
         const XmlNode prefixNode = FirstChild(node, "prefix");
         const XmlNode suffixNode = FirstChild(node, "suffix");
@@ -454,7 +469,8 @@ private:
             FReport.Exact();
     }
 
-    void EmitContainer(Language& lang, XmlNode node, std::int16_t scope, int depth)
+    void EmitContainer(Language& lang, XmlNode node, std::int16_t scope, int depth,
+                       const std::optional<EntryLook>& ownLook)
     {
         const std::string file = lang.Doc->FileName();
         const std::string name = "context '" + AttrOr(node, "id", "container") + "'";
@@ -478,9 +494,10 @@ private:
         if (!expanded)
             FContainerContexts[node] = FNextContext++;
         const std::int16_t context = FContainerContexts[node];
-        EntryLook look = LookOf(lang, Attr(node, "style-ref"));
+        EntryLook look = ownLook ? *ownLook : LookOf(lang, Attr(node, "style-ref"));
         look.Options = CaseOption(lang);
         look.ContextNum = context;
+        FContextLooks.emplace(context, look);
         std::uint8_t flags = endAtLineEnd || endNode == nullptr ? ParEnd : 0;
         const std::uint8_t escape = EscapeOf(node, flags);
         FLists.AddRegExStartStop(*start, *stop, look, flags, scope, 0, {file, LineOf(node)}, escape);
@@ -554,7 +571,10 @@ private:
     std::set<std::string> FMissing;
     bool FScanned = false;
     std::map<std::string, std::string> FFilesById;
-    std::set<std::pair<XmlNode, std::int16_t>> FVisited;
+    // A context is emitted once per scope and look.
+    std::set<std::tuple<XmlNode, std::int16_t, std::string>> FVisited;
+    // The look of each container's context number, for what ignore-style shows inside it.
+    std::map<std::int16_t, EntryLook> FContextLooks;
     std::set<XmlNode> FCounted;
     std::set<XmlNode> FReported;
     std::map<XmlNode, std::int16_t> FContainerContexts;
