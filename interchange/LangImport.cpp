@@ -2,10 +2,14 @@
 // entries; a container's included contexts get its context number as their scope.
 #include "interchange/LangImport.h"
 
+#include <cctype>
+#include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 #include "interchange/Import.h"
@@ -56,6 +60,8 @@ bool IsWordKeyword(const std::string& text)
     return true;
 }
 
+std::string ByteCodePoints(const std::string& regex);
+
 // An expression on one line: comments of the extended syntax dropped, line breaks as blanks (extended) or \n.
 std::string OneLine(const std::string& regex, bool extended)
 {
@@ -89,7 +95,144 @@ std::string OneLine(const std::string& regex, bool extended)
             out += c;
         }
     }
+    return ByteCodePoints(out);
+}
+
+// The value of a \x{HEX} escape at i, and its length; nullopt when there is none.
+std::optional<std::pair<unsigned long, std::size_t>> CodePointEscapeAt(const std::string& regex, std::size_t i)
+{
+    if (regex.compare(i, 3, "\\x{") != 0)
+        return std::nullopt;
+    const std::size_t close = regex.find('}', i + 3);
+    if (close == std::string::npos || close == i + 3 || close - i > 12)
+        return std::nullopt;
+    unsigned long value = 0;
+    const auto [end, error] = std::from_chars(regex.data() + i + 3, regex.data() + close, value, 16);
+    if (error != std::errc() || end != regex.data() + close)
+        return std::nullopt;
+    return std::make_pair(value, close + 1 - i);
+}
+
+// The length of the class item at i (a character, an escape or a \x{HEX} escape).
+std::size_t ClassItemLength(const std::string& regex, std::size_t i)
+{
+    if (const auto escape = CodePointEscapeAt(regex, i))
+        return escape->second;
+    return regex[i] == '\\' && i + 1 < regex.size() ? 2 : 1;
+}
+
+// The expression for the engine's bytes: a code point beyond 0xFF (\x{2E2F}), which no byte of the code page
+// is as the engine reads it, matches nothing: outside a class it becomes (?!), in a class it leaves it (a range
+// that starts below 0x100 ends at \xFF), and a class left empty matches nothing (negated: every byte).
+std::string ByteCodePoints(const std::string& regex)
+{
+    std::string out;
+    bool inClass = false;
+    std::size_t classStart = 0;
+    for (std::size_t i = 0; i < regex.size();) {
+        const auto escape = CodePointEscapeAt(regex, i);
+        if (escape && escape->first > 0xFF) {
+            i += escape->second;
+            if (!inClass) {
+                out += "(?!)";
+            } else if (out.size() > classStart && out.back() == '-') {
+                out.back() = '\\';
+                out += "xFF";
+            } else if (i + 1 < regex.size() && regex[i] == '-' && regex[i + 1] != ']') {
+                i += 1 + ClassItemLength(regex, i + 1);
+            }
+            continue;
+        }
+        if (inClass && regex[i] == ']') {
+            inClass = false;
+            const std::string content = out.substr(classStart);
+            if (content.empty() || content == "^")
+                out.replace(classStart - 1, std::string::npos, content.empty() ? "(?!)" : "[\\x00-\\xFF]");
+            else
+                out += ']';
+            ++i;
+            continue;
+        }
+        if (!inClass && regex[i] == '[') {
+            inClass = true;
+            out += '[';
+            ++i;
+            if (i < regex.size() && regex[i] == '^')
+                out += regex[i++];
+            classStart = out.size() - (out.back() == '^' ? 1 : 0);
+            if (i < regex.size() && regex[i] == ']')
+                out += regex[i++];
+            continue;
+        }
+        const std::size_t length = ClassItemLength(regex, i);
+        out += regex.substr(i, length);
+        i += length;
+    }
     return out;
+}
+
+bool IsBlank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// The end of the group that opens at i (an escape, a class or a nested group does not end it).
+std::size_t GroupEnd(const std::string& expression, std::size_t i)
+{
+    int depth = 0;
+    bool inClass = false;
+    for (; i < expression.size(); ++i) {
+        const char c = expression[i];
+        if (c == '\\') {
+            ++i;
+        } else if (inClass) {
+            inClass = c != ']';
+        } else if (c == '[') {
+            inClass = true;
+            if (i + 1 < expression.size() && expression[i + 1] == ']')
+                ++i;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return expression.size();
+}
+
+// Whether an expression can match nothing but the empty string: without its lookarounds, anchors, blanks and
+// option groups nothing is left.
+bool MatchesOnlyEmpty(const std::string& expression)
+{
+    static constexpr const char* Lookarounds[] = {"(?=", "(?!", "(?<=", "(?<!", "(*pla:", "(*nla:", "(*plb:", "(*nlb:"};
+    std::size_t i = 0;
+    while (i < expression.size()) {
+        const char c = expression[i];
+        if (c == ' ' || c == '\t' || c == '^' || c == '$' || c == ')') {
+            ++i;
+            continue;
+        }
+        if (c == '\\' && i + 1 < expression.size() && std::string_view("bBAzZG").find(expression[i + 1]) != std::string_view::npos) {
+            i += 2;
+            continue;
+        }
+        bool lookaround = false;
+        for (const char* opener : Lookarounds)
+            lookaround = lookaround || expression.compare(i, std::strlen(opener), opener) == 0;
+        if (lookaround) {
+            i = GroupEnd(expression, i);
+            continue;
+        }
+        if (c != '(' || i + 1 >= expression.size() || expression[i + 1] != '?')
+            return false;
+        std::size_t j = i + 2;
+        while (j < expression.size() && (std::isalpha(static_cast<unsigned char>(expression[j])) || expression[j] == '-'))
+            ++j;
+        if (j >= expression.size() || (expression[j] != ')' && expression[j] != ':'))
+            return false;
+        i = j + 1;
+    }
+    return true;
 }
 
 // The id of a language file; "" when it cannot be read.
@@ -476,6 +619,13 @@ private:
         const std::string name = "context '" + AttrOr(node, "id", "container") + "'";
         const bool first = FCounted.insert(node).second;
         std::string why;
+        // A start of nothing is taken everywhere: what the container includes applies where it is.
+        if (IsBlank(ToCodePage(TextOf(FirstChild(node, "start"))))) {
+            if (first)
+                FReport.Approx(file, LineOf(node), name + ": it starts anywhere, so its contexts apply where it is");
+            EmitIncluded(lang, node, scope, depth);
+            return;
+        }
         const auto start = ExpressionOf(lang, FirstChild(node, "start"), why);
         const XmlNode endNode = FirstChild(node, "end");
         std::optional<std::string> stop = std::string();
@@ -488,6 +638,20 @@ private:
         if (!start || !stop) {
             if (first)
                 FReport.Drop(file, LineOf(node), name + ": " + why);
+            return;
+        }
+        // A stop key of no length is never taken: a container that ends as soon as nothing it includes goes on
+        // is its start, coloured alone, with its contexts applying where it is.
+        if (endNode != nullptr && !endIsLineEdge && MatchesOnlyEmpty(*stop)) {
+            EntryLook look = ownLook ? *ownLook : LookOf(lang, Attr(node, "style-ref"));
+            look.Options = CaseOption(lang);
+            look.ContextNum = 1;
+            FLists.AddRegExKeyword(*start, look, scope, 0, {file, LineOf(node)});
+            if (first)
+                FReport.Approx(file, LineOf(node),
+                               name + ": its end matches only an empty string; its start is coloured alone and "
+                                      "its contexts apply where it is");
+            EmitIncluded(lang, node, scope, depth);
             return;
         }
         const bool expanded = FContainerContexts.count(node) != 0;
@@ -503,12 +667,16 @@ private:
         FLists.AddRegExStartStop(*start, *stop, look, flags, scope, 0, {file, LineOf(node)}, escape);
         if (first)
             ReportContainer(lang, node, name, endNode == nullptr && !endAtLineEnd);
-        if (expanded)
-            return;
+        if (!expanded)
+            EmitIncluded(lang, node, context, depth);
+    }
+
+    void EmitIncluded(Language& lang, XmlNode node, std::int16_t scope, int depth)
+    {
         if (const XmlNode include = FirstChild(node, "include"))
             for (const XmlNode child : Children(include, "context"))
                 if (!Attr(child, "sub-pattern"))
-                    EmitContext(lang, child, context, depth + 1);
+                    EmitContext(lang, child, scope, depth + 1);
     }
 
     // The backslash of the shared escape contexts: def:escape keeps an escaped end from ending the container,
