@@ -200,26 +200,28 @@ std::size_t GroupEnd(const std::string& expression, std::size_t i)
     return expression.size();
 }
 
-// Whether an expression can match nothing but the empty string: without its lookarounds, anchors, blanks and
-// option groups nothing is left.
-bool MatchesOnlyEmpty(const std::string& expression)
+// Whether an expression can match nothing but the empty string: without its lookarounds (unless
+// alwaysMatches), anchors, blanks and option groups nothing is left. With alwaysMatches: nothing is left but
+// blanks and option groups, so it matches everywhere.
+bool MatchesOnlyEmpty(const std::string& expression, bool alwaysMatches = false)
 {
     static constexpr const char* Lookarounds[] = {"(?=", "(?!", "(?<=", "(?<!", "(*pla:", "(*nla:", "(*plb:", "(*nlb:"};
     std::size_t i = 0;
     while (i < expression.size()) {
         const char c = expression[i];
-        if (c == ' ' || c == '\t' || c == '^' || c == '$' || c == ')') {
+        if (c == ' ' || c == '\t' || c == ')' || (!alwaysMatches && (c == '^' || c == '$'))) {
             ++i;
             continue;
         }
-        if (c == '\\' && i + 1 < expression.size() && std::string_view("bBAzZG").find(expression[i + 1]) != std::string_view::npos) {
+        if (!alwaysMatches && c == '\\' && i + 1 < expression.size() &&
+            std::string_view("bBAzZG").find(expression[i + 1]) != std::string_view::npos) {
             i += 2;
             continue;
         }
         bool lookaround = false;
         for (const char* opener : Lookarounds)
             lookaround = lookaround || expression.compare(i, std::strlen(opener), opener) == 0;
-        if (lookaround) {
+        if (lookaround && !alwaysMatches) {
             i = GroupEnd(expression, i);
             continue;
         }
@@ -641,8 +643,10 @@ private:
             return;
         }
         // A stop key of no length is never taken: a container that ends as soon as nothing it includes goes on
-        // is its start, coloured alone, with its contexts applying where it is.
-        if (endNode != nullptr && !endIsLineEdge && MatchesOnlyEmpty(*stop)) {
+        // is its start, coloured alone, with its contexts applying where it is; one that ends before something
+        // ends at its line's end.
+        const bool emptyEnd = endNode != nullptr && !endIsLineEdge && MatchesOnlyEmpty(*stop);
+        if (emptyEnd && MatchesOnlyEmpty(*stop, true)) {
             EntryLook look = ownLook ? *ownLook : LookOf(lang, Attr(node, "style-ref"));
             look.Options = CaseOption(lang);
             look.ContextNum = 1;
@@ -662,11 +666,11 @@ private:
         look.Options = CaseOption(lang);
         look.ContextNum = context;
         FContextLooks.emplace(context, look);
-        std::uint8_t flags = endAtLineEnd || endNode == nullptr ? ParEnd : 0;
+        std::uint8_t flags = endAtLineEnd || endNode == nullptr || emptyEnd ? ParEnd : 0;
         const std::uint8_t escape = EscapeOf(node, flags);
         FLists.AddRegExStartStop(*start, *stop, look, flags, scope, 0, {file, LineOf(node)}, escape);
         if (first)
-            ReportContainer(lang, node, name, endNode == nullptr && !endAtLineEnd);
+            ReportContainer(lang, node, name, endNode == nullptr && !endAtLineEnd, emptyEnd && !endAtLineEnd);
         if (!expanded)
             EmitIncluded(lang, node, context, depth);
     }
@@ -697,12 +701,14 @@ private:
         return escape;
     }
 
-    void ReportContainer(Language& lang, XmlNode node, const std::string& name, bool noEnd)
+    void ReportContainer(Language& lang, XmlNode node, const std::string& name, bool noEnd, bool emptyEnd)
     {
         const std::string file = lang.Doc->FileName();
         std::vector<std::string> lost;
         if (noEnd)
             lost.push_back("it has no end, so it ends at the line end");
+        if (emptyEnd)
+            lost.push_back("its end matches only an empty string, which is never taken, so it ends at the line end");
         if (AttrOr(node, "style-inside", "false") == "true")
             lost.push_back("its start and end take its style too (style-inside)");
         if (AttrOr(node, "extend-parent", "true") == "false")
