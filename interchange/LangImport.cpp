@@ -237,6 +237,92 @@ bool MatchesOnlyEmpty(const std::string& expression, bool alwaysMatches = false)
     return true;
 }
 
+// The texts a plain group can match: a class of characters ([\"'`]) or an alternation of words (a|bc), escapes
+// of punctuation allowed; none for anything else (a range, a repeat, a nested group, more than 8 texts).
+std::vector<std::string> PlainTexts(const std::string& group)
+{
+    constexpr std::size_t MaxTexts = 8;
+    const auto plain = [](char c) { return std::string_view(".^$*+?()[]{}|\\-").find(c) == std::string_view::npos; };
+    const auto punctuation = [](char c) { return std::ispunct(static_cast<unsigned char>(c)) != 0; };
+    std::vector<std::string> texts;
+    const bool isClass = group.size() > 2 && group.front() == '[' && group.back() == ']' && group[1] != '^';
+    std::string text;
+    for (std::size_t i = isClass ? 1 : 0; i < group.size() - (isClass ? 1 : 0); ++i) {
+        const char c = group[i];
+        if (c == '\\' && i + 1 < group.size() && punctuation(group[i + 1])) {
+            text += group[++i];
+        } else if (!isClass && c == '|') {
+            if (text.empty())
+                return {};
+            texts.push_back(text);
+            text.clear();
+            continue;
+        } else if (plain(c) || (isClass && (c == '|' || c == '.' || c == '$' || c == '*' || c == '+' || c == '?' ||
+                                            c == '(' || c == ')' || c == '{' || c == '}'))) {
+            text += c;
+        } else {
+            return {};
+        }
+        if (isClass) {
+            texts.push_back(text);
+            text.clear();
+        }
+    }
+    if (!isClass) {
+        if (text.empty())
+            return {};
+        texts.push_back(text);
+    }
+    return texts.size() <= MaxTexts ? texts : std::vector<std::string>();
+}
+
+// Where capturing group n of an expression lies (n = 0: all of it), as [open, end); nullopt when it has none.
+std::optional<std::pair<std::size_t, std::size_t>> CapturingGroup(const std::string& expression, int n)
+{
+    if (n == 0)
+        return std::make_pair(std::size_t(0), expression.size());
+    int count = 0;
+    bool inClass = false;
+    for (std::size_t i = 0; i < expression.size(); ++i) {
+        const char c = expression[i];
+        if (c == '\\') {
+            ++i;
+        } else if (inClass) {
+            inClass = c != ']';
+        } else if (c == '[') {
+            inClass = true;
+        } else if (c == '(' && (i + 1 >= expression.size() || expression[i + 1] != '?') && ++count == n) {
+            return std::make_pair(i, GroupEnd(expression, i));
+        }
+    }
+    return std::nullopt;
+}
+
+// An end that is a back reference to a group of its start, \%{n@start}, where that group matches one of a few
+// texts: one start and end per text, the group written as that text. None otherwise.
+std::vector<std::pair<std::string, std::string>> BackReferencePairs(const std::string& start, const std::string& end)
+{
+    const std::size_t first = end.find_first_not_of(" \t\r\n");
+    const std::size_t last = end.find_last_not_of(" \t\r\n");
+    if (first == std::string::npos || end.compare(first, 3, "\\%{") != 0 || end.compare(last - 6, 7, "@start}") != 0)
+        return {};
+    int n = -1;
+    const auto [ptr, error] = std::from_chars(end.data() + first + 3, end.data() + last - 6, n);
+    if (error != std::errc() || ptr != end.data() + last - 6)
+        return {};
+    const auto group = CapturingGroup(start, n);
+    if (!group)
+        return {};
+    const std::size_t inner = n == 0 ? group->first : group->first + 1;
+    const std::size_t innerEnd = n == 0 ? group->second : group->second - 1;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const std::string& text : PlainTexts(start.substr(inner, innerEnd - inner))) {
+        std::string literal = EscapeRegEx(text);
+        pairs.emplace_back(start.substr(0, inner) + literal + start.substr(innerEnd), literal);
+    }
+    return pairs;
+}
+
 // The id of a language file; "" when it cannot be read.
 std::string LanguageIdOf(const std::string& fileName)
 {
@@ -451,10 +537,12 @@ private:
     }
 
     // The element's expression, translated, with its options inline; nullopt (why set) when it cannot be.
-    std::optional<std::string> ExpressionOf(Language& lang, XmlNode node, std::string& why)
+    // text, when given, stands for the element's own.
+    std::optional<std::string> ExpressionOf(Language& lang, XmlNode node, std::string& why,
+                                            const std::string* text = nullptr)
     {
         const bool extended = AttrOr(node, "extended", lang.Extended ? "true" : "false") == "true";
-        const auto translated = Translate(lang, OneLine(ToCodePage(TextOf(node)), extended), why);
+        const auto translated = Translate(lang, OneLine(text != nullptr ? *text : ToCodePage(TextOf(node)), extended), why);
         if (!translated)
             return std::nullopt;
         std::string flags = RegexFlags(lang, node);
@@ -628,29 +716,40 @@ private:
             EmitIncluded(lang, node, scope, depth);
             return;
         }
-        const auto start = ExpressionOf(lang, FirstChild(node, "start"), why);
+        const XmlNode startNode = FirstChild(node, "start");
         const XmlNode endNode = FirstChild(node, "end");
-        std::optional<std::string> stop = std::string();
+        const std::string startText = ToCodePage(TextOf(startNode));
         const std::string endText = endNode != nullptr ? ToCodePage(TextOf(endNode)) : "";
         // An end at the next line's start is its own line's end: a paragraph's start holds no stop key.
         const bool endIsLineEdge = endText == "$" || endText == "^";
         const bool endAtLineEnd = AttrOr(node, "end-at-line-end", "false") == "true" || endIsLineEdge;
-        if (start && endNode != nullptr && !endIsLineEdge)
-            stop = ExpressionOf(lang, endNode, why);
-        if (!start || !stop) {
-            if (first)
-                FReport.Drop(file, LineOf(node), name + ": " + why);
-            return;
+        // One start and stop key, or one pair per text of the start's group that the end refers back to.
+        std::vector<std::pair<std::string, std::string>> texts = BackReferencePairs(startText, endText);
+        if (texts.empty())
+            texts.emplace_back(startText, endText);
+        std::vector<std::pair<std::string, std::string>> keys;
+        for (const auto& [startKey, endKey] : texts) {
+            const auto start = ExpressionOf(lang, startNode, why, &startKey);
+            std::optional<std::string> stop = std::string();
+            if (start && endNode != nullptr && !endIsLineEdge)
+                stop = ExpressionOf(lang, endNode, why, &endKey);
+            if (!start || !stop) {
+                if (first)
+                    FReport.Drop(file, LineOf(node), name + ": " + why);
+                return;
+            }
+            keys.emplace_back(*start, *stop);
         }
         // A stop key of no length is never taken: a container that ends as soon as nothing it includes goes on
         // is its start, coloured alone, with its contexts applying where it is; one that ends before something
         // ends at its line's end.
-        const bool emptyEnd = endNode != nullptr && !endIsLineEdge && MatchesOnlyEmpty(*stop);
-        if (emptyEnd && MatchesOnlyEmpty(*stop, true)) {
+        const bool emptyEnd = endNode != nullptr && !endIsLineEdge && MatchesOnlyEmpty(keys.front().second);
+        if (emptyEnd && MatchesOnlyEmpty(keys.front().second, true)) {
             EntryLook look = ownLook ? *ownLook : LookOf(lang, Attr(node, "style-ref"));
             look.Options = CaseOption(lang);
             look.ContextNum = 1;
-            FLists.AddRegExKeyword(*start, look, scope, 0, {file, LineOf(node)});
+            for (const auto& key : keys)
+                FLists.AddRegExKeyword(key.first, look, scope, 0, {file, LineOf(node)});
             if (first)
                 FReport.Approx(file, LineOf(node),
                                name + ": its end matches only an empty string; its start is coloured alone and "
@@ -668,7 +767,8 @@ private:
         FContextLooks.emplace(context, look);
         std::uint8_t flags = endAtLineEnd || endNode == nullptr || emptyEnd ? ParEnd : 0;
         const std::uint8_t escape = EscapeOf(node, flags);
-        FLists.AddRegExStartStop(*start, *stop, look, flags, scope, 0, {file, LineOf(node)}, escape);
+        for (const auto& [start, stop] : keys)
+            FLists.AddRegExStartStop(start, stop, look, flags, scope, 0, {file, LineOf(node)}, escape);
         if (first)
             ReportContainer(lang, node, name, endNode == nullptr && !endAtLineEnd, emptyEnd && !endAtLineEnd);
         if (!expanded)
