@@ -639,7 +639,7 @@ private:
         EntryLook look = ownLook ? *ownLook : LookOf(lang, Attr(node, "style-ref"));
         look.Options = CaseOption(lang);
         look.ContextNum = 1;
-        FLists.AddRegExKeyword(*expression, look, scope, 0, {file, LineOf(node)});
+        FLists.AddRegExKeyword(GuardOf(scope) + *expression, look, scope, 0, {file, LineOf(node)});
         if (!first)
             return;
         if (HasSubPatterns(node))
@@ -689,7 +689,7 @@ private:
             EntryLook regexLook = look;
             regexLook.Options = caseSensitive ? MatchCase : 0;
             const std::string flags = lang.Extended ? "(?x)" : "";
-            FLists.AddRegExKeyword(flags + *expression, regexLook, scope, 0, {file, LineOf(keyword)});
+            FLists.AddRegExKeyword(GuardOf(scope) + flags + *expression, regexLook, scope, 0, {file, LineOf(keyword)});
         }
         if (!first)
             return;
@@ -749,7 +749,7 @@ private:
             look.Options = CaseOption(lang);
             look.ContextNum = 1;
             for (const auto& key : keys)
-                FLists.AddRegExKeyword(key.first, look, scope, 0, {file, LineOf(node)});
+                FLists.AddRegExKeyword(GuardOf(scope) + key.first, look, scope, 0, {file, LineOf(node)});
             if (first)
                 FReport.Approx(file, LineOf(node),
                                name + ": its end matches only an empty string; its start is coloured alone and "
@@ -769,6 +769,12 @@ private:
         const std::uint8_t escape = EscapeOf(node, flags);
         for (const auto& [start, stop] : keys)
             FLists.AddRegExStartStop(start, stop, look, flags, scope, 0, {file, LineOf(node)}, escape);
+        if (!expanded) {
+            std::string keysHere;
+            for (const auto& [start, stop] : keys)
+                keysHere += (keysHere.empty() ? "(?:" : "|(?:") + start + ")" + (stop.empty() ? "" : "|(?:" + stop + ")");
+            FContextGuards[context] = "(?!" + keysHere + ")";
+        }
         if (first)
             ReportContainer(lang, node, name, endNode == nullptr && !endAtLineEnd, emptyEnd && !endAtLineEnd);
         if (!expanded)
@@ -847,6 +853,14 @@ private:
     std::map<std::string, std::string> FFilesById;
     // A context is emitted once per scope and look.
     std::set<std::tuple<XmlNode, std::int16_t, std::string>> FVisited;
+    // Inside a container its keys are its own: an expression applying there does not begin where one of them
+    // matches (GtkSourceView looks for the end before what the container includes).
+    std::string GuardOf(std::int16_t scope) const
+    {
+        const auto guard = FContextGuards.find(scope);
+        return guard != FContextGuards.end() ? guard->second : std::string();
+    }
+    std::map<std::int16_t, std::string> FContextGuards;
     // The look of each container's context number, for what ignore-style shows inside it.
     std::map<std::int16_t, EntryLook> FContextLooks;
     std::set<XmlNode> FCounted;
