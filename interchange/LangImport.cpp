@@ -648,13 +648,44 @@ private:
             FReport.Exact();
     }
 
-    static bool HasSubPatterns(XmlNode node)
+    // With keysOnly, whole start and end keys (sub-pattern 0 of a container) do not count: they keep their styles.
+    static bool HasSubPatterns(XmlNode node, bool keysOnly = false)
     {
         if (const XmlNode include = FirstChild(node, "include"))
             for (const XmlNode child : Children(include, "context"))
-                if (Attr(child, "sub-pattern"))
-                    return true;
+                if (const auto subPattern = Attr(child, "sub-pattern"))
+                    if (!keysOnly || !IsWholeKey(child, *subPattern))
+                        return true;
         return false;
+    }
+
+    static bool IsWholeKey(XmlNode subPattern, const std::string& number)
+    {
+        const std::string where = AttrOr(subPattern, "where", "");
+        return number == "0" && (where == "start" || where == "end") && Attr(subPattern, "style-ref");
+    }
+
+    // The style of a whole start or end key: an expression of the key inside the container, so that the key's own
+    // characters take it.
+    void EmitKeyStyles(Language& lang, XmlNode node, const std::vector<std::pair<std::string, std::string>>& keys,
+                       std::int16_t context)
+    {
+        const XmlNode include = FirstChild(node, "include");
+        if (include == nullptr)
+            return;
+        for (const XmlNode child : Children(include, "context")) {
+            const auto subPattern = Attr(child, "sub-pattern");
+            if (!subPattern || !IsWholeKey(child, *subPattern))
+                continue;
+            EntryLook look = LookOf(lang, Attr(child, "style-ref"));
+            look.Options = CaseOption(lang);
+            look.ContextNum = 1;
+            const bool start = AttrOr(child, "where", "") == "start";
+            for (const auto& key : keys)
+                if (!(start ? key.first : key.second).empty())
+                    FLists.AddRegExKeyword(start ? key.first : key.second, look, context, 0,
+                                           {lang.Doc->FileName(), LineOf(child)});
+        }
     }
 
     void EmitKeywords(Language& lang, XmlNode node, std::int16_t scope, const std::optional<EntryLook>& ownLook)
@@ -770,6 +801,7 @@ private:
         for (const auto& [start, stop] : keys)
             FLists.AddRegExStartStop(start, stop, look, flags, scope, 0, {file, LineOf(node)}, escape);
         if (!expanded) {
+            EmitKeyStyles(lang, node, keys, context);
             std::string keysHere;
             for (const auto& [start, stop] : keys)
                 keysHere += (keysHere.empty() ? "(?:" : "|(?:") + start + ")" + (stop.empty() ? "" : "|(?:" + stop + ")");
@@ -823,7 +855,7 @@ private:
             lost.push_back("it does not end its parent (end-parent)");
         if (AttrOr(node, "once-only", "false") == "true")
             lost.push_back("it may occur more than once (once-only)");
-        if (HasSubPatterns(node))
+        if (HasSubPatterns(node, true))
             lost.push_back("the styles of its start and end sub-patterns are lost");
         if (const XmlNode include = FirstChild(node, "include"))
             for (const XmlNode child : Children(include, "context")) {
