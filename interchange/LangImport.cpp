@@ -11,6 +11,7 @@
 #include <set>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "interchange/Import.h"
 #include "interchange/StyleScheme.h"
@@ -639,7 +640,7 @@ private:
         EntryLook look = ownLook ? *ownLook : LookOf(lang, Attr(node, "style-ref"));
         look.Options = CaseOption(lang);
         look.ContextNum = 1;
-        FLists.AddRegExKeyword(GuardOf(scope) + *expression, look, scope, 0, {file, LineOf(node)});
+        FLists.AddRegExKeyword(GuardOf(scope) + FLeadIn + *expression, look, scope, 0, {file, LineOf(node)});
         if (!first)
             return;
         if (HasSubPatterns(node))
@@ -657,6 +658,17 @@ private:
                     if (!keysOnly || !IsWholeKey(child, *subPattern))
                         return true;
         return false;
+    }
+
+    // The style sub-pattern 0 gives a container's start key, if any.
+    static std::optional<std::string> StartKeyStyle(XmlNode node)
+    {
+        if (const XmlNode include = FirstChild(node, "include"))
+            for (const XmlNode child : Children(include, "context"))
+                if (const auto subPattern = Attr(child, "sub-pattern"))
+                    if (IsWholeKey(child, *subPattern) && AttrOr(child, "where", "") == "start")
+                        return Attr(child, "style-ref");
+        return std::nullopt;
     }
 
     static bool IsWholeKey(XmlNode subPattern, const std::string& number)
@@ -704,7 +716,7 @@ private:
         std::string why;
         for (const XmlNode keyword : keywords) {
             const std::string text = ToCodePage(TextOf(keyword));
-            if (defaultEdges && IsWordKeyword(text)) {
+            if (defaultEdges && FLeadIn.empty() && IsWordKeyword(text)) {
                 look.Options = static_cast<std::uint8_t>(WholeWords | (caseSensitive ? MatchCase : 0));
                 FLists.AddKeyword(text, look, scope, 0, {file, LineOf(keyword)});
                 continue;
@@ -720,7 +732,7 @@ private:
             EntryLook regexLook = look;
             regexLook.Options = caseSensitive ? MatchCase : 0;
             const std::string flags = lang.Extended ? "(?x)" : "";
-            FLists.AddRegExKeyword(GuardOf(scope) + flags + *expression, regexLook, scope, 0, {file, LineOf(keyword)});
+            FLists.AddRegExKeyword(GuardOf(scope) + FLeadIn + flags + *expression, regexLook, scope, 0, {file, LineOf(keyword)});
         }
         if (!first)
             return;
@@ -777,15 +789,23 @@ private:
         const bool emptyEnd = endNode != nullptr && !endIsLineEdge && MatchesOnlyEmpty(keys.front().second);
         if (emptyEnd && MatchesOnlyEmpty(keys.front().second, true)) {
             EntryLook look = ownLook ? *ownLook : LookOf(lang, Attr(node, "style-ref"));
+            if (const auto keyStyle = StartKeyStyle(node))
+                look = LookOf(lang, keyStyle);
             look.Options = CaseOption(lang);
             look.ContextNum = 1;
             for (const auto& key : keys)
-                FLists.AddRegExKeyword(GuardOf(scope) + key.first, look, scope, 0, {file, LineOf(node)});
+                FLists.AddRegExKeyword(GuardOf(scope) + FLeadIn + key.first, look, scope, 0, {file, LineOf(node)});
             if (first)
                 FReport.Approx(file, LineOf(node),
                                name + ": its end matches only an empty string; its start is coloured alone and "
-                                      "its contexts apply where it is");
+                                      "its contexts apply right after it");
+            // What it includes applies right after its start, where a lookbehind can say so.
+            std::string leadIn;
+            if (keys.size() == 1 && Compiles("(?<=" + keys.front().first + ")", why))
+                leadIn = "(?<=" + keys.front().first + ")";
+            const std::string outer = std::exchange(FLeadIn, leadIn);
             EmitIncluded(lang, node, scope, depth);
+            FLeadIn = outer;
             return;
         }
         const bool expanded = FContainerContexts.count(node) != 0;
@@ -809,8 +829,12 @@ private:
         }
         if (first)
             ReportContainer(lang, node, name, endNode == nullptr && !endAtLineEnd, emptyEnd && !endAtLineEnd);
-        if (!expanded)
-            EmitIncluded(lang, node, context, depth);
+        if (expanded)
+            return;
+        // A container's own contexts follow no lead-in of an outer one.
+        const std::string outer = std::exchange(FLeadIn, std::string());
+        EmitIncluded(lang, node, context, depth);
+        FLeadIn = outer;
     }
 
     void EmitIncluded(Language& lang, XmlNode node, std::int16_t scope, int depth)
@@ -893,6 +917,8 @@ private:
         return guard != FContextGuards.end() ? guard->second : std::string();
     }
     std::map<std::int16_t, std::string> FContextGuards;
+    // A lookbehind on the start of a container that ends at once, put before what it includes.
+    std::string FLeadIn;
     // The look of each container's context number, for what ignore-style shows inside it.
     std::map<std::int16_t, EntryLook> FContextLooks;
     std::set<XmlNode> FCounted;
