@@ -46,6 +46,9 @@ void ImportDefinition(const std::string& fileName, const ImportOptions& options,
 {
     const XmlDocument doc(fileName);
     const std::string root = NameOf(doc.Root());
+    // The keyword lists derive their lookup once, when the import is done, not after every entry.
+    const TStrings::UpdateScope keywords(lists.Keywords);
+    const TStrings::UpdateScope regexKeywords(lists.RegExKeywords);
     if (root == "NotepadPlus")
         ImportUdl(doc, options, lists, report);
     else if (root == "language")
