@@ -752,10 +752,14 @@ private:
         const std::string name = "context '" + AttrOr(node, "id", "container") + "'";
         const bool first = FCounted.insert(node).second;
         std::string why;
-        // A start of nothing is taken everywhere: what the container includes applies where it is.
+        // A start of nothing is taken everywhere: what the container includes applies where it is, and its end
+        // is a key of the context it is in.
         if (IsBlank(ToCodePage(TextOf(FirstChild(node, "start"))))) {
             if (first)
                 FReport.Approx(file, LineOf(node), name + ": it starts anywhere, so its contexts apply where it is");
+            if (const XmlNode endNode = FirstChild(node, "end"))
+                if (const auto end = ExpressionOf(lang, endNode, why); end && !MatchesOnlyEmpty(*end))
+                    FContextKeys[scope].push_back(*end);
             EmitIncluded(lang, node, scope, depth);
             return;
         }
@@ -822,10 +826,11 @@ private:
             FLists.AddRegExStartStop(start, stop, look, flags, scope, 0, {file, LineOf(node)}, escape);
         if (!expanded) {
             EmitKeyStyles(lang, node, keys, context);
-            std::string keysHere;
-            for (const auto& [start, stop] : keys)
-                keysHere += (keysHere.empty() ? "(?:" : "|(?:") + start + ")" + (stop.empty() ? "" : "|(?:" + stop + ")");
-            FContextGuards[context] = "(?!" + keysHere + ")";
+            for (const auto& [start, stop] : keys) {
+                FContextKeys[context].push_back(start);
+                if (!stop.empty())
+                    FContextKeys[context].push_back(stop);
+            }
         }
         if (first)
             ReportContainer(lang, node, name, endNode == nullptr && !endAtLineEnd, emptyEnd && !endAtLineEnd);
@@ -845,15 +850,18 @@ private:
                     EmitContext(lang, child, scope, depth + 1);
     }
 
-    // The backslash of the shared escape contexts: def:escape keeps an escaped end from ending the container,
-    // def:line-continue carries a container that the line end closes on into the next line.
+    // The backslash of escape contexts: def:escape (or a match that begins with a backslash) keeps an escaped end
+    // from ending the container, def:line-continue carries a container that the line end closes on into the next
+    // line.
     static std::uint8_t EscapeOf(XmlNode node, std::uint8_t& flags)
     {
         std::uint8_t escape = 0;
         if (const XmlNode include = FirstChild(node, "include"))
             for (const XmlNode child : Children(include, "context")) {
                 const std::string ref = AttrOr(child, "ref", "");
-                if (ref == "def:escape")
+                // def:escape, or a match of its own that begins with a backslash.
+                const XmlNode match = FirstChild(child, "match");
+                if (ref == "def:escape" || (match != nullptr && TextOf(match).rfind("\\\\", 0) == 0))
                     escape = '\\';
                 if (ref == "def:line-continue" && (flags & ParEnd) != 0) {
                     escape = '\\';
@@ -913,10 +921,16 @@ private:
     // matches (GtkSourceView looks for the end before what the container includes).
     std::string GuardOf(std::int16_t scope) const
     {
-        const auto guard = FContextGuards.find(scope);
-        return guard != FContextGuards.end() ? guard->second : std::string();
+        const auto keys = FContextKeys.find(scope);
+        if (keys == FContextKeys.end() || keys->second.empty())
+            return std::string();
+        std::string guard = "(?!";
+        for (std::size_t i = 0; i < keys->second.size(); ++i)
+            guard += (i == 0 ? "(?:" : "|(?:") + keys->second[i] + ")";
+        return guard + ")";
     }
-    std::map<std::int16_t, std::string> FContextGuards;
+    // The keys of each container, and the ends of containers that start on nothing inside it.
+    std::map<std::int16_t, std::vector<std::string>> FContextKeys;
     // A lookbehind on the start of a container that ends at once, put before what it includes.
     std::string FLeadIn;
     // The look of each container's context number, for what ignore-style shows inside it.
