@@ -776,7 +776,9 @@ private:
             texts.emplace_back(startText, endText);
         std::vector<std::pair<std::string, std::string>> keys;
         for (const auto& [startKey, endKey] : texts) {
-            const auto start = ExpressionOf(lang, startNode, why, &startKey);
+            auto start = ExpressionOf(lang, startNode, why, &startKey);
+            if (start && FEscapedStarts)
+                start = "(?<!\\\\)" + *start;
             std::optional<std::string> stop = std::string();
             if (start && endNode != nullptr && !endIsLineEdge)
                 stop = ExpressionOf(lang, endNode, why, &endKey);
@@ -844,10 +846,27 @@ private:
 
     void EmitIncluded(Language& lang, XmlNode node, std::int16_t scope, int depth)
     {
-        if (const XmlNode include = FirstChild(node, "include"))
-            for (const XmlNode child : Children(include, "context"))
-                if (!Attr(child, "sub-pattern"))
-                    EmitContext(lang, child, scope, depth + 1);
+        const XmlNode include = FirstChild(node, "include");
+        if (include == nullptr)
+            return;
+        // Where an escape applies, an escaped character starts no container (the start-stop scan runs before
+        // the escape's expression could take the character).
+        bool escapes = false;
+        for (const XmlNode child : Children(include, "context"))
+            escapes = escapes || IsEscape(child);
+        const bool outer = std::exchange(FEscapedStarts, escapes || FEscapedStarts);
+        for (const XmlNode child : Children(include, "context"))
+            if (!Attr(child, "sub-pattern"))
+                EmitContext(lang, child, scope, depth + 1);
+        FEscapedStarts = outer;
+    }
+
+    // def:escape, or a match of its own that begins with a backslash.
+    static bool IsEscape(XmlNode context)
+    {
+        const XmlNode match = FirstChild(context, "match");
+        return AttrOr(context, "ref", "") == "def:escape" ||
+               (match != nullptr && TextOf(match).rfind("\\\\", 0) == 0);
     }
 
     // The backslash of escape contexts: def:escape (or a match that begins with a backslash) keeps an escaped end
@@ -859,9 +878,7 @@ private:
         if (const XmlNode include = FirstChild(node, "include"))
             for (const XmlNode child : Children(include, "context")) {
                 const std::string ref = AttrOr(child, "ref", "");
-                // def:escape, or a match of its own that begins with a backslash.
-                const XmlNode match = FirstChild(child, "match");
-                if (ref == "def:escape" || (match != nullptr && TextOf(match).rfind("\\\\", 0) == 0))
+                if (IsEscape(child))
                     escape = '\\';
                 if (ref == "def:line-continue" && (flags & ParEnd) != 0) {
                     escape = '\\';
@@ -933,6 +950,8 @@ private:
     std::map<std::int16_t, std::vector<std::string>> FContextKeys;
     // A lookbehind on the start of a container that ends at once, put before what it includes.
     std::string FLeadIn;
+    // An escape applies where the containers now emitted start.
+    bool FEscapedStarts = false;
     // The look of each container's context number, for what ignore-style shows inside it.
     std::map<std::int16_t, EntryLook> FContextLooks;
     std::set<XmlNode> FCounted;
