@@ -589,9 +589,8 @@ private:
             EmitContainer(lang, node, scope, depth, look);
         else if (FirstChild(node, "keyword") != nullptr)
             EmitKeywords(lang, node, scope, look);
-        else if (const XmlNode include = FirstChild(node, "include"))
-            for (const XmlNode child : Children(include, "context"))
-                EmitContext(lang, child, scope, depth + 1);
+        else
+            EmitIncluded(lang, node, scope, depth);
     }
 
     void EmitReference(Language& lang, XmlNode node, const std::string& ref, std::int16_t scope, int depth)

@@ -139,12 +139,15 @@ TEST(CliImport, LangExpressionsAndContainersLookAsGtkSourceViewShowsThem)
         {"a container that ends at once: its start, and what follows right after it",
          Ansi("38;2;0;0;20", "::after") + " after\n"},
         {"a container that starts on nothing", Ansi("38;2;0;0;6", "7")},
+        {"a match that begins with a backslash escapes the container's end",
+         Ansi("38;2;0;0;3", "\\\"") + Ansi("38;2;0;0;2", "b\"")},
+        {"an escaped character starts no container", Ansi("38;2;0;0;4", "\\\"") + "c\n"},
     };
     TempDir dir;
     const std::string ini = dir.File("probe.ini");
     const auto run = RunCommand({"import", "--scheme", Data("distinct-scheme.xml"), Data("lang-expressions.lang"), ini});
     ASSERT_EQ(run.Exit, 0) << run.Err;
-    EXPECT_NE(run.Out.find("rules: 9 exact, 2 approx, 0 dropped"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("rules: 11 exact, 2 approx, 0 dropped"), std::string::npos) << run.Out;
     const std::string out = Coloured(ini, Data("lang-expressions.txt"));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
