@@ -2,6 +2,7 @@
 // entries; a container's included contexts get its context number as their scope.
 #include "interchange/LangImport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -177,10 +178,10 @@ bool IsBlank(const std::string& text)
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
-// The end of the group that opens at i (an escape, a class or a nested group does not end it).
-std::size_t GroupEnd(const std::string& expression, std::size_t i)
+// The first position from i, outside escapes and classes, that visit accepts; the size when there is none.
+template <typename Visit>
+std::size_t FindOutsideClasses(const std::string& expression, std::size_t i, Visit visit)
 {
-    int depth = 0;
     bool inClass = false;
     for (; i < expression.size(); ++i) {
         const char c = expression[i];
@@ -192,13 +193,22 @@ std::size_t GroupEnd(const std::string& expression, std::size_t i)
             inClass = true;
             if (i + 1 < expression.size() && expression[i + 1] == ']')
                 ++i;
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')' && --depth == 0) {
-            return i + 1;
+        } else if (visit(i)) {
+            return i;
         }
     }
     return expression.size();
+}
+
+// The end of the group that opens at i (an escape, a class or a nested group does not end it).
+std::size_t GroupEnd(const std::string& expression, std::size_t i)
+{
+    int depth = 0;
+    const std::size_t close = FindOutsideClasses(expression, i, [&](std::size_t at) {
+        depth += expression[at] == '(' ? 1 : expression[at] == ')' ? -1 : 0;
+        return expression[at] == ')' && depth == 0;
+    });
+    return std::min(close + 1, expression.size());
 }
 
 // Whether an expression can match nothing but the empty string: without its lookarounds (unless
@@ -283,20 +293,12 @@ std::optional<std::pair<std::size_t, std::size_t>> CapturingGroup(const std::str
     if (n == 0)
         return std::make_pair(std::size_t(0), expression.size());
     int count = 0;
-    bool inClass = false;
-    for (std::size_t i = 0; i < expression.size(); ++i) {
-        const char c = expression[i];
-        if (c == '\\') {
-            ++i;
-        } else if (inClass) {
-            inClass = c != ']';
-        } else if (c == '[') {
-            inClass = true;
-        } else if (c == '(' && (i + 1 >= expression.size() || expression[i + 1] != '?') && ++count == n) {
-            return std::make_pair(i, GroupEnd(expression, i));
-        }
-    }
-    return std::nullopt;
+    const std::size_t open = FindOutsideClasses(expression, 0, [&](std::size_t at) {
+        return expression[at] == '(' && (at + 1 >= expression.size() || expression[at + 1] != '?') && ++count == n;
+    });
+    if (open == expression.size())
+        return std::nullopt;
+    return std::make_pair(open, GroupEnd(expression, open));
 }
 
 // An end that is a back reference to a group of its start, \%{n@start}, where that group matches one of a few
