@@ -746,73 +746,36 @@ private:
             FReport.Exact();
     }
 
+    using KeyPairs = std::vector<std::pair<std::string, std::string>>;
+
     void EmitContainer(Language& lang, XmlNode node, std::int16_t scope, int depth,
                        const std::optional<EntryLook>& ownLook)
     {
         const std::string file = lang.Doc->FileName();
         const std::string name = "context '" + AttrOr(node, "id", "container") + "'";
         const bool first = FCounted.insert(node).second;
-        std::string why;
-        // A start of nothing is taken everywhere: what the container includes applies where it is, and its end
-        // is a key of the context it is in.
         if (IsBlank(ToCodePage(TextOf(FirstChild(node, "start"))))) {
-            if (first)
-                FReport.Approx(file, LineOf(node), name + ": it starts anywhere, so its contexts apply where it is");
-            if (const XmlNode endNode = FirstChild(node, "end"))
-                if (const auto end = ExpressionOf(lang, endNode, why); end && !MatchesOnlyEmpty(*end))
-                    FContextKeys[scope].push_back(*end);
-            EmitIncluded(lang, node, scope, depth);
+            EmitStartingAnywhere(lang, node, scope, depth, first ? name : std::string());
             return;
         }
-        const XmlNode startNode = FirstChild(node, "start");
         const XmlNode endNode = FirstChild(node, "end");
-        const std::string startText = ToCodePage(TextOf(startNode));
         const std::string endText = endNode != nullptr ? ToCodePage(TextOf(endNode)) : "";
         // An end at the next line's start is its own line's end: a paragraph's start holds no stop key.
         const bool endIsLineEdge = endText == "$" || endText == "^";
         const bool endAtLineEnd = AttrOr(node, "end-at-line-end", "false") == "true" || endIsLineEdge;
-        // One start and stop key, or one pair per text of the start's group that the end refers back to.
-        std::vector<std::pair<std::string, std::string>> texts = BackReferencePairs(startText, endText);
-        if (texts.empty())
-            texts.emplace_back(startText, endText);
-        std::vector<std::pair<std::string, std::string>> keys;
-        for (const auto& [startKey, endKey] : texts) {
-            auto start = ExpressionOf(lang, startNode, why, &startKey);
-            if (start && FEscapedStarts)
-                start = "(?<!\\\\)" + *start;
-            std::optional<std::string> stop = std::string();
-            if (start && endNode != nullptr && !endIsLineEdge)
-                stop = ExpressionOf(lang, endNode, why, &endKey);
-            if (!start || !stop) {
-                if (first)
-                    FReport.Drop(file, LineOf(node), name + ": " + why);
-                return;
-            }
-            keys.emplace_back(*start, *stop);
+        std::string why;
+        const std::optional<KeyPairs> keys = ContainerKeys(lang, node, endIsLineEdge, why);
+        if (!keys) {
+            if (first)
+                FReport.Drop(file, LineOf(node), name + ": " + why);
+            return;
         }
         // A stop key of no length is never taken: a container that ends as soon as nothing it includes goes on
-        // is its start, coloured alone, with its contexts applying where it is; one that ends before something
-        // ends at its line's end.
-        const bool emptyEnd = endNode != nullptr && !endIsLineEdge && MatchesOnlyEmpty(keys.front().second);
-        if (emptyEnd && MatchesOnlyEmpty(keys.front().second, true)) {
-            EntryLook look = ownLook ? *ownLook : LookOf(lang, Attr(node, "style-ref"));
-            if (const auto keyStyle = StartKeyStyle(node))
-                look = LookOf(lang, keyStyle);
-            look.Options = CaseOption(lang);
-            look.ContextNum = 1;
-            for (const auto& key : keys)
-                FLists.AddRegExKeyword(GuardOf(scope) + FLeadIn + key.first, look, scope, 0, {file, LineOf(node)});
-            if (first)
-                FReport.Approx(file, LineOf(node),
-                               name + ": its end matches only an empty string; its start is coloured alone and "
-                                      "its contexts apply right after it");
-            // What it includes applies right after its start, where a lookbehind can say so.
-            std::string leadIn;
-            if (keys.size() == 1 && Compiles("(?<=" + keys.front().first + ")", why))
-                leadIn = "(?<=" + keys.front().first + ")";
-            const std::string outer = std::exchange(FLeadIn, leadIn);
-            EmitIncluded(lang, node, scope, depth);
-            FLeadIn = outer;
+        // is its start, coloured alone, with its contexts applying right after it; one that ends before
+        // something ends at its line's end.
+        const bool emptyEnd = endNode != nullptr && !endIsLineEdge && MatchesOnlyEmpty(keys->front().second);
+        if (emptyEnd && MatchesOnlyEmpty(keys->front().second, true)) {
+            EmitEndingAtOnce(lang, node, *keys, scope, depth, ownLook, first ? name : std::string());
             return;
         }
         const bool expanded = FContainerContexts.count(node) != 0;
@@ -825,23 +788,87 @@ private:
         FContextLooks.emplace(context, look);
         std::uint8_t flags = endAtLineEnd || endNode == nullptr || emptyEnd ? ParEnd : 0;
         const std::uint8_t escape = EscapeOf(node, flags);
-        for (const auto& [start, stop] : keys)
+        for (const auto& [start, stop] : *keys)
             FLists.AddRegExStartStop(start, stop, look, flags, scope, 0, {file, LineOf(node)}, escape);
-        if (!expanded) {
-            EmitKeyStyles(lang, node, keys, context);
-            for (const auto& [start, stop] : keys) {
-                FContextKeys[context].push_back(start);
-                if (!stop.empty())
-                    FContextKeys[context].push_back(stop);
-            }
-        }
         if (first)
             ReportContainer(lang, node, name, endNode == nullptr && !endAtLineEnd, emptyEnd && !endAtLineEnd);
         if (expanded)
             return;
+        EmitKeyStyles(lang, node, *keys, context);
+        for (const auto& [start, stop] : *keys) {
+            FContextKeys[context].push_back(start);
+            if (!stop.empty())
+                FContextKeys[context].push_back(stop);
+        }
         // A container's own contexts follow no lead-in of an outer one.
         const std::string outer = std::exchange(FLeadIn, std::string());
         EmitIncluded(lang, node, context, depth);
+        FLeadIn = outer;
+    }
+
+    // The start and stop expressions of a container: one pair, or one per text of the start's group that the end
+    // refers back to; the stop is empty when the line's end closes it. nullopt (why set) when one does not
+    // translate or compile.
+    std::optional<KeyPairs> ContainerKeys(Language& lang, XmlNode node, bool endIsLineEdge, std::string& why)
+    {
+        const XmlNode startNode = FirstChild(node, "start");
+        const XmlNode endNode = FirstChild(node, "end");
+        const std::string startText = ToCodePage(TextOf(startNode));
+        KeyPairs texts = BackReferencePairs(startText, endNode != nullptr ? ToCodePage(TextOf(endNode)) : "");
+        if (texts.empty())
+            texts.emplace_back(startText, endNode != nullptr ? ToCodePage(TextOf(endNode)) : "");
+        KeyPairs keys;
+        for (const auto& [startKey, endKey] : texts) {
+            auto start = ExpressionOf(lang, startNode, why, &startKey);
+            if (start && FEscapedStarts)
+                start = "(?<!\\\\)" + *start;
+            std::optional<std::string> stop = std::string();
+            if (start && endNode != nullptr && !endIsLineEdge)
+                stop = ExpressionOf(lang, endNode, why, &endKey);
+            if (!start || !stop)
+                return std::nullopt;
+            keys.emplace_back(*start, *stop);
+        }
+        return keys;
+    }
+
+    // A start of nothing is taken everywhere: what the container includes applies where it is, and its end is a
+    // key of the context it is in. name is empty when the container was reported before.
+    void EmitStartingAnywhere(Language& lang, XmlNode node, std::int16_t scope, int depth, const std::string& name)
+    {
+        if (!name.empty())
+            FReport.Approx(lang.Doc->FileName(), LineOf(node),
+                           name + ": it starts anywhere, so its contexts apply where it is");
+        std::string why;
+        if (const XmlNode endNode = FirstChild(node, "end"))
+            if (const auto end = ExpressionOf(lang, endNode, why); end && !MatchesOnlyEmpty(*end))
+                FContextKeys[scope].push_back(*end);
+        EmitIncluded(lang, node, scope, depth);
+    }
+
+    // A container whose end always matches: its start as an expression, in its start key's style, and what it
+    // includes right after it, where a lookbehind on the start compiles. name as above.
+    void EmitEndingAtOnce(Language& lang, XmlNode node, const KeyPairs& keys, std::int16_t scope, int depth,
+                          const std::optional<EntryLook>& ownLook, const std::string& name)
+    {
+        const std::string file = lang.Doc->FileName();
+        EntryLook look = ownLook ? *ownLook : LookOf(lang, Attr(node, "style-ref"));
+        if (const auto keyStyle = StartKeyStyle(node))
+            look = LookOf(lang, keyStyle);
+        look.Options = CaseOption(lang);
+        look.ContextNum = 1;
+        for (const auto& key : keys)
+            FLists.AddRegExKeyword(GuardOf(scope) + FLeadIn + key.first, look, scope, 0, {file, LineOf(node)});
+        if (!name.empty())
+            FReport.Approx(file, LineOf(node),
+                           name + ": its end matches only an empty string; its start is coloured alone and its "
+                                  "contexts apply right after it");
+        std::string why;
+        std::string leadIn;
+        if (keys.size() == 1 && Compiles("(?<=" + keys.front().first + ")", why))
+            leadIn = "(?<=" + keys.front().first + ")";
+        const std::string outer = std::exchange(FLeadIn, leadIn);
+        EmitIncluded(lang, node, scope, depth);
         FLeadIn = outer;
     }
 
