@@ -22,7 +22,7 @@ namespace Lexigraf {
 namespace {
 
 constexpr const char* IniFileFilter = "All File(*.*)|*.*|INI lists(*.ini)|*.ini|"
-                                     "Notepad++ user languages(*.xml)|*.xml|GtkSourceView languages(*.lang)|*.lang";
+                                      "Notepad++ user languages(*.xml)|*.xml|GtkSourceView languages(*.lang)|*.lang";
 // A message box has room for this many report lines; lexigraf-cli import shows them all.
 constexpr std::size_t ReportLinesShown = 20;
 constexpr const char* SaveListsQuestion = "Save the changed lists?";

@@ -32,8 +32,7 @@ bool Attempt(Step&& step, const std::function<void(const std::exception&)>& repo
 
 } // namespace
 
-bool OpenStartFiles(TForm1& form, const StartOptions& options,
-                    const std::function<void(const std::exception&)>& report,
+bool OpenStartFiles(TForm1& form, const StartOptions& options, const std::function<void(const std::exception&)>& report,
                     const std::function<void(const std::string&)>& warn)
 {
     bool opened = true;

@@ -16,8 +16,7 @@ class TForm1;
 // a bad list line leaves the lists as "Load zynReriRizi INI" leaves them, an unreadable file leaves the sample.
 // An import that was not exact goes to warn, as ImportedWithDifferences words it. Returns false when something
 // failed.
-bool OpenStartFiles(TForm1& form, const StartOptions& options,
-                    const std::function<void(const std::exception&)>& report,
+bool OpenStartFiles(TForm1& form, const StartOptions& options, const std::function<void(const std::exception&)>& report,
                     const std::function<void(const std::string&)>& warn);
 
 // Lays the window out where it is (the offscreen platform, for a screenshot) and writes a PNG of all of it.

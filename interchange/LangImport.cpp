@@ -239,7 +239,8 @@ bool MatchesOnlyEmpty(const std::string& expression, bool alwaysMatches = false)
         if (c != '(' || i + 1 >= expression.size() || expression[i + 1] != '?')
             return false;
         std::size_t j = i + 2;
-        while (j < expression.size() && (std::isalpha(static_cast<unsigned char>(expression[j])) || expression[j] == '-'))
+        while (j < expression.size() &&
+               (std::isalpha(static_cast<unsigned char>(expression[j])) || expression[j] == '-'))
             ++j;
         if (j >= expression.size() || (expression[j] != ')' && expression[j] != ':'))
             return false;
@@ -545,7 +546,8 @@ private:
                                             const std::string* text = nullptr)
     {
         const bool extended = AttrOr(node, "extended", lang.Extended ? "true" : "false") == "true";
-        const auto translated = Translate(lang, OneLine(text != nullptr ? *text : ToCodePage(TextOf(node)), extended), why);
+        const auto translated =
+            Translate(lang, OneLine(text != nullptr ? *text : ToCodePage(TextOf(node)), extended), why);
         if (!translated)
             return std::nullopt;
         std::string flags = RegexFlags(lang, node);
@@ -621,8 +623,9 @@ private:
         }
         if (ignoreStyle && FirstChild(it->second, "include") != nullptr && FReported.insert(node).second)
             FReport.Approx(lang.Doc->FileName(), LineOf(node),
-                           "context '" + ref + "': ignore-style takes its own style only; the contexts inside it "
-                                               "keep theirs");
+                           "context '" + ref +
+                               "': ignore-style takes its own style only; the contexts inside it "
+                               "keep theirs");
         EmitContext(*owner, it->second, scope, depth + 1, look);
     }
 
@@ -733,7 +736,8 @@ private:
             EntryLook regexLook = look;
             regexLook.Options = caseSensitive ? MatchCase : 0;
             const std::string flags = lang.Extended ? "(?x)" : "";
-            FLists.AddRegExKeyword(GuardOf(scope) + FLeadIn + flags + *expression, regexLook, scope, 0, {file, LineOf(keyword)});
+            FLists.AddRegExKeyword(GuardOf(scope) + FLeadIn + flags + *expression, regexLook, scope, 0,
+                                   {file, LineOf(keyword)});
         }
         if (!first)
             return;
@@ -893,8 +897,7 @@ private:
     static bool IsEscape(XmlNode context)
     {
         const XmlNode match = FirstChild(context, "match");
-        return AttrOr(context, "ref", "") == "def:escape" ||
-               (match != nullptr && TextOf(match).rfind("\\\\", 0) == 0);
+        return AttrOr(context, "ref", "") == "def:escape" || (match != nullptr && TextOf(match).rfind("\\\\", 0) == 0);
     }
 
     // The backslash of escape contexts: def:escape (or a match that begins with a backslash) keeps an escaped end

@@ -81,7 +81,8 @@ TEST_F(ListsImportTest, InexactImportShowsItsReportAndAnIniLoadedLaterTakesTheIm
     Choose(Data("mini.lang"));
     ASSERT_EQ(FDialogs.Warnings.size(), 1);
     const QString report = FDialogs.Warnings[0];
-    EXPECT_TRUE(report.contains(QStringLiteral("mini.lang was imported, but not all of it exactly"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("mini.lang was imported, but not all of it exactly")))
+        << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("mini.lang:28: dropped: context 'heredoc'"))) << report.toStdString();
     EXPECT_TRUE(report.endsWith(QStringLiteral("rules: 6 exact, 0 approx, 2 dropped; keywords: 3 imported, 0 dropped")))
         << report.toStdString();
@@ -113,7 +114,8 @@ TEST_F(ListsImportTest, MalformedDefinitionIsShownWithItsLineAndKeepsTheLists)
     const int keywords = FForm.Keywords().GetCount();
     Choose(Data("malformed.xml"));
     ASSERT_EQ(FDialogs.Messages.size(), 1);
-    EXPECT_TRUE(FDialogs.Messages[0].contains(QStringLiteral("malformed.xml:5:1: Premature end of data"))) << FDialogs.Messages[0].toStdString();
+    EXPECT_TRUE(FDialogs.Messages[0].contains(QStringLiteral("malformed.xml:5:1: Premature end of data")))
+        << FDialogs.Messages[0].toStdString();
     EXPECT_EQ(FForm.Keywords().GetCount(), keywords);
     EXPECT_TRUE(FDialogs.Warnings.isEmpty());
 }

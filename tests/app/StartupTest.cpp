@@ -348,9 +348,10 @@ TEST_F(StartupTest, ScreenshotWithADefinitionShowsItsColours)
 {
     const QString out = QDir(FDir.path()).filePath(QStringLiteral("words.png"));
     const QString data = QStringLiteral(LEXIGRAF_TEST_DATA "/interchange/");
-    const ProgramRun run = RunProgram({QStringLiteral("--screenshot"), out, QStringLiteral("--lists"),
-                                       data + QStringLiteral("udl-keywords.xml"), data + QStringLiteral("udl-keywords.txt")},
-                                      WithoutDisplay());
+    const ProgramRun run =
+        RunProgram({QStringLiteral("--screenshot"), out, QStringLiteral("--lists"),
+                    data + QStringLiteral("udl-keywords.xml"), data + QStringLiteral("udl-keywords.txt")},
+                   WithoutDisplay());
     ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Err.contains(QStringLiteral("udl-keywords.xml:13: approx: Keywords3"))) << run.Err.toStdString();
     const QImage image(out);

@@ -132,7 +132,8 @@ TEST(CliImport, LangExpressionsAndContainersLookAsGtkSourceViewShowsThem)
         {"a container continued by a backslash ends at the next line's end", "\nint\n"},
         {"a comment after a word edge", Ansi("38;2;0;0;5", "abc:")},
         {"a code point beyond a byte matches nothing", Ansi("38;2;0;0;3", "aa!")},
-        {"an end referring back to the start's quote", Ansi("38;2;0;0;2", "'it\"s'") + " " + Ansi("38;2;0;0;2", "\"x\"")},
+        {"an end referring back to the start's quote",
+         Ansi("38;2;0;0;2", "'it\"s'") + " " + Ansi("38;2;0;0;2", "\"x\"")},
         {"whole keys take their sub-pattern's style, not their contents' error",
          Ansi("38;2;0;0;19", "<") + Ansi("38;2;0;0;36", "a")},
         {"a reference's style-ref", Ansi("38;2;0;0;3", "'q'") + Ansi("38;2;0;0;19", ">")},
@@ -145,7 +146,8 @@ TEST(CliImport, LangExpressionsAndContainersLookAsGtkSourceViewShowsThem)
     };
     TempDir dir;
     const std::string ini = dir.File("probe.ini");
-    const auto run = RunCommand({"import", "--scheme", Data("distinct-scheme.xml"), Data("lang-expressions.lang"), ini});
+    const auto run =
+        RunCommand({"import", "--scheme", Data("distinct-scheme.xml"), Data("lang-expressions.lang"), ini});
     ASSERT_EQ(run.Exit, 0) << run.Err;
     EXPECT_NE(run.Out.find("rules: 11 exact, 2 approx, 0 dropped"), std::string::npos) << run.Out;
     const std::string out = Coloured(ini, Data("lang-expressions.txt"));
