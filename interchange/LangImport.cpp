@@ -327,6 +327,20 @@ std::vector<std::pair<std::string, std::string>> BackReferencePairs(const std::s
     return pairs;
 }
 
+// Copies the expressions of one import's lists to the end of another's, all fields and origins kept.
+void AppendRegExKeywords(const ImportedLists& from, ImportedLists& to)
+{
+    for (int i = 0; i < from.RegExKeywords.GetCount(); ++i) {
+        const TKeyInfoLen& entry = from.RegExKeywords.Item(i);
+        to.RegExKeywords.AddExtKeyword(entry.Keyword, entry.Options, entry.Style,
+                                       static_cast<std::int16_t>(entry.ContextNum),
+                                       static_cast<std::int16_t>(entry.Scope),
+                                       static_cast<std::int16_t>(entry.Priority), entry.Cursor, entry.Background,
+                                       entry.Foreground);
+        to.RegExKeywordOrigins.push_back(from.RegExKeywordOrigins[static_cast<std::size_t>(i)]);
+    }
+}
+
 // The id of a language file; "" when it cannot be read.
 std::string LanguageIdOf(const std::string& fileName)
 {
@@ -360,6 +374,13 @@ public:
             return;
         }
         EmitContext(main, it->second, 0, 0);
+        // Expressions that apply right after a start go first: at the same place they win over the rest of their
+        // context, as GtkSourceView is already inside the context they stand for there.
+        ImportedLists ordered;
+        AppendRegExKeywords(FLeadIns, ordered);
+        AppendRegExKeywords(FLists, ordered);
+        FLists.RegExKeywords.Assign(ordered.RegExKeywords);
+        FLists.RegExKeywordOrigins = std::move(ordered.RegExKeywordOrigins);
     }
 
 private:
@@ -644,7 +665,7 @@ private:
         EntryLook look = ownLook ? *ownLook : LookOf(lang, Attr(node, "style-ref"));
         look.Options = CaseOption(lang);
         look.ContextNum = 1;
-        FLists.AddRegExKeyword(GuardOf(scope) + FLeadIn + *expression, look, scope, 0, {file, LineOf(node)});
+        AddExpression(*expression, look, scope, {file, LineOf(node)});
         if (!first)
             return;
         if (HasSubPatterns(node))
@@ -736,7 +757,7 @@ private:
             EntryLook regexLook = look;
             regexLook.Options = caseSensitive ? MatchCase : 0;
             const std::string flags = lang.Extended ? "(?x)" : "";
-            FLists.AddRegExKeyword(GuardOf(scope) + FLeadIn + flags + *expression, regexLook, scope, 0,
+            AddExpression(flags + *expression, regexLook, scope,
                                    {file, LineOf(keyword)});
         }
         if (!first)
@@ -862,7 +883,7 @@ private:
         look.Options = CaseOption(lang);
         look.ContextNum = 1;
         for (const auto& key : keys)
-            FLists.AddRegExKeyword(GuardOf(scope) + FLeadIn + key.first, look, scope, 0, {file, LineOf(node)});
+            AddExpression(key.first, look, scope, {file, LineOf(node)});
         if (!name.empty())
             FReport.Approx(file, LineOf(node),
                            name + ": its end matches only an empty string; its start is coloured alone and its "
@@ -965,6 +986,12 @@ private:
     std::map<std::string, std::string> FFilesById;
     // A context is emitted once per scope and look.
     std::set<std::tuple<XmlNode, std::int16_t, std::string>> FVisited;
+    // An expression applying in scope, behind the guard of its container and the lead-in in force.
+    void AddExpression(const std::string& expression, const EntryLook& look, std::int16_t scope, const SourcePos& from)
+    {
+        (FLeadIn.empty() ? FLists : FLeadIns).AddRegExKeyword(GuardOf(scope) + FLeadIn + expression, look, scope, 0, from);
+    }
+
     // Inside a container its keys are its own: an expression applying there does not begin where one of them
     // matches (GtkSourceView looks for the end before what the container includes).
     std::string GuardOf(std::int16_t scope) const
@@ -981,6 +1008,8 @@ private:
     std::map<std::int16_t, std::vector<std::string>> FContextKeys;
     // A lookbehind on the start of a container that ends at once, put before what it includes.
     std::string FLeadIn;
+    // The expressions with a lead-in, until they go in front of the others.
+    ImportedLists FLeadIns;
     // An escape applies where the containers now emitted start.
     bool FEscapedStarts = false;
     // The look of each container's context number, for what ignore-style shows inside it.

@@ -138,7 +138,7 @@ TEST(CliImport, LangExpressionsAndContainersLookAsGtkSourceViewShowsThem)
          Ansi("38;2;0;0;19", "<") + Ansi("38;2;0;0;36", "a")},
         {"a reference's style-ref", Ansi("38;2;0;0;3", "'q'") + Ansi("38;2;0;0;19", ">")},
         {"a container that ends at once: its start, and what follows right after it",
-         Ansi("38;2;0;0;20", "::after") + " after\n"},
+         Ansi("38;2;0;0;20", "::after") + " " + Ansi("38;2;0;0;5", "after") + "\n"},
         {"a container that starts on nothing", Ansi("38;2;0;0;6", "7")},
         {"a match that begins with a backslash escapes the container's end",
          Ansi("38;2;0;0;3", "\\\"") + Ansi("38;2;0;0;2", "b\"")},
@@ -149,7 +149,7 @@ TEST(CliImport, LangExpressionsAndContainersLookAsGtkSourceViewShowsThem)
     const auto run =
         RunCommand({"import", "--scheme", Data("distinct-scheme.xml"), Data("lang-expressions.lang"), ini});
     ASSERT_EQ(run.Exit, 0) << run.Err;
-    EXPECT_NE(run.Out.find("rules: 11 exact, 2 approx, 0 dropped"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("rules: 12 exact, 2 approx, 0 dropped"), std::string::npos) << run.Out;
     const std::string out = Coloured(ini, Data("lang-expressions.txt"));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
