@@ -332,11 +332,10 @@ void AppendRegExKeywords(const ImportedLists& from, ImportedLists& to)
 {
     for (int i = 0; i < from.RegExKeywords.GetCount(); ++i) {
         const TKeyInfoLen& entry = from.RegExKeywords.Item(i);
-        to.RegExKeywords.AddExtKeyword(entry.Keyword, entry.Options, entry.Style,
-                                       static_cast<std::int16_t>(entry.ContextNum),
-                                       static_cast<std::int16_t>(entry.Scope),
-                                       static_cast<std::int16_t>(entry.Priority), entry.Cursor, entry.Background,
-                                       entry.Foreground);
+        to.RegExKeywords.AddExtKeyword(
+            entry.Keyword, entry.Options, entry.Style, static_cast<std::int16_t>(entry.ContextNum),
+            static_cast<std::int16_t>(entry.Scope), static_cast<std::int16_t>(entry.Priority), entry.Cursor,
+            entry.Background, entry.Foreground);
         to.RegExKeywordOrigins.push_back(from.RegExKeywordOrigins[static_cast<std::size_t>(i)]);
     }
 }
@@ -757,8 +756,7 @@ private:
             EntryLook regexLook = look;
             regexLook.Options = caseSensitive ? MatchCase : 0;
             const std::string flags = lang.Extended ? "(?x)" : "";
-            AddExpression(flags + *expression, regexLook, scope,
-                                   {file, LineOf(keyword)});
+            AddExpression(flags + *expression, regexLook, scope, {file, LineOf(keyword)});
         }
         if (!first)
             return;
@@ -989,7 +987,8 @@ private:
     // An expression applying in scope, behind the guard of its container and the lead-in in force.
     void AddExpression(const std::string& expression, const EntryLook& look, std::int16_t scope, const SourcePos& from)
     {
-        (FLeadIn.empty() ? FLists : FLeadIns).AddRegExKeyword(GuardOf(scope) + FLeadIn + expression, look, scope, 0, from);
+        (FLeadIn.empty() ? FLists : FLeadIns)
+            .AddRegExKeyword(GuardOf(scope) + FLeadIn + expression, look, scope, 0, from);
     }
 
     // Inside a container its keys are its own: an expression applying there does not begin where one of them
