@@ -11,6 +11,7 @@
 #include "app/PlusGutter.h"
 #include "app/ReriRiziView.h"
 #include "app/SampleText.h"
+#include "interchange/ImportReport.h"
 #include "keywords/ListFiles.h"
 #include "platform/CodePage.h"
 #include "platform/MappedFile.h"
@@ -21,7 +22,10 @@ namespace Lexigraf {
 
 namespace {
 
-constexpr const char* IniFileFilter = "All File(*.*)|*.*";
+constexpr const char* IniFileFilter = "All File(*.*)|*.*|INI lists(*.ini)|*.ini|"
+                                      "Notepad++ user languages(*.xml)|*.xml|GtkSourceView languages(*.lang)|*.lang";
+// A message box has room for this many report lines; lexigraf-cli import shows them all.
+constexpr std::size_t ReportLinesShown = 20;
 constexpr const char* SaveListsQuestion = "Save the changed lists?";
 constexpr int GutterWidth = 33;
 constexpr int EditorLeft = 40;
@@ -36,6 +40,11 @@ QFont PixelFont(const char* family, int pixelSize, QFont::StyleHint fallback)
 }
 
 } // namespace
+
+std::string ImportedWithDifferences(const std::string& fileName, const ImportReport& report)
+{
+    return fileName + " was imported, but not all of it exactly:\n" + report.Digest(ReportLinesShown);
+}
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent), ReriRizi1(new TReriRiziView(this)), PlusGutter1(new TPlusGutter(this)),
@@ -123,8 +132,18 @@ void TForm1::Button1Click()
     const std::optional<QString> fileName = Dialogs().OpenFileName(this, QString::fromLatin1(IniFileFilter), false);
     if (!fileName)
         return;
-    FChain.LoadLists(QFile::encodeName(*fileName).toStdString());
+    const std::string name = QFile::encodeName(*fileName).toStdString();
+    const ImportReport report = LoadListsFile(name, IniReading::ListsOnly);
+    if (!report.AllExact())
+        Dialogs().ShowWarning(this, QtFromCodePage(ImportedWithDifferences(name, report)));
+}
+
+ImportReport TForm1::LoadListsFile(const std::string& fileName, IniReading reading)
+{
+    ImportReport report;
+    (void)Lexigraf::LoadListsFile(fileName, reading, ImportOptions(), FChain, report);
     FListsChanged = false;
+    return report;
 }
 
 bool TForm1::ConfirmListsSaved()

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "highlight/MainChain.h"
+#include "interchange/Import.h"
 #include "platform/TextDecoder.h"
 
 class QPushButton;
@@ -13,6 +14,9 @@ namespace Lexigraf {
 
 class TPlusGutter;
 class TReriRiziView;
+
+// The message that shows the report of an import that was not exact.
+[[nodiscard]] std::string ImportedWithDifferences(const std::string& fileName, const ImportReport& report);
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -29,10 +33,14 @@ public:
     QPushButton* const Button3;
 
     // "Load zynReriRizi INI": when the dialog changed the lists, first asks whether to save them; then both
-    // lists from the chosen file, and the editor is re-applied. A cancelled question or chooser changes
-    // nothing. On a bad line raises EConvertError naming the file, the section and the line; both lists stay
-    // as they were.
+    // lists from the chosen INI file, or the chosen ".xml" or ".lang" definition imported whole (its report in
+    // a message box when not all of it came over exactly), and the editor is re-applied. A cancelled question
+    // or chooser changes nothing. On a bad line raises EConvertError naming the file, the section and the
+    // line; both lists stay as they were.
     void Button1Click();
+    // A lists file of any kind the chooser offers, read as the core's LoadListsFile reads it; returns the
+    // import's report (nothing in it for an INI file). Raises as that function.
+    ImportReport LoadListsFile(const std::string& fileName, IniReading reading);
     // "KeyWordListEdit" and "StartStopKeysEdit": the keyword editor on one list; the editor is re-applied when
     // the dialog changed the list.
     void Button2Click();

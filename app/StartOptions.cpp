@@ -171,13 +171,17 @@ StartOptions ParseStartOptions(const std::vector<std::string>& args)
 
 std::string UsageText()
 {
-    return "Usage: lexigraf [TEXT OPTIONS] [--lists FILE.ini] [FILE]\n"
-           "       lexigraf --screenshot OUT.png [--dialog keywords|startstop] [TEXT OPTIONS] [--lists FILE.ini] [FILE]\n"
+    return "Usage: lexigraf [TEXT OPTIONS] [--lists LISTS] [FILE]\n"
+           "       lexigraf --screenshot OUT.png [--dialog keywords|startstop] [TEXT OPTIONS] [--lists LISTS] [FILE]\n"
            "\n"
            "Shows FILE (the built-in sample without it) coloured by the keyword and start-stop key lists: the\n"
-           "default lists, or those of FILE.ini's sections \"Keywords\" and \"Sections\".\n"
+           "default lists, or those of LISTS.\n"
            "\n"
-           "  --lists FILE.ini      load both lists at start, as \"Load zynReriRizi INI\" does\n"
+           "  --lists LISTS         FILE.ini: both lists of its sections \"Keywords\" and \"Sections\", and the\n"
+           "                        expressions and settings of an imported file (lexigraf-cli import);\n"
+           "                        FILE.xml (a Notepad++ user language) or FILE.lang (a GtkSourceView\n"
+           "                        language): imported on the fly, what is not exact said on stderr or\n"
+           "                        in a message box\n"
            "  --encoding NAME       FILE's encoding: auto (the default: a byte-order mark, else UTF-8 when the\n"
            "                        text is valid UTF-8 with a character beyond ASCII, else the code page),\n"
            "                        utf-8, utf-16le, utf-16be or cp1250 to cp1258\n"

@@ -32,14 +32,20 @@ bool Attempt(Step&& step, const std::function<void(const std::exception&)>& repo
 
 } // namespace
 
-bool OpenStartFiles(TForm1& form, const StartOptions& options,
-                    const std::function<void(const std::exception&)>& report)
+bool OpenStartFiles(TForm1& form, const StartOptions& options, const std::function<void(const std::exception&)>& report,
+                    const std::function<void(const std::string&)>& warn)
 {
     bool opened = true;
     if (options.UpperCase)
         form.Chain().SetUpperCase(*options.UpperCase);
     if (options.Lists)
-        opened = Attempt([&] { form.Chain().LoadLists(*options.Lists); }, report);
+        opened = Attempt(
+            [&] {
+                const ImportReport imported = form.LoadListsFile(*options.Lists, IniReading::Whole);
+                if (!imported.AllExact())
+                    warn(ImportedWithDifferences(*options.Lists, imported));
+            },
+            report);
     // A list file previews its list on the sample; anything else is the text to show.
     const bool listFile = options.File && options.File->size() >= 4 &&
                           SameTextAscii(std::string_view(*options.File).substr(options.File->size() - 4), ".kbn");

@@ -11,11 +11,13 @@ namespace Lexigraf {
 
 class TForm1;
 
-// Loads options.Lists as "Load zynReriRizi INI" does, then shows options.File. Each failure goes to report and
-// the start goes on: a bad list line leaves the lists as that command leaves them, an unreadable file leaves
-// the sample. Returns false when something failed.
-bool OpenStartFiles(TForm1& form, const StartOptions& options,
-                    const std::function<void(const std::exception&)>& report);
+// Loads options.Lists whole (an INI file with all the sections an import writes, or an ".xml" or ".lang"
+// definition imported on the fly), then shows options.File. Each failure goes to report and the start goes on:
+// a bad list line leaves the lists as "Load zynReriRizi INI" leaves them, an unreadable file leaves the sample.
+// An import that was not exact goes to warn, as ImportedWithDifferences words it. Returns false when something
+// failed.
+bool OpenStartFiles(TForm1& form, const StartOptions& options, const std::function<void(const std::exception&)>& report,
+                    const std::function<void(const std::string&)>& warn);
 
 // Lays the window out where it is (the offscreen platform, for a screenshot) and writes a PNG of all of it.
 // Raises EFileError when the file cannot be written.

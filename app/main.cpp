@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/DialogServices.h"
 #include "app/MainWindow.h"
 #include "app/StartOptions.h"
 #include "app/Startup.h"
@@ -16,6 +17,11 @@ namespace {
 void PrintError(const std::exception& error)
 {
     std::fprintf(stderr, "lexigraf: %s\n", Lexigraf::CodePage::Active().ToUtf8(error.what()).c_str());
+}
+
+void PrintWarning(const std::string& warning)
+{
+    std::fprintf(stderr, "lexigraf: %s\n", Lexigraf::CodePage::Active().ToUtf8(warning).c_str());
 }
 
 } // namespace
@@ -51,7 +57,7 @@ int main(int argc, char* argv[])
     Application application(argc, argv);
     TForm1 form1;
     if (options.Screenshot) {
-        if (!OpenStartFiles(form1, options, PrintError))
+        if (!OpenStartFiles(form1, options, PrintError, PrintWarning))
             return 1;
         try {
             WriteScreenshot(form1, *options.Screenshot, options.Dialog);
@@ -62,6 +68,8 @@ int main(int argc, char* argv[])
         return 0;
     }
     form1.show();
-    (void)OpenStartFiles(form1, options, [](const std::exception& error) { ShowException(error); });
+    (void)OpenStartFiles(
+        form1, options, [](const std::exception& error) { ShowException(error); },
+        [&form1](const std::string& warning) { Dialogs().ShowWarning(&form1, QtFromCodePage(warning)); });
     return Application::exec();
 }

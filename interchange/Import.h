@@ -43,6 +43,22 @@ struct ImportOptions {
 void ImportDefinition(const std::string& fileName, const ImportOptions& options, ImportedLists& lists,
                       ImportReport& report);
 
+// How an INI lists file goes into the chain.
+enum class IniReading {
+    // "Keywords" and "Sections" only, as "Load zynReriRizi INI" reads them.
+    ListsOnly,
+    // All that an import writes, as LoadWholeIni reads it.
+    Whole,
+};
+
+// A lists file into the chain: another editor's definition (by DefinitionFormatOf) is imported with options and
+// applied whole, its report added to report; any other file is an INI file read as reading says. With ListsOnly,
+// what an earlier import put into the chain besides the two lists (expressions, numbers, separators) goes back to
+// the chain's own, so the lists in effect are the file's. Raises as ImportDefinition and MainChain::LoadLists, the
+// chain then as they leave it. Returns the line where a NUL byte ended an INI file's reading, or 0.
+int LoadListsFile(const std::string& fileName, IniReading reading, const ImportOptions& options, MainChain& chain,
+                  ImportReport& report);
+
 // The Notepad++ user language for the lists (format, colours and report below); the lists' file is named in
 // the report lines.
 [[nodiscard]] std::string ExportUdl(const ImportedLists& lists, const std::string& name, const std::string& listsFile,

@@ -1,7 +1,9 @@
 // ImportReport.cpp - the report lines and the summary of an import or export.
 #include "interchange/ImportReport.h"
 
+#include <algorithm>
 #include <ostream>
+#include <sstream>
 
 namespace Lexigraf {
 
@@ -37,11 +39,32 @@ std::string ImportReport::Summary() const
            std::to_string(FKeywordsDropped) + " dropped";
 }
 
+namespace {
+
+void WriteLine(std::ostream& out, const ReportLine& line)
+{
+    out << line.File << ':' << line.Line << ": " << FidelityName(line.Kind) << ": " << line.What << '\n';
+}
+
+} // namespace
+
 void ImportReport::WriteText(std::ostream& out) const
 {
     for (const ReportLine& line : FLines)
-        out << line.File << ':' << line.Line << ": " << FidelityName(line.Kind) << ": " << line.What << '\n';
+        WriteLine(out, line);
     out << Summary() << '\n';
+}
+
+std::string ImportReport::Digest(std::size_t maxLines) const
+{
+    std::ostringstream out;
+    const std::size_t shown = std::min(maxLines, FLines.size());
+    for (std::size_t i = 0; i < shown; ++i)
+        WriteLine(out, FLines[i]);
+    if (shown < FLines.size())
+        out << "... " << FLines.size() - shown << " more\n";
+    out << Summary();
+    return out.str();
 }
 
 } // namespace Lexigraf

@@ -1,6 +1,7 @@
 // ImportReport.h - what an import or export could not carry over exactly, rule by rule.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     [[nodiscard]] std::string Summary() const;
     // The lines, then the summary line.
     void WriteText(std::ostream& out) const;
+    // For a message box: the first maxLines lines, how many more there are, then the summary.
+    [[nodiscard]] std::string Digest(std::size_t maxLines) const;
 
 private:
     std::vector<ReportLine> FLines;

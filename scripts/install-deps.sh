@@ -12,6 +12,7 @@ packages=(
     fonts-dejavu-core
     libxml2-dev libgtksourceview-4-common
     python3 librsvg2-bin
+    python3-gi gir1.2-gtksource-4 xvfb xauth
     desktop-file-utils shared-mime-info man-db dpkg-dev
 )
 # make fuzz only: clang and its libFuzzer runtime.

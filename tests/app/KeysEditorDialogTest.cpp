@@ -29,25 +29,10 @@
 #include "platform/Stream.h"
 #include "tests/app/CannedDialogs.h"
 #include "tests/app/DialogDriver.h"
+#include "tests/app/EditorRuns.h"
 
 namespace Lexigraf {
 namespace {
-
-// The run in effect at the first occurrence of needle in the editor's text.
-DynInfo RunAtText(TReriRizi& editor, const std::string& needle)
-{
-    for (int i = 0; i < editor.ParCount(); ++i) {
-        const std::size_t at = editor.ItemPtr(i)->Text().find(needle);
-        if (at == std::string::npos)
-            continue;
-        editor.EnsureScanned(i);
-        const TParagraph& par = *editor.ItemPtr(i);
-        const int next = par.GetRuns().UpperBound(static_cast<int>(at));
-        return next > 0 ? par.GetRuns().Get(next - 1) : par.StartState();
-    }
-    ADD_FAILURE() << "the text holds no " << needle;
-    return {};
-}
 
 class KeysEditorDialogTest : public testing::Test {
 protected:
@@ -342,7 +327,9 @@ TEST_F(KeysEditorDialogTest, ListFileOnTheCommandLinePreviewsItsList)
     StartOptions options;
     options.File = good;
     std::vector<std::string> errors;
-    EXPECT_TRUE(OpenStartFiles(FForm, options, [&](const std::exception& e) { errors.emplace_back(e.what()); }));
+    EXPECT_TRUE(OpenStartFiles(
+        FForm, options, [&](const std::exception& e) { errors.emplace_back(e.what()); },
+        [&](const std::string& warning) { errors.push_back(warning); }));
     EXPECT_EQ(FForm.Keywords().GetCount(), 1);
     EXPECT_EQ(Editor().Text(), text) << "the sample stays";
     EXPECT_EQ(RunAtText(Editor(), "setq").Foreground, 0x00FF00);
@@ -357,7 +344,9 @@ TEST_F(KeysEditorDialogTest, ListFileOnTheCommandLinePreviewsItsList)
         file.WriteBuffer(whole.Bytes().data(), whole.Bytes().size() - 3);
     }
     options.File = cut;
-    EXPECT_FALSE(OpenStartFiles(FForm, options, [&](const std::exception& e) { errors.emplace_back(e.what()); }));
+    EXPECT_FALSE(OpenStartFiles(
+        FForm, options, [&](const std::exception& e) { errors.emplace_back(e.what()); },
+        [&](const std::string& warning) { errors.push_back(warning); }));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "Stream read error");
     EXPECT_EQ(FForm.Keywords().GetCount(), 1);

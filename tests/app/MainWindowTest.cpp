@@ -297,7 +297,7 @@ TEST_F(MainWindowTest, CancelledChooserKeepsTheDefaultListsAndDoesNotReapply)
 
     ASSERT_EQ(FDialogs.Requests.size(), 1U);
     EXPECT_FALSE(FDialogs.Requests[0].Save);
-    EXPECT_EQ(FDialogs.Requests[0].Filter, QStringLiteral("All File(*.*)|*.*"));
+    EXPECT_TRUE(FDialogs.Requests[0].Filter.startsWith(QStringLiteral("All File(*.*)|*.*|"))) << "all files first";
     EXPECT_FALSE(FDialogs.Requests[0].MustExist) << "a name that names no file empties the lists";
     EXPECT_EQ(FForm.Keywords().GetCount(), 316);
     EXPECT_EQ(FForm.StartStopKeys().Count(), 6);

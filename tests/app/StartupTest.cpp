@@ -214,7 +214,9 @@ protected:
     // Opens options' files in form, with errors shown as the program shows them.
     bool Open(TForm1& form, const StartOptions& options)
     {
-        return OpenStartFiles(form, options, [](const std::exception& error) { ShowException(error); });
+        return OpenStartFiles(
+            form, options, [](const std::exception& error) { ShowException(error); },
+            [&form](const std::string& warning) { Dialogs().ShowWarning(&form, QtFromCodePage(warning)); });
     }
 
     QTemporaryDir FDir;
@@ -339,6 +341,23 @@ TEST_F(StartupTest, ScreenshotOfTheSampleShowsItsColoursWithoutADisplay)
     EXPECT_EQ(image.size(), QSize(743, 471));
     EXPECT_GT(CountColour(image, qRgb(255, 0, 0)), 50) << "the parentheses in red";
     EXPECT_GT(CountColour(image, qRgb(0, 0, 255)), 50) << "setq in blue";
+}
+
+// Another editor's definition is imported on the fly; what did not come over exactly is said on stderr.
+TEST_F(StartupTest, ScreenshotWithADefinitionShowsItsColours)
+{
+    const QString out = QDir(FDir.path()).filePath(QStringLiteral("words.png"));
+    const QString data = QStringLiteral(LEXIGRAF_TEST_DATA "/interchange/");
+    const ProgramRun run =
+        RunProgram({QStringLiteral("--screenshot"), out, QStringLiteral("--lists"),
+                    data + QStringLiteral("udl-keywords.xml"), data + QStringLiteral("udl-keywords.txt")},
+                   WithoutDisplay());
+    ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("udl-keywords.xml:13: approx: Keywords3"))) << run.Err.toStdString();
+    const QImage image(out);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(CountColour(image, qRgb(0, 0, 255)), 20) << "if and else in KEYWORDS1's blue";
+    EXPECT_GT(CountColour(image, qRgb(0x80, 0, 0)), 10) << "the operators";
 }
 
 TEST_F(StartupTest, ProgramFailuresExitWithAMessage)

@@ -121,6 +121,42 @@ TEST(CliImport, LangContextsTakeTheSchemeStyles)
     EXPECT_NE(out.find(Ansi("38;2;0;0;6", "42")), std::string::npos) << out;
 }
 
+// Forms the installed languages use, each in one line of the fixture's text.
+TEST(CliImport, LangExpressionsAndContainersLookAsGtkSourceViewShowsThem)
+{
+    const struct {
+        const char* name;
+        std::string shown;
+    } rows[] = {
+        {"an inlined expression keeps its own options", Ansi("38;2;0;0;7", "#define A \\")},
+        {"a container continued by a backslash ends at the next line's end", "\nint\n"},
+        {"a comment after a word edge", Ansi("38;2;0;0;5", "abc:")},
+        {"a code point beyond a byte matches nothing", Ansi("38;2;0;0;3", "aa!")},
+        {"an end referring back to the start's quote",
+         Ansi("38;2;0;0;2", "'it\"s'") + " " + Ansi("38;2;0;0;2", "\"x\"")},
+        {"whole keys take their sub-pattern's style, not their contents' error",
+         Ansi("38;2;0;0;19", "<") + Ansi("38;2;0;0;36", "a")},
+        {"a reference's style-ref", Ansi("38;2;0;0;3", "'q'") + Ansi("38;2;0;0;19", ">")},
+        {"a container that ends at once: its start, and what follows right after it",
+         Ansi("38;2;0;0;20", "::after") + " " + Ansi("38;2;0;0;5", "after") + "\n"},
+        {"a container that starts on nothing", Ansi("38;2;0;0;6", "7")},
+        {"a match that begins with a backslash escapes the container's end",
+         Ansi("38;2;0;0;3", "\\\"") + Ansi("38;2;0;0;2", "b\"")},
+        {"an escaped character starts no container", Ansi("38;2;0;0;4", "\\\"") + "c\n"},
+    };
+    TempDir dir;
+    const std::string ini = dir.File("probe.ini");
+    const auto run =
+        RunCommand({"import", "--scheme", Data("distinct-scheme.xml"), Data("lang-expressions.lang"), ini});
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_NE(run.Out.find("rules: 12 exact, 2 approx, 0 dropped"), std::string::npos) << run.Out;
+    const std::string out = Coloured(ini, Data("lang-expressions.txt"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NE(out.find(row.shown), std::string::npos) << out;
+    }
+}
+
 TEST(CliImport, JsonReportHoldsTheSameLines)
 {
     TempDir dir;
