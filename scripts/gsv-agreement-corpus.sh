@@ -38,7 +38,7 @@ declare -A corpus=(
             /usr/share/cmake-3.25/Templates/MSBuild/FlagTables/v10_CSharp.json"
     [xml]="/usr/share/gtksourceview-4/styles/classic.xml /usr/share/gtksourceview-4/styles/oblivion.xml
            /etc/fonts/fonts.conf /usr/share/dbus-1/session.conf /usr/share/dbus-1/system.conf
-           /usr/share/gtksourceview-4/language-specs/language2.rng"
+           /usr/share/gtksourceview-4/language-*/language2.rng"
 )
 
 status=0
