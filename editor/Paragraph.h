@@ -15,7 +15,8 @@ class TReriRizi;
 // paragraph (its Offset is 0); id 0 is the editor's default, a run without attributes.
 struct ParExtraInfo {
     explicit ParExtraInfo(RunPool& pool) noexcept : Runs(pool) {}
-    TDynInfoArray Runs;
+    // The state fills the padding at the end of the array, as it would after a base class.
+    [[no_unique_address]] TDynInfoArray Runs;
     std::uint32_t StartState = 0;
 };
 
@@ -95,5 +96,8 @@ private:
     std::uint64_t FTextSerial;
     ParExtraInfo FExtra;
 };
+
+// Millions of paragraphs: every byte here is megabytes on a large text.
+static_assert(sizeof(ParExtraInfo) == sizeof(TDynInfoArray), "the start state fits the array's padding");
 
 } // namespace Lexigraf

@@ -360,7 +360,6 @@ void TDynInfoArray::Swap(TDynInfoArray& other) noexcept
     std::swap(FGapStart, other.FGapStart);
     std::swap(FGapLen, other.FGapLen);
     std::swap(FAfterShift, other.FAfterShift);
-    std::swap(FMoved, other.FMoved);
 }
 
 } // namespace Lexigraf

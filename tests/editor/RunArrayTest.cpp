@@ -178,7 +178,7 @@ TEST(DynInfoArray, InsertingLeftToRightCostsTheLengthPerPass)
     for (int i = 0; i < runs.Count(); ++i)
         ASSERT_EQ(runs.OffsetAt(i), i);
     // A vector would move about Width * Width * (Passes - 1) slots here.
-    EXPECT_LT(runs.MovedSlots(), std::uint64_t{4} * Width * Passes * Passes);
+    EXPECT_LT(pool.MovedSlots(), std::uint64_t{4} * Width * Passes * Passes);
 }
 
 } // namespace
