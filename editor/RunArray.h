@@ -84,9 +84,8 @@ public:
     // Keeps the storage.
     void Clear() noexcept
     {
-        FSize = 0;
         FGapStart = 0;
-        FGapLen = 0;
+        FGapLen = FSize;
         FAfterShift = 0;
     }
 
@@ -123,7 +122,7 @@ public:
     // The runs in order, without a gap.
     [[nodiscard]] std::span<const RunSlot> Slots() noexcept;
     // Slots the storage has room for.
-    [[nodiscard]] std::size_t Capacity() const noexcept { return FCapacity; }
+    [[nodiscard]] std::size_t Capacity() const noexcept { return FSize; }
     // Drops the runs and gives the storage back to the arena.
     void ReleaseStorage() noexcept;
 
@@ -139,12 +138,12 @@ private:
     void CloseGap() noexcept;
     void CountMoved(std::size_t n) noexcept { FPool->CountMoved(n); }
 
-    // Every paragraph has an array: 36 bytes, counts in 32 bits (a paragraph's offsets are 32-bit too); the
-    // paragraph keeps its start state in the 4 bytes of padding after them.
+    // Every paragraph has an array: 32 bytes, counts in 32 bits (a paragraph's offsets are 32-bit too).
     RunPool* FPool;
-    RunSlot* FData = nullptr; // FSize runs, with FGapLen unused slots from FGapStart, room for FCapacity
+    // FSize slots, all of the storage: the runs, with FGapLen unused slots from FGapStart. Room the runs do not
+    // use is always in the gap, so the storage's size needs no field of its own.
+    RunSlot* FData = nullptr;
     std::uint32_t FSize = 0;
-    std::uint32_t FCapacity = 0;
     std::uint32_t FGapStart = 0;
     std::uint32_t FGapLen = 0;
     std::int32_t FAfterShift = 0; // added to the offsets of the slots after the gap
