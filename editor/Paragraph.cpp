@@ -99,13 +99,31 @@ ParagraphSlab& Slab()
 
 } // namespace
 
-std::uint64_t TParagraph::NextTextSerial() noexcept
+std::uint64_t TParagraph::NextTextSerial(bool owns) noexcept
 {
     static std::atomic<std::uint64_t> serial{0};
-    return serial.fetch_add(1, std::memory_order_relaxed) + 1;
+    return (serial.fetch_add(1, std::memory_order_relaxed) + 1) * 2 + (owns ? 1 : 0);
 }
 
-TParagraph::TParagraph(RunPool& pool, std::string_view text) : FTextSerial(NextTextSerial()), FExtra(pool)
+namespace {
+constexpr std::size_t CapacityBytes = sizeof(std::uint32_t);
+
+char* BufferOf(const char* text) noexcept
+{
+    return const_cast<char*>(text) - CapacityBytes;
+}
+} // namespace
+
+std::uint32_t TParagraph::TextCapacity() const noexcept
+{
+    if (!OwnsText())
+        return 0;
+    std::uint32_t capacity;
+    std::memcpy(&capacity, BufferOf(FData), CapacityBytes);
+    return capacity;
+}
+
+TParagraph::TParagraph(RunPool& pool, std::string_view text) : FTextSerial(NextTextSerial(false)), FExtra(pool)
 {
     if (!text.empty())
         ReplaceText(0, 0, text);
@@ -113,8 +131,8 @@ TParagraph::TParagraph(RunPool& pool, std::string_view text) : FTextSerial(NextT
 
 TParagraph::~TParagraph()
 {
-    if (FCapacity > 0)
-        std::free(const_cast<char*>(FData));
+    if (OwnsText())
+        std::free(BufferOf(FData));
 }
 
 void TParagraph::ReplaceText(std::size_t off, std::size_t len, std::string_view insert)
@@ -125,20 +143,23 @@ void TParagraph::ReplaceText(std::size_t off, std::size_t len, std::string_view 
     if (length > MaxLength)
         throw std::bad_alloc();
     char* data = const_cast<char*>(FData);
-    if (FCapacity == 0 || length > FCapacity) {
+    const std::size_t oldCapacity = TextCapacity();
+    if (oldCapacity == 0 || length > oldCapacity) {
         // Room to grow by half again: typing into a long line copies it now and then, not at every key.
-        const std::size_t grown = std::max(length, std::size_t{FCapacity} * 3 / 2);
-        const std::size_t capacity = FCapacity == 0 ? length : std::min(grown, MaxLength);
-        auto* fresh = static_cast<char*>(std::malloc(std::max<std::size_t>(capacity, 1) + 1));
-        if (fresh == nullptr)
+        const std::size_t grown = std::max(length, oldCapacity * 3 / 2);
+        const std::size_t capacity = std::max<std::size_t>(oldCapacity == 0 ? length : std::min(grown, MaxLength), 1);
+        auto* buffer = static_cast<char*>(std::malloc(CapacityBytes + capacity + 1));
+        if (buffer == nullptr)
             throw std::bad_alloc();
+        const auto stored = static_cast<std::uint32_t>(capacity);
+        std::memcpy(buffer, &stored, CapacityBytes);
+        char* const fresh = buffer + CapacityBytes;
         std::memcpy(fresh, FData, off);
         std::memcpy(fresh + off, insert.data(), insert.size());
         std::memcpy(fresh + off + insert.size(), FData + off + len, FLength - off - len);
-        if (FCapacity > 0)
-            std::free(data);
+        if (oldCapacity > 0)
+            std::free(BufferOf(data));
         data = fresh;
-        FCapacity = static_cast<std::uint32_t>(std::max<std::size_t>(capacity, 1));
     } else {
         std::memmove(data + off + insert.size(), data + off + len, FLength - off - len);
         std::memcpy(data + off, insert.data(), insert.size());
@@ -146,7 +167,7 @@ void TParagraph::ReplaceText(std::size_t off, std::size_t len, std::string_view 
     data[length] = '\0';
     FData = data;
     FLength = static_cast<std::uint32_t>(length);
-    FTextSerial = NextTextSerial();
+    FTextSerial = NextTextSerial(true);
 }
 
 void* TParagraph::operator new(std::size_t size)

@@ -29,8 +29,8 @@ public:
         std::string_view Text;
     };
     TParagraph(RunPool& pool, ViewOf view) noexcept
-        : FData(view.Text.data()), FLength(static_cast<std::uint32_t>(view.Text.size())),
-          FTextSerial(NextTextSerial()), FExtra(pool)
+        : FData(view.Text.data()), FTextSerial(NextTextSerial(false)), FExtra(pool),
+          FLength(static_cast<std::uint32_t>(view.Text.size()))
     {
     }
     ~TParagraph();
@@ -80,7 +80,11 @@ public:
 
 private:
     friend class TReriRizi;
-    static std::uint64_t NextTextSerial() noexcept;
+    // Odd when the paragraph owns its buffer.
+    static std::uint64_t NextTextSerial(bool owns) noexcept;
+    [[nodiscard]] bool OwnsText() const noexcept { return (FTextSerial & 1) != 0; }
+    // Bytes the own buffer has room for, kept in front of the text; 0 for a view.
+    [[nodiscard]] std::uint32_t TextCapacity() const noexcept;
     // The paragraph's own copy of its text from now on: bytes [off, off + len) become insert, which must not
     // lie in this text. A paragraph that views a shared block copies its text first. Raises bad_alloc with
     // the text as it was.
@@ -88,12 +92,16 @@ private:
     void AssignText(std::string_view text) { ReplaceText(0, FLength, text); }
 
     static constexpr char NoText[1] = {};
-    // A view, or a buffer of FCapacity + 1 bytes of its own (the text and a NUL) when FCapacity > 0.
+    // A view, or when OwnsText a buffer of its own: its capacity (4 bytes), then room for that many bytes of
+    // text and a NUL. FData points at the text.
     const char* FData = NoText;
-    std::uint32_t FLength = 0;
-    std::uint32_t FCapacity = 0;
     std::uint64_t FTextSerial;
-    ParExtraInfo FExtra;
+    // The length fills the padding at the end of the extra info, as it would after a base class.
+    [[no_unique_address]] ParExtraInfo FExtra;
+    std::uint32_t FLength = 0;
 };
+
+// Millions of paragraphs: every byte here is megabytes on a large text.
+static_assert(sizeof(TParagraph) <= 56, "a paragraph's fields leave no padding");
 
 } // namespace Lexigraf

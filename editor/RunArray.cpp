@@ -208,19 +208,15 @@ void TDynInfoArray::WidenGap(std::uint32_t needed)
     const std::size_t newSize = count + std::max({std::size_t{needed}, count / 2, std::size_t{8}});
     if (newSize > INT32_MAX)
         throw std::bad_alloc();
-    if (newSize > FCapacity) {
-        RunArena& arena = FPool->Arena();
-        RunSlot* fresh = arena.Allocate(newSize);
-        if (FData != nullptr) {
-            std::memcpy(fresh, FData, FGapStart * sizeof(RunSlot));
-            std::memcpy(fresh + newSize - tail, FData + FSize - tail, tail * sizeof(RunSlot));
-            arena.Deallocate(FData, FCapacity);
-        }
-        FData = fresh;
-        FCapacity = static_cast<std::uint32_t>(newSize);
-    } else {
-        std::memmove(FData + newSize - tail, FData + FSize - tail, tail * sizeof(RunSlot));
+    // The gap has all the room there is: a wider one needs new storage.
+    RunArena& arena = FPool->Arena();
+    RunSlot* fresh = arena.Allocate(newSize);
+    if (FData != nullptr) {
+        std::memcpy(fresh, FData, FGapStart * sizeof(RunSlot));
+        std::memcpy(fresh + newSize - tail, FData + FSize - tail, tail * sizeof(RunSlot));
+        arena.Deallocate(FData, FSize);
     }
+    FData = fresh;
     CountMoved(tail);
     FSize = static_cast<std::uint32_t>(newSize);
     FGapLen = static_cast<std::uint32_t>(newSize - count);
@@ -229,8 +225,6 @@ void TDynInfoArray::WidenGap(std::uint32_t needed)
 void TDynInfoArray::CloseGap() noexcept
 {
     MoveGap(FSize - FGapLen);
-    FSize -= FGapLen;
-    FGapLen = 0;
     FAfterShift = 0; // nothing is after the gap
 }
 
@@ -240,43 +234,41 @@ void TDynInfoArray::SwapSlots(TDynInfoArray& other) noexcept
     other.CloseGap();
     std::swap(FData, other.FData);
     std::swap(FSize, other.FSize);
-    std::swap(FCapacity, other.FCapacity);
-    FGapStart = FSize;
-    other.FGapStart = other.FSize;
+    std::swap(FGapStart, other.FGapStart);
+    std::swap(FGapLen, other.FGapLen);
 }
 
 void TDynInfoArray::AssignSlots(const RunSlot* first, int count)
 {
     const auto n = static_cast<std::uint32_t>(std::max(count, 0));
-    if (n > FCapacity) {
+    if (n > FSize) {
         RunArena& arena = FPool->Arena();
         RunSlot* fresh = arena.Allocate(n);
         std::memcpy(fresh, first, n * sizeof(RunSlot));
         if (FData != nullptr)
-            arena.Deallocate(FData, FCapacity);
+            arena.Deallocate(FData, FSize);
         FData = fresh;
-        FCapacity = n;
+        FSize = n;
     } else if (n > 0) {
         std::memmove(FData, first, n * sizeof(RunSlot));
     }
-    FSize = n;
     FGapStart = n;
-    FGapLen = 0;
+    FGapLen = FSize - n;
     FAfterShift = 0;
 }
 
 std::span<const RunSlot> TDynInfoArray::Slots() noexcept
 {
     CloseGap();
-    return {FData, FSize};
+    return {FData, FGapStart};
 }
 
 void TDynInfoArray::ReleaseStorage() noexcept
 {
     if (FData != nullptr)
-        FPool->Arena().Deallocate(FData, FCapacity);
+        FPool->Arena().Deallocate(FData, FSize);
     FData = nullptr;
-    FCapacity = 0;
+    FSize = 0;
     Clear();
 }
 
@@ -356,11 +348,9 @@ void TDynInfoArray::Swap(TDynInfoArray& other) noexcept
     std::swap(FPool, other.FPool);
     std::swap(FData, other.FData);
     std::swap(FSize, other.FSize);
-    std::swap(FCapacity, other.FCapacity);
     std::swap(FGapStart, other.FGapStart);
     std::swap(FGapLen, other.FGapLen);
     std::swap(FAfterShift, other.FAfterShift);
-    std::swap(FMoved, other.FMoved);
 }
 
 } // namespace Lexigraf

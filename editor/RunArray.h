@@ -38,6 +38,10 @@ public:
     [[nodiscard]] RunArena& Arena() noexcept { return FArena; }
     // Changes at every Clear: ids kept from before are stale.
     [[nodiscard]] std::uint64_t Epoch() const noexcept { return FEpoch; }
+    // Slots moved by changes to the pool's arrays (closing or moving a gap, growing): what changes cost
+    // beyond themselves. Kept here, not per array, as every paragraph has an array.
+    [[nodiscard]] std::uint64_t MovedSlots() const noexcept { return FMoved; }
+    void CountMoved(std::size_t n) noexcept { FMoved += n; }
 
 private:
     void Grow();
@@ -51,6 +55,7 @@ private:
     std::vector<std::uint64_t> FHashes;
     std::uint32_t FLast = 0;
     std::uint64_t FEpoch = 0; // the last id handed out: runs often come in equal pairs
+    std::uint64_t FMoved = 0;
 };
 
 // Ordered by Offset. The editor's run operations leave one run per offset; where several share one (a bare
@@ -79,9 +84,8 @@ public:
     // Keeps the storage.
     void Clear() noexcept
     {
-        FSize = 0;
         FGapStart = 0;
-        FGapLen = 0;
+        FGapLen = FSize;
         FAfterShift = 0;
     }
 
@@ -109,8 +113,7 @@ public:
     void Swap(TDynInfoArray& other) noexcept;
 
     [[nodiscard]] RunPool& Pool() const noexcept { return *FPool; }
-    // Exchanges the runs and their storage with another array of the same pool, each without a gap; the
-    // count of moved slots stays with each array. The scan builds a paragraph's runs in a roomy array and
+    // Exchanges the runs and their storage with another array of the same pool, each without a gap. The scan builds a paragraph's runs in a roomy array and
     // hands the paragraph an exact copy.
     void SwapSlots(TDynInfoArray& other) noexcept;
     // Replaces every run by the count slots from first, in offset order; the storage is sized for them
@@ -119,11 +122,9 @@ public:
     // The runs in order, without a gap.
     [[nodiscard]] std::span<const RunSlot> Slots() noexcept;
     // Slots the storage has room for.
-    [[nodiscard]] std::size_t Capacity() const noexcept { return FCapacity; }
+    [[nodiscard]] std::size_t Capacity() const noexcept { return FSize; }
     // Drops the runs and gives the storage back to the arena.
     void ReleaseStorage() noexcept;
-    // Slots moved by changes (closing or moving the gap, growing): what a change costs beyond itself.
-    [[nodiscard]] std::uint64_t MovedSlots() const noexcept { return FMoved; }
 
 private:
     void CheckIndex(int index) const;
@@ -135,21 +136,17 @@ private:
     void MoveGap(std::uint32_t to) noexcept;
     void WidenGap(std::uint32_t needed);
     void CloseGap() noexcept;
-    void CountMoved(std::size_t n) noexcept
-    {
-        // Saturates rather than wrapping to a small count.
-        FMoved = n > UINT32_MAX - FMoved ? UINT32_MAX : FMoved + static_cast<std::uint32_t>(n);
-    }
+    void CountMoved(std::size_t n) noexcept { FPool->CountMoved(n); }
 
-    // Every paragraph has an array: 40 bytes, counts in 32 bits (a paragraph's offsets are 32-bit too).
+    // Every paragraph has an array: 32 bytes, counts in 32 bits (a paragraph's offsets are 32-bit too).
     RunPool* FPool;
-    RunSlot* FData = nullptr; // FSize runs, with FGapLen unused slots from FGapStart, room for FCapacity
+    // FSize slots, all of the storage: the runs, with FGapLen unused slots from FGapStart. Room the runs do not
+    // use is always in the gap, so the storage's size needs no field of its own.
+    RunSlot* FData = nullptr;
     std::uint32_t FSize = 0;
-    std::uint32_t FCapacity = 0;
     std::uint32_t FGapStart = 0;
     std::uint32_t FGapLen = 0;
     std::int32_t FAfterShift = 0; // added to the offsets of the slots after the gap
-    std::uint32_t FMoved = 0;
 };
 
 } // namespace Lexigraf

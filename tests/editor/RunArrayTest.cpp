@@ -125,6 +125,12 @@ TEST(DynInfoArray, AgreesWithAPlainVectorWhereverItChanges)
                 TDynInfoArray copy(pool);
                 copy.AssignSlots(slots.data(), static_cast<int>(slots.size()));
                 runs.SwapSlots(copy);
+            } else if (pick(8) == 0) { // scanned again into the storage it has, which may be roomier
+                const std::size_t storage = runs.Capacity();
+                runs.Clear();
+                ASSERT_EQ(runs.Count(), 0) << step;
+                runs.AssignSlots(model.data(), static_cast<int>(model.size()));
+                ASSERT_EQ(runs.Capacity(), std::max(storage, model.size())) << step;
             } else if (pick(4) == 0) { // lent to another array and taken back, gap and all
                 TDynInfoArray other(pool);
                 other.Swap(runs);
@@ -178,7 +184,7 @@ TEST(DynInfoArray, InsertingLeftToRightCostsTheLengthPerPass)
     for (int i = 0; i < runs.Count(); ++i)
         ASSERT_EQ(runs.OffsetAt(i), i);
     // A vector would move about Width * Width * (Passes - 1) slots here.
-    EXPECT_LT(runs.MovedSlots(), std::uint64_t{4} * Width * Passes * Passes);
+    EXPECT_LT(pool.MovedSlots(), std::uint64_t{4} * Width * Passes * Passes);
 }
 
 } // namespace

@@ -461,8 +461,8 @@ TEST(KeywordPass, LineDenseWithHitsMovesEachRunOncePerEntry)
     const TDynInfoArray& runs = editor.ItemPtr(0)->GetRuns();
     // One run per character, the last one's restoring run standing at the paragraph end.
     EXPECT_EQ(runs.Count(), 2 * Half + 1);
-    // Moving the ")" runs at every "(" would be Half * Half slots.
-    EXPECT_LT(runs.MovedSlots(), std::uint64_t{20} * Half);
+    // Moving the ")" runs at every "(" would be Half * Half slots; this counts every array of the scan.
+    EXPECT_LT(runs.Pool().MovedSlots(), std::uint64_t{20} * Half);
 }
 
 // A run takes 8 bytes and a paragraph holds at most one per byte and one more, so a scanned text's runs
