@@ -161,11 +161,9 @@ int RunBench(const std::vector<std::string>& args, std::ostream& out, std::ostre
     InstructionCounter counter;
 
     // The text is loaded first; the figure is the first-layout scan alone.
-    // Handed over, not copied: the editor's paragraphs view the one copy of the text. They are made when
-    // first asked for; asked for here, so that the scan's figure is the scan's alone.
+    // Handed over, not copied: the editor's paragraphs view the one copy of the text. A whole-text scan
+    // needs no paragraph objects: blocks keep the runs of paragraphs nothing asked for.
     chain.ReriRizi1.SetSharedText(ShareString(std::move(text)));
-    for (int i = 0; i < chain.ReriRizi1.ParCount(); ++i)
-        (void)chain.ReriRizi1.ItemPtr(i);
     const Measured scan = Measure(counter, [&] { chain.ReriRizi1.ScanAll(); });
     const int paragraphs = chain.ReriRizi1.ParCount();
     const double runBytes = static_cast<double>(chain.ReriRizi1.RunMemoryBytes());

@@ -120,6 +120,7 @@ void ParagraphStore::Materialize(int b) const
     pars.reserve(count);
     TParagraph::SlotBatch batch;
     const char* p = block.Lazy;
+    std::uint32_t runsBegin = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string_view line(p, static_cast<std::size_t>(block.Sizes[i] - 1));
         const char* const after = line.data() + line.size();
@@ -135,10 +136,72 @@ void ParagraphStore::Materialize(int b) const
                 throw;
             }
         }
-        p = after < FTextEnd ? after + (after[0] == '\r' && after + 1 < FTextEnd && after[1] == '\n' ? 2 : 1) : after;
+        TParagraph& par = *pars.back();
+        if (!block.Kept.empty()) {
+            const KeptLine& kept = block.Kept[i];
+            par.SetStartStateId(kept.StartState);
+            par.GetRuns().AssignSlots(block.KeptRuns.data() + runsBegin, static_cast<int>(kept.RunsEnd - runsBegin));
+            runsBegin = kept.RunsEnd;
+        } else if (i == 0) {
+            par.SetStartStateId(block.FirstStart);
+        }
+        p = NextLine(line);
     }
     block.Pars = std::move(pars);
     block.Lazy = nullptr;
+    block.FirstStart = 0;
+    std::vector<KeptLine>().swap(block.Kept);
+    std::vector<RunSlot>().swap(block.KeptRuns);
+}
+
+std::uint32_t ParagraphStore::StartStateOf(int index) const
+{
+    const int b = BlockOf(index);
+    const Block& block = FBlocks[b];
+    const int local = index - FFirstIndex[b];
+    if (block.Lazy == nullptr)
+        return block.Pars[local]->StartStateId();
+    if (!block.Kept.empty())
+        return block.Kept[local].StartState;
+    return local == 0 ? block.FirstStart : 0;
+}
+
+void ParagraphStore::SetStartStateOf(int index, std::uint32_t id)
+{
+    const int b = BlockOf(index);
+    Block& block = FBlocks[b];
+    const int local = index - FFirstIndex[b];
+    if (block.Lazy == nullptr)
+        block.Pars[local]->SetStartStateId(id);
+    else if (!block.Kept.empty())
+        block.Kept[local].StartState = id;
+    else if (local == 0)
+        block.FirstStart = id;
+    else {
+        Materialize(b);
+        block.Pars[local]->SetStartStateId(id);
+    }
+}
+
+void ParagraphStore::ClearRuns()
+{
+    for (Block& block : FBlocks) {
+        for (const auto& par : block.Pars) {
+            par->GetRuns().Clear(); // capacity stays: the next scan fills about as many runs
+            par->SetStartStateId(0);
+        }
+        block.FirstStart = 0;
+        std::vector<KeptLine>().swap(block.Kept);
+        std::vector<RunSlot>().swap(block.KeptRuns);
+    }
+}
+
+std::size_t ParagraphStore::KeptRunBytes() const noexcept
+{
+    std::size_t bytes = 0;
+    for (const Block& block : FBlocks)
+        bytes += block.Kept.capacity() * sizeof(KeptLine) + block.KeptRuns.capacity() * sizeof(RunSlot);
+    return bytes;
 }
 
 void ParagraphStore::Insert(int index, std::unique_ptr<TParagraph> paragraph)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -43,24 +44,56 @@ public:
     // The text of paragraph index changed length.
     void LengthChanged(int index);
 
+    // The start state of paragraph index, read and set without making its block's paragraphs. Setting it
+    // changes nothing else: runs kept for the paragraph stay as they are.
+    [[nodiscard]] std::uint32_t StartStateOf(int index) const;
+    void SetStartStateOf(int index, std::uint32_t id);
+
+    // A scan of a whole text keeps the runs of a block that has no paragraph objects in the block itself,
+    // 8 bytes a paragraph beside the runs instead of a paragraph object each; the objects are made, runs
+    // and all, when one of them is asked for. When index begins such a block and none of its paragraphs was
+    // scanned, scans every paragraph of the block through
+    //     bool scan(std::string_view text, std::uint32_t startState, bool last,
+    //               std::span<const RunSlot>& runs, std::uint32_t& endState)
+    // (false: the paragraph is beyond that scan), keeps the runs, hands the last end state to the next
+    // paragraph and returns the paragraphs scanned, with chars their length plus one each. 0 when it did not
+    // scan the block: then nothing is kept.
+    template <typename Scan>
+    int ScanKept(int index, Scan&& scan, std::int64_t& chars);
+
+    // Calls f(text, startState, runs) for each paragraph in order, without making paragraph objects for
+    // the blocks that keep their runs or were not asked for yet (those have no runs and start state 0 but
+    // for the first). The byte after each text is readable, as after TParagraph::Text.
     template <typename F>
-    void ForEach(F&& f) const
-    {
-        for (int b = 0; b < static_cast<int>(FBlocks.size()); ++b) {
-            if (FBlocks[b].Lazy != nullptr)
-                Materialize(b);
-            for (const auto& par : FBlocks[b].Pars)
-                f(*par);
-        }
-    }
+    void ForEachParagraph(F&& f) const;
+    // Every run and start state dropped, storage kept where paragraphs have it.
+    void ClearRuns();
+    // Bytes of the runs that blocks keep.
+    [[nodiscard]] std::size_t KeptRunBytes() const noexcept;
 
 private:
+    // A paragraph whose runs its block keeps: its start state, and where its runs end in the block's runs.
+    struct KeptLine {
+        std::uint32_t RunsEnd;
+        std::uint32_t StartState;
+    };
     struct Block {
         std::vector<std::unique_ptr<TParagraph>> Pars; // empty while Lazy is set
         std::vector<std::int32_t> Sizes;              // length + 1 per paragraph
         std::int64_t Chars = 0;                       // sum of Sizes
         const char* Lazy = nullptr;                   // the first line of a block without paragraphs yet
+        // While Lazy is set: the first paragraph's start state, and the runs of every paragraph once the
+        // block is scanned (then Kept has one entry per paragraph).
+        std::uint32_t FirstStart = 0;
+        std::vector<KeptLine> Kept;
+        std::vector<RunSlot> KeptRuns;
     };
+    // The line after line in a lazy block's text.
+    [[nodiscard]] const char* NextLine(std::string_view line) const noexcept
+    {
+        const char* const after = line.data() + line.size();
+        return after < FTextEnd ? after + (after[0] == '\r' && after + 1 < FTextEnd && after[1] == '\n' ? 2 : 1) : after;
+    }
     [[nodiscard]] int BlockOf(int index) const
     {
         // Scans and edits stay in one block for long; only a jump needs the search.
@@ -89,6 +122,71 @@ private:
     mutable std::vector<std::int64_t> FFirstPos;
     mutable int FValid = 0;
     mutable int FLastBlock = 0;
+    // A block's runs and lines while ScanKept scans it, so each block's own are exactly its size.
+    std::vector<KeptLine> FKeptLines;
+    std::vector<RunSlot> FKeptRuns;
 };
+
+template <typename Scan>
+int ParagraphStore::ScanKept(int index, Scan&& scan, std::int64_t& chars)
+{
+    const int b = BlockOf(index);
+    Block& block = FBlocks[b];
+    const bool lastBlock = b + 1 == static_cast<int>(FBlocks.size());
+    // The text's last line has no readable byte after it unless a NUL follows the text.
+    if (block.Lazy == nullptr || !block.Kept.empty() || index != FFirstIndex[b] || (lastBlock && !FNulAfter))
+        return 0;
+    const int count = static_cast<int>(block.Sizes.size());
+    FKeptLines.clear();
+    FKeptRuns.clear();
+    std::uint32_t state = block.FirstStart;
+    const char* p = block.Lazy;
+    for (int i = 0; i < count; ++i) {
+        const std::string_view line(p, static_cast<std::size_t>(block.Sizes[i] - 1));
+        std::span<const RunSlot> runs;
+        std::uint32_t end = 0;
+        if (!scan(line, state, lastBlock && i + 1 == count, runs, end))
+            return 0;
+        FKeptRuns.insert(FKeptRuns.end(), runs.begin(), runs.end());
+        FKeptLines.push_back({static_cast<std::uint32_t>(FKeptRuns.size()), state});
+        state = end;
+        p = NextLine(line);
+    }
+    block.Kept.assign(FKeptLines.begin(), FKeptLines.end());
+    block.KeptRuns.assign(FKeptRuns.begin(), FKeptRuns.end());
+    if (!lastBlock)
+        SetStartStateOf(index + count, state);
+    chars = block.Chars;
+    return count;
+}
+
+template <typename F>
+void ParagraphStore::ForEachParagraph(F&& f) const
+{
+    for (int b = 0; b < static_cast<int>(FBlocks.size()); ++b) {
+        Block& block = FBlocks[b];
+        if (block.Lazy != nullptr && b + 1 == static_cast<int>(FBlocks.size()) && !FNulAfter)
+            Materialize(b);
+        if (block.Lazy == nullptr) {
+            for (const auto& par : block.Pars)
+                f(par->Text(), par->StartStateId(), par->GetRuns().Slots());
+            continue;
+        }
+        const char* p = block.Lazy;
+        std::uint32_t runsBegin = 0;
+        for (std::size_t i = 0; i < block.Sizes.size(); ++i) {
+            const std::string_view line(p, static_cast<std::size_t>(block.Sizes[i] - 1));
+            if (block.Kept.empty()) {
+                f(line, i == 0 ? block.FirstStart : 0u, std::span<const RunSlot>());
+            } else {
+                const KeptLine& kept = block.Kept[i];
+                f(line, kept.StartState,
+                  std::span<const RunSlot>(block.KeptRuns.data() + runsBegin, kept.RunsEnd - runsBegin));
+                runsBegin = kept.RunsEnd;
+            }
+            p = NextLine(line);
+        }
+    }
+}
 
 } // namespace Lexigraf

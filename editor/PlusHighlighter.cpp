@@ -42,6 +42,12 @@ bool TPlusHighlighter::ScanParagraphFast(TReriRizi&, TParagraph&, TParagraph*, b
     return false;
 }
 
+bool TPlusHighlighter::ScanLineFast(TReriRizi&, std::string_view, std::uint32_t, bool, std::span<const RunSlot>&,
+                                    std::uint32_t&)
+{
+    return false;
+}
+
 EditorLoan::EditorLoan(TPlusNavigator& nav, TReriRizi* editor) noexcept : FNav(nav)
 {
     FNav.SetEditor(editor);

@@ -1,8 +1,12 @@
 // PlusHighlighter.h - the contract between the editor and a highlighter: seven virtual operations.
 #pragma once
 
+#include <cstdint>
+#include <span>
+#include <string_view>
 #include <vector>
 
+#include "editor/RunArena.h"
 #include "platform/Component.h"
 
 namespace Lexigraf {
@@ -35,6 +39,11 @@ public:
     // same as the start-stop scan and the keyword pass would leave; changed: next's start state changed.
     // False, with nothing written, when the highlighter leaves this paragraph to them.
     virtual bool ScanParagraphFast(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed);
+    // The same for a paragraph the editor keeps without a paragraph object: its text (the byte after it is
+    // readable) and start state in, its runs (valid until the next call) and the start state of the
+    // paragraph after it out; last: no paragraph follows.
+    virtual bool ScanLineFast(TReriRizi& editor, std::string_view text, std::uint32_t startState, bool last,
+                              std::span<const RunSlot>& runs, std::uint32_t& endState);
 
     // The editors whose Highlighter is this one, in the order they attached; kept by the editors.
     [[nodiscard]] const std::vector<TReriRizi*>& Editors() const noexcept { return FEditors; }

@@ -105,11 +105,11 @@ std::string TReriRizi::Text() const
     std::string text;
     text.reserve(static_cast<std::size_t>(TextLength() + ParCount()));
     bool first = true;
-    FStore->ForEach([&](const TParagraph& par) {
+    FStore->ForEachParagraph([&](std::string_view line, std::uint32_t, std::span<const RunSlot>) {
         if (!first)
             text += "\r\n";
         first = false;
-        text += par.Text();
+        text += line;
     });
     return text;
 }
@@ -294,11 +294,7 @@ void TReriRizi::InvalidateNavigators(std::int64_t fromPos, int toPar)
 
 void TReriRizi::ClearRuns()
 {
-    FStore->ForEach([](const TParagraph& par) {
-        auto& p = const_cast<TParagraph&>(par);
-        p.GetRuns().Clear(); // capacity stays: the next scan fills about as many runs
-        p.SetStartStateId(0);
-    });
+    FStore->ClearRuns();
     FPool.Clear();
 }
 
@@ -322,7 +318,7 @@ void TReriRizi::NotifyRunsChanged(int firstPar, int lastPar)
 std::size_t TReriRizi::RunMemoryBytes() const
 {
     // The arena's chunks hold the run arrays, free or not.
-    return FPool.MemoryBytes();
+    return FPool.MemoryBytes() + FStore->KeptRunBytes();
 }
 
 void TReriRizi::EnsureScanned(int index)
@@ -335,30 +331,40 @@ void TReriRizi::EnsureScanned(int index)
     std::int64_t parStart = FStore->StartPos(first);
     const bool onePass = FHighlighter != nullptr && FHighlighter->TakesParagraphScan(*this);
     bool tookFast = false;
-    // This paragraph, the next one and the one after: each is looked up once.
-    TParagraph* par = FStore->At(first);
-    TParagraph* next = first + 1 < count ? FStore->At(first + 1) : nullptr;
-    for (int i = first; i <= index; ++i) {
-        TParagraph* ahead = i + 2 < count ? FStore->At(i + 2) : nullptr;
-        // Paragraphs live apart on the heap; ask for the next ones while this one is scanned.
-        if (ahead != nullptr && i + 2 <= index) {
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead->Text().data());
-        }
-        bool changed = false;
-        if (onePass && FHighlighter->ScanParagraphFast(*this, *par, next, changed))
+    const auto scanLine = [this](std::string_view text, std::uint32_t startState, bool last,
+                                 std::span<const RunSlot>& runs, std::uint32_t& endState) {
+        return FHighlighter->ScanLineFast(*this, text, startState, last, runs, endState);
+    };
+    for (int i = first; i <= index;) {
+        // A block no paragraph object was asked for yet keeps its runs itself: a whole text scanned costs
+        // no paragraph objects.
+        std::int64_t chars = 0;
+        const int kept = onePass ? FStore->ScanKept(i, scanLine, chars) : 0;
+        if (kept > 0) {
             tookFast = true;
-        else
+            i += kept;
+            parStart += chars;
+            FScannedCount = i;
+            continue;
+        }
+        TParagraph& par = *FStore->At(i);
+        std::span<const RunSlot> runs;
+        std::uint32_t endState = 0;
+        if (onePass && scanLine(par.Text(), par.StartStateId(), i + 1 == count, runs, endState)) {
+            par.GetRuns().AssignSlots(runs.data(), static_cast<int>(runs.size()));
+            if (i + 1 < count)
+                FStore->SetStartStateOf(i + 1, endState);
+            tookFast = true;
+        } else {
             (void)ScanParagraph(i, parStart);
-        parStart += par->ParLength() + 1;
-        FScannedCount = i + 1;
-        par = next;
-        next = ahead;
+        }
+        parStart += par.ParLength() + 1;
+        FScannedCount = ++i;
     }
     // The one-pass scan writes runs without the navigators' run operations: none may keep a run index.
     if (tookFast)
-        InvalidateNavigators(FStore->StartPos(first), index);
-    NotifyRunsChanged(first, index);
+        InvalidateNavigators(FStore->StartPos(first), FScannedCount - 1);
+    NotifyRunsChanged(first, FScannedCount - 1);
 }
 
 bool TReriRizi::ScanParagraph(int index, std::int64_t parStart)
@@ -380,9 +386,8 @@ bool TReriRizi::ScanParagraph(int index, std::int64_t parStart)
     if (index + 1 < ParCount()) {
         const TDynInfoArray& runs = par.GetRuns();
         const std::uint32_t endState = runs.Count() > 0 ? runs.IdAt(runs.Count() - 1) : par.StartStateId();
-        TParagraph& next = *FStore->At(index + 1);
-        changed = next.StartStateId() != endState;
-        next.SetStartStateId(endState);
+        changed = FStore->StartStateOf(index + 1) != endState;
+        FStore->SetStartStateOf(index + 1, endState);
     }
     ApplyKeywordPass(index, parStart);
     const std::span<const RunSlot> built = par.GetRuns().Slots();

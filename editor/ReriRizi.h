@@ -115,7 +115,10 @@ public:
     // Paragraphs whose runs changed, for a view to repaint: called after a scan or an edit.
     std::function<void(int firstPar, int lastPar)> OnRunsChanged;
 
-    // Bytes held by the run arrays and the attribute pool.
+    // The paragraphs as stored, for walks over the whole text that need no paragraph objects
+    // (ParagraphStore::ForEachParagraph).
+    [[nodiscard]] const ParagraphStore& Store() const noexcept { return *FStore; }
+    // Bytes held by the run arrays, the runs blocks keep, and the attribute pool.
     [[nodiscard]] std::size_t RunMemoryBytes() const;
     [[nodiscard]] RunPool& Pool() noexcept { return FPool; }
 

@@ -569,28 +569,37 @@ std::uint32_t ParagraphScan::KeywordRun(TReriRizi& editor, const KeywordHit& hit
     return id;
 }
 
-bool ParagraphScan::Scan(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed)
+bool ParagraphScan::ScanLine(TReriRizi& editor, std::string_view text, std::uint32_t startId, bool last,
+                             std::span<const RunSlot>& runs, std::uint32_t& endState)
 {
     if (!FUsable)
         return false;
-    const std::string_view text = par.Text();
-    const int len = par.ParLength();
+    const int len = static_cast<int>(text.size());
     RunPool& pool = editor.Pool();
-    if (!PlainStart(pool, par.StartStateId()) ||
-        !FindStretches(pool, reinterpret_cast<const unsigned char*>(text.data()), len)) {
+    if (!PlainStart(pool, startId) || !FindStretches(pool, reinterpret_cast<const unsigned char*>(text.data()), len)) {
         ++FDeclined;
         return false;
     }
     // The next paragraph starts with the run in effect at this one's end before any keyword.
-    const std::uint32_t endState = FStretches.empty() ? par.StartStateId() : FStretches.back().Id;
+    endState = FStretches.empty() ? startId : FStretches.back().Id;
+    const int n = ApplyWords(editor, text.data(), len, last);
+    runs = std::span<const RunSlot>(FOut.data(), static_cast<std::size_t>(n));
+    ++FTaken;
+    return true;
+}
+
+bool ParagraphScan::Scan(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed)
+{
+    std::span<const RunSlot> runs;
+    std::uint32_t endState = 0;
+    if (!ScanLine(editor, par.Text(), par.StartStateId(), next == nullptr, runs, endState))
+        return false;
     changed = false;
     if (next != nullptr) {
         changed = next->StartStateId() != endState;
         next->SetStartStateId(endState);
     }
-    const int n = ApplyWords(editor, text.data(), len, next == nullptr);
-    par.GetRuns().AssignSlots(FOut.data(), n);
-    ++FTaken;
+    par.GetRuns().AssignSlots(runs.data(), static_cast<int>(runs.size()));
     return true;
 }
 
@@ -605,6 +614,12 @@ bool TCustomExtHighlighter::TakesParagraphScan(TReriRizi& editor)
 bool TCustomExtHighlighter::ScanParagraphFast(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed)
 {
     return FParagraphScan->Scan(editor, par, next, changed);
+}
+
+bool TCustomExtHighlighter::ScanLineFast(TReriRizi& editor, std::string_view text, std::uint32_t startState,
+                                         bool last, std::span<const RunSlot>& runs, std::uint32_t& endState)
+{
+    return FParagraphScan->ScanLine(editor, text, startState, last, runs, endState);
 }
 
 std::uint64_t TCustomExtHighlighter::ParagraphsTakenFast() const noexcept

@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "editor/RunArena.h"
@@ -39,6 +41,9 @@ public:
     // The runs of par and next's start state, as TPlusHighlighter::ScanParagraphFast promises, after Prepare
     // said yes in the same scan; false, with nothing written, for a paragraph beyond this pass.
     bool Scan(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed);
+    // The same for a paragraph given by its text and start state (TPlusHighlighter::ScanLineFast).
+    bool ScanLine(TReriRizi& editor, std::string_view text, std::uint32_t startId, bool last,
+                  std::span<const RunSlot>& runs, std::uint32_t& endState);
 
     // Paragraphs of lists that qualify: scanned here, and handed back to the general path.
     [[nodiscard]] std::uint64_t Taken() const noexcept { return FTaken; }

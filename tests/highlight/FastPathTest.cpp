@@ -6,8 +6,11 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
+#include <string_view>
 
+#include "editor/ParagraphStore.h"
 #include "editor/ReriRizi.h"
 #include "editor/RunCompare.h"
 #include "highlight/ExtHilit.h"
@@ -374,6 +377,56 @@ TEST(ScanFastPaths, ParagraphPassServesTwoEditorsScannedInTurns)
         ASSERT_FALSE(difference) << "seed " << seed << ": " << *difference;
         difference = FirstRunDifference(second, secondGeneral);
         ASSERT_FALSE(difference) << "seed " << seed << ", second editor: " << *difference;
+    }
+}
+
+// A text of many blocks: a whole scan keeps the runs of blocks no paragraph was asked for in the blocks
+// themselves. Read in place, made into paragraphs again, and edited (stretches flowing across block ends),
+// they are the general path's runs; a block the pass declines a paragraph of is scanned whole the general way.
+TEST(ScanFastPaths, BlocksKeepTheRunsOfTheParagraphPass)
+{
+    constexpr char StretchText[] = "abAB' (;)\t.,";
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+        std::mt19937_64 rng(seed * 17);
+        SideBySide pair(seed, FillStretchLists);
+        std::string text;
+        for (int i = 0; i < 6000; ++i)
+            text += rng() % 6 == 0 ? '\n' : StretchText[rng() % (sizeof(StretchText) - 1)];
+        pair.SetText(text);
+        // Part of the text asked for before the scan: those blocks have paragraph objects.
+        (void)pair.FastEditor.ItemPtr(static_cast<int>(rng() % static_cast<std::uint64_t>(pair.FastEditor.ParCount())));
+        pair.FastEditor.ScanAll();
+        pair.GeneralEditor.ScanAll();
+        int p = 0;
+        pair.FastEditor.Store().ForEachParagraph(
+            [&](std::string_view line, std::uint32_t start, std::span<const RunSlot> runs) {
+                const TParagraph& e = *pair.GeneralEditor.ItemPtr(p);
+                ASSERT_EQ(line, e.Text()) << "seed " << seed << ", paragraph " << p;
+                ASSERT_TRUE(SameRun(pair.FastEditor.Pool().At(start), e.StartState()))
+                    << "seed " << seed << ", paragraph " << p;
+                ASSERT_EQ(static_cast<int>(runs.size()), e.RunCount()) << "seed " << seed << ", paragraph " << p;
+                for (int i = 0; i < e.RunCount(); ++i) {
+                    const DynInfo expected = e.GetRuns().Get(i);
+                    ASSERT_EQ(runs[static_cast<std::size_t>(i)].Offset, expected.Offset);
+                    ASSERT_TRUE(SameRun(pair.FastEditor.Pool().At(runs[static_cast<std::size_t>(i)].Attr), expected))
+                        << "seed " << seed << ", paragraph " << p << ", run " << i;
+                }
+                ++p;
+            });
+        ASSERT_EQ(p, pair.GeneralEditor.ParCount());
+        for (int edit = 0; edit < 6; ++edit) {
+            const auto at = static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(pair.FastEditor.TextLength()));
+            const TextEdit change{at, rng() % 3 == 0 ? 1 : 0, std::string(1, StretchText[rng() % (sizeof(StretchText) - 1)])};
+            for (TReriRizi* editor : {&pair.FastEditor, &pair.GeneralEditor})
+                editor->ApplyEdit(change);
+            if (edit % 2 == 1)
+                continue;
+            TReriRizi fresh;
+            fresh.SetHighlighter(&pair.General);
+            fresh.SetText(pair.FastEditor.Text());
+            const auto difference = FirstRunDifference(pair.FastEditor, fresh);
+            ASSERT_FALSE(difference) << "seed " << seed << ", edit " << edit << ": " << *difference;
+        }
     }
 }
 
