@@ -20,63 +20,109 @@ std::int32_t SizeOf(const TParagraph& p)
 
 } // namespace
 
-void ParagraphStore::Invalidate(int block) noexcept
+void ParagraphStore::BlocksChanged() noexcept
 {
-    FValid = std::min(FValid, block);
+    FSumsValid = false;
+    FLastValid = false;
 }
 
-void ParagraphStore::Refresh() const
+void ParagraphStore::BuildSums() const
 {
-    const int n = static_cast<int>(FBlocks.size());
-    FValid = std::min(FValid, n);
-    if (FValid == n && static_cast<int>(FFirstIndex.size()) == n)
-        return;
-    FFirstIndex.resize(n);
-    FFirstPos.resize(n);
-    int index = FValid > 0 ? FFirstIndex[FValid - 1] + static_cast<int>(FBlocks[FValid - 1].Sizes.size()) : 0;
-    std::int64_t pos = FValid > 0 ? FFirstPos[FValid - 1] + FBlocks[FValid - 1].Chars : 0;
-    for (int b = FValid; b < n; ++b) {
-        FFirstIndex[b] = index;
-        FFirstPos[b] = pos;
-        index += static_cast<int>(FBlocks[b].Sizes.size());
-        pos += FBlocks[b].Chars;
+    const std::size_t n = FBlocks.size();
+    FIndexTree.assign(n + 1, 0);
+    FPosTree.assign(n + 1, 0);
+    for (std::size_t i = 1; i <= n; ++i) {
+        FIndexTree[i] += static_cast<int>(FBlocks[i - 1].Sizes.size());
+        FPosTree[i] += FBlocks[i - 1].Chars;
+        const std::size_t parent = i + (i & (~i + 1));
+        if (parent <= n) {
+            FIndexTree[parent] += FIndexTree[i];
+            FPosTree[parent] += FPosTree[i];
+        }
     }
-    FValid = n;
+    FSumsValid = true;
 }
 
-int ParagraphStore::FindBlock(int index) const
+void ParagraphStore::Grew(int b, int count, std::int64_t chars) noexcept
 {
-    Refresh();
-    const auto it = std::upper_bound(FFirstIndex.begin(), FFirstIndex.end(), index);
-    FLastBlock = static_cast<int>(it - FFirstIndex.begin()) - 1;
-    return FLastBlock;
+    FLastValid = false;
+    if (!FSumsValid)
+        return;
+    const auto n = static_cast<unsigned>(FBlocks.size());
+    for (auto i = static_cast<unsigned>(b) + 1; i <= n; i += i & (~i + 1)) {
+        FIndexTree[i] += count;
+        FPosTree[i] += chars;
+    }
+}
+
+namespace {
+
+// The block where a sum over the blocks passes target, and what the blocks before it hold: the Fenwick
+// tree's descent. Every block holds more than nothing, and target is below the total.
+template <typename T>
+int Descend(const std::vector<T>& tree, T target, T& before)
+{
+    const std::size_t n = tree.size() - 1;
+    std::size_t step = 1;
+    while (step * 2 <= n)
+        step *= 2;
+    std::size_t at = 0;
+    before = 0;
+    for (; step > 0; step /= 2) {
+        if (at + step <= n && before + tree[at + step] <= target) {
+            at += step;
+            before += tree[at];
+        }
+    }
+    return static_cast<int>(at);
+}
+
+} // namespace
+
+int ParagraphStore::FindBlock(int index, int& first) const
+{
+    if (!FSumsValid)
+        BuildSums();
+    const int b = Descend(FIndexTree, index, first);
+    std::int64_t pos = 0;
+    for (auto i = static_cast<unsigned>(b); i > 0; i -= i & (~i + 1))
+        pos += FPosTree[i];
+    FLastBlock = b;
+    FLastFirst = first;
+    FLastFirstPos = pos;
+    FLastValid = true;
+    return b;
 }
 
 std::int64_t ParagraphStore::StartPos(int index) const
 {
-    const int b = BlockOf(index);
-    std::int64_t pos = FFirstPos[b];
+    int first = 0;
+    const int b = BlockOf(index, first);
+    std::int64_t pos = FLastFirstPos;
     const auto& sizes = FBlocks[b].Sizes;
-    for (int i = 0, n = index - FFirstIndex[b]; i < n; ++i)
+    for (int i = 0, n = index - first; i < n; ++i)
         pos += sizes[i];
     return pos;
 }
 
 void ParagraphStore::Locate(std::int64_t position, int& index, int& offset) const
 {
-    Refresh();
+    if (!FSumsValid)
+        BuildSums();
     position = std::clamp<std::int64_t>(position, 0, TotalLength());
-    auto it = std::upper_bound(FFirstPos.begin(), FFirstPos.end(), position);
-    int b = static_cast<int>(it - FFirstPos.begin()) - 1;
+    std::int64_t pos = 0;
+    const int b = Descend(FPosTree, position, pos);
     // Empty blocks do not exist, but the last paragraph's end lies past its block's sizes.
-    std::int64_t pos = FFirstPos[b];
     const auto& sizes = FBlocks[b].Sizes;
     int i = 0;
     while (i + 1 < static_cast<int>(sizes.size()) && position - pos >= sizes[i]) {
         pos += sizes[i];
         ++i;
     }
-    index = FFirstIndex[b] + i;
+    int first = 0;
+    for (auto k = static_cast<unsigned>(b); k > 0; k -= k & (~k + 1))
+        first += FIndexTree[k];
+    index = first + i;
     offset = static_cast<int>(position - pos);
 }
 
@@ -108,8 +154,7 @@ void ParagraphStore::Load(RunPool& pool, std::string_view text, bool nulAfter)
         FCount += static_cast<int>(block.Sizes.size());
         FTotalSizes += block.Chars;
     }
-    FValid = 0;
-    FLastBlock = 0;
+    BlocksChanged();
 }
 
 void ParagraphStore::Materialize(int b) const
@@ -156,9 +201,10 @@ void ParagraphStore::Materialize(int b) const
 
 std::uint32_t ParagraphStore::StartStateOf(int index) const
 {
-    const int b = BlockOf(index);
+    int first = 0;
+    const int b = BlockOf(index, first);
     const Block& block = FBlocks[b];
-    const int local = index - FFirstIndex[b];
+    const int local = index - first;
     if (block.Lazy == nullptr)
         return block.Pars[local]->StartStateId();
     if (!block.Kept.empty())
@@ -168,9 +214,10 @@ std::uint32_t ParagraphStore::StartStateOf(int index) const
 
 void ParagraphStore::SetStartStateOf(int index, std::uint32_t id)
 {
-    const int b = BlockOf(index);
+    int first = 0;
+    const int b = BlockOf(index, first);
     Block& block = FBlocks[b];
-    const int local = index - FFirstIndex[b];
+    const int local = index - first;
     if (block.Lazy == nullptr)
         block.Pars[local]->SetStartStateId(id);
     else if (!block.Kept.empty())
@@ -211,14 +258,16 @@ void ParagraphStore::Insert(int index, std::unique_ptr<TParagraph> paragraph)
     int local;
     if (FBlocks.empty()) {
         FBlocks.emplace_back();
+        BlocksChanged();
         b = 0;
         local = 0;
     } else if (index >= FCount) {
         b = static_cast<int>(FBlocks.size()) - 1;
         local = static_cast<int>(FBlocks[b].Sizes.size());
     } else {
-        b = BlockOf(index);
-        local = index - FFirstIndex[b];
+        int first = 0;
+        b = BlockOf(index, first);
+        local = index - first;
     }
     if (FBlocks[b].Lazy != nullptr)
         Materialize(b);
@@ -228,7 +277,7 @@ void ParagraphStore::Insert(int index, std::unique_ptr<TParagraph> paragraph)
     block.Chars += size;
     FTotalSizes += size;
     ++FCount;
-    Invalidate(b + 1);
+    Grew(b, 1, size);
     SplitIfLarge(b);
 }
 
@@ -247,17 +296,18 @@ void ParagraphStore::SplitIfLarge(int b)
         tail.Chars += s;
     head.Chars -= tail.Chars;
     FBlocks.insert(FBlocks.begin() + b + 1, std::move(tail));
-    Invalidate(b + 1);
+    BlocksChanged();
 }
 
 void ParagraphStore::Erase(int index, int count)
 {
     while (count > 0) {
-        const int b = BlockOf(index);
+        int first = 0;
+        const int b = BlockOf(index, first);
         if (FBlocks[b].Lazy != nullptr)
             Materialize(b);
         Block& block = FBlocks[b];
-        const int local = index - FFirstIndex[b];
+        const int local = index - first;
         const int n = std::min(count, static_cast<int>(block.Pars.size()) - local);
         std::int64_t removed = 0;
         for (int i = local; i < local + n; ++i)
@@ -270,26 +320,27 @@ void ParagraphStore::Erase(int index, int count)
         count -= n;
         if (block.Pars.empty()) {
             FBlocks.erase(FBlocks.begin() + b);
-            Invalidate(b);
-            FLastBlock = 0;
+            BlocksChanged();
         } else {
-            Invalidate(b + 1);
+            Grew(b, -n, -removed);
         }
     }
 }
 
 void ParagraphStore::LengthChanged(int index)
 {
-    const int b = BlockOf(index);
+    int first = 0;
+    const int b = BlockOf(index, first);
     if (FBlocks[b].Lazy != nullptr)
         Materialize(b);
     Block& block = FBlocks[b];
-    const int local = index - FFirstIndex[b];
+    const int local = index - first;
     const std::int32_t size = SizeOf(*block.Pars[local]);
-    block.Chars += size - block.Sizes[local];
-    FTotalSizes += size - block.Sizes[local];
+    const std::int32_t delta = size - block.Sizes[local];
+    block.Chars += delta;
+    FTotalSizes += delta;
     block.Sizes[local] = size;
-    Invalidate(b + 1);
+    Grew(b, 0, delta);
 }
 
 } // namespace Lexigraf

@@ -2,6 +2,8 @@
 // finding a position cost the square root of the document, not the document.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -23,10 +25,11 @@ public:
     // none yet (raises bad_alloc when they do not fit).
     [[nodiscard]] TParagraph* At(int index) const
     {
-        const int b = BlockOf(index);
+        int first = 0;
+        const int b = BlockOf(index, first);
         if (FBlocks[b].Lazy != nullptr)
             Materialize(b);
-        return FBlocks[b].Pars[index - FFirstIndex[b]].get();
+        return FBlocks[b].Pars[index - first].get();
     }
     [[nodiscard]] std::int64_t StartPos(int index) const;
     // Characters plus one position per paragraph end between paragraphs.
@@ -94,20 +97,23 @@ private:
         const char* const after = line.data() + line.size();
         return after < FTextEnd ? after + (after[0] == '\r' && after + 1 < FTextEnd && after[1] == '\n' ? 2 : 1) : after;
     }
-    [[nodiscard]] int BlockOf(int index) const
+    // The block that holds paragraph index, and the index of its first paragraph.
+    [[nodiscard]] int BlockOf(int index, int& first) const
     {
         // Scans and edits stay in one block for long; only a jump needs the search.
-        if (FValid == static_cast<int>(FBlocks.size()) && FLastBlock < FValid) {
-            const int first = FFirstIndex[FLastBlock];
-            if (index >= first && index < first + static_cast<int>(FBlocks[FLastBlock].Sizes.size()))
-                return FLastBlock;
+        if (FLastValid && index >= FLastFirst && index < FLastFirst + static_cast<int>(FBlocks[FLastBlock].Sizes.size())) {
+            first = FLastFirst;
+            return FLastBlock;
         }
-        return FindBlock(index);
+        return FindBlock(index, first);
     }
-    [[nodiscard]] int FindBlock(int index) const;
+    [[nodiscard]] int FindBlock(int index, int& first) const;
     void Materialize(int block) const;
-    void Refresh() const;
-    void Invalidate(int block) noexcept;
+    // Block b gained count paragraphs and chars positions (either may be negative).
+    void Grew(int b, int count, std::int64_t chars) noexcept;
+    // Blocks were added or removed: the sums are made again when next asked for.
+    void BlocksChanged() noexcept;
+    void BuildSums() const;
     void SplitIfLarge(int block);
 
     // Blocks without paragraphs get them on first use, also in const calls.
@@ -117,12 +123,19 @@ private:
     RunPool* FPool = nullptr;
     const char* FTextEnd = nullptr; // of the text the lazy blocks view
     bool FNulAfter = false;
-    // Prefix sums over blocks, valid for blocks below FValid.
-    mutable std::vector<int> FFirstIndex;
-    mutable std::vector<std::int64_t> FFirstPos;
-    mutable int FValid = 0;
+    // Paragraphs and positions before each block, as Fenwick trees over the blocks (1-based): a sum, a
+    // search and an edit's update each cost the logarithm of the block count, where sums kept per block
+    // would cost an edit a pass over every block after it (tens of microseconds on a gigabyte text).
+    mutable std::vector<int> FIndexTree;
+    mutable std::vector<std::int64_t> FPosTree;
+    mutable bool FSumsValid = false;
+    // The block found last, with its first paragraph and position.
+    mutable bool FLastValid = false;
     mutable int FLastBlock = 0;
-    // A block's runs and lines while ScanKept scans it, so each block's own are exactly its size.
+    mutable int FLastFirst = 0;
+    mutable std::int64_t FLastFirstPos = 0;
+    // A block's lines and runs while ScanKept scans it (room, not sizes), so each block's own are exactly
+    // its size.
     std::vector<KeptLine> FKeptLines;
     std::vector<RunSlot> FKeptRuns;
 };
@@ -130,15 +143,17 @@ private:
 template <typename Scan>
 int ParagraphStore::ScanKept(int index, Scan&& scan, std::int64_t& chars)
 {
-    const int b = BlockOf(index);
+    int first = 0;
+    const int b = BlockOf(index, first);
     Block& block = FBlocks[b];
     const bool lastBlock = b + 1 == static_cast<int>(FBlocks.size());
     // The text's last line has no readable byte after it unless a NUL follows the text.
-    if (block.Lazy == nullptr || !block.Kept.empty() || index != FFirstIndex[b] || (lastBlock && !FNulAfter))
+    if (block.Lazy == nullptr || !block.Kept.empty() || index != first || (lastBlock && !FNulAfter))
         return 0;
     const int count = static_cast<int>(block.Sizes.size());
-    FKeptLines.clear();
-    FKeptRuns.clear();
+    if (FKeptLines.size() < block.Sizes.size())
+        FKeptLines.resize(block.Sizes.size());
+    std::size_t runCount = 0;
     std::uint32_t state = block.FirstStart;
     const char* p = block.Lazy;
     for (int i = 0; i < count; ++i) {
@@ -147,13 +162,19 @@ int ParagraphStore::ScanKept(int index, Scan&& scan, std::int64_t& chars)
         std::uint32_t end = 0;
         if (!scan(line, state, lastBlock && i + 1 == count, runs, end))
             return 0;
-        FKeptRuns.insert(FKeptRuns.end(), runs.begin(), runs.end());
-        FKeptLines.push_back({static_cast<std::uint32_t>(FKeptRuns.size()), state});
+        // A few runs a line: copied slot by slot into room that grows seldom, not through a call each.
+        if (runCount + runs.size() > FKeptRuns.size())
+            FKeptRuns.resize(std::max(2 * FKeptRuns.size(), runCount + runs.size()));
+        RunSlot* out = FKeptRuns.data() + runCount;
+        for (const RunSlot& run : runs)
+            *out++ = run;
+        runCount += runs.size();
+        FKeptLines[static_cast<std::size_t>(i)] = {static_cast<std::uint32_t>(runCount), state};
         state = end;
         p = NextLine(line);
     }
-    block.Kept.assign(FKeptLines.begin(), FKeptLines.end());
-    block.KeptRuns.assign(FKeptRuns.begin(), FKeptRuns.end());
+    block.Kept.assign(FKeptLines.begin(), FKeptLines.begin() + count);
+    block.KeptRuns.assign(FKeptRuns.begin(), FKeptRuns.begin() + static_cast<std::ptrdiff_t>(runCount));
     if (!lastBlock)
         SetStartStateOf(index + count, state);
     chars = block.Chars;

@@ -1,6 +1,9 @@
 // EditorScanTest.cpp - text into paragraphs, the first-layout scan, ApplyRun and the highlighter link.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,6 +87,51 @@ TEST(EditorText, ManyParagraphsKeepPositionsRight)
         ASSERT_EQ(par, fresh.ParStartPos(i) + 1 > fresh.ParStartPos(i) + fresh.ItemPtr(i)->ParLength() ? i + 1 : i);
     }
     EXPECT_EQ(editor.TextLength(), fresh.TextLength());
+}
+
+// Edits that split blocks (hundreds of lines inserted at once) and drop whole blocks (long deletes), in
+// random order: every paragraph's position and the paragraph of random positions stay those of the text
+// loaded afresh.
+TEST(EditorText, PositionsStayRightThroughRandomSplitsAndJoins)
+{
+    std::mt19937_64 rng(5);
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += std::to_string(i) + (i % 3 == 0 ? "\r\n" : "\n");
+    TReriRizi editor;
+    editor.SetText(text);
+    for (int round = 0; round < 40; ++round) {
+        for (int e = 0; e < 8; ++e) {
+            const auto length = static_cast<std::uint64_t>(editor.TextLength());
+            const auto at = static_cast<std::int64_t>(rng() % (length + 1));
+            if (rng() % 2 == 0) {
+                std::string insert;
+                for (std::uint64_t lines = rng() % 700; lines > 0; --lines)
+                    insert += "x\n";
+                editor.InsertText(at, insert + "y");
+            } else {
+                const auto most = static_cast<std::uint64_t>(editor.TextLength() - at);
+                editor.DeleteText(at, static_cast<std::int64_t>(std::min<std::uint64_t>(most, rng() % 3000)));
+            }
+        }
+        TReriRizi fresh;
+        fresh.SetText(editor.Text());
+        ASSERT_EQ(editor.ParCount(), fresh.ParCount()) << "round " << round;
+        ASSERT_EQ(editor.TextLength(), fresh.TextLength()) << "round " << round;
+        for (int i = 0; i < fresh.ParCount(); ++i)
+            ASSERT_EQ(editor.ParStartPos(i), fresh.ParStartPos(i)) << "round " << round << ", paragraph " << i;
+        for (int k = 0; k < 50; ++k) {
+            const auto position = static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(fresh.TextLength() + 1));
+            int par = 0;
+            int off = 0;
+            int expectedPar = 0;
+            int expectedOff = 0;
+            editor.PositionToPar(position, par, off);
+            fresh.PositionToPar(position, expectedPar, expectedOff);
+            ASSERT_EQ(par, expectedPar) << "round " << round << ", position " << position;
+            ASSERT_EQ(off, expectedOff) << "round " << round << ", position " << position;
+        }
+    }
 }
 
 bool Within(std::string_view part, const std::string& whole)
