@@ -186,7 +186,7 @@ TParagraph::SlotBatch::~SlotBatch()
 void* TParagraph::SlotBatch::Take()
 {
     if (FNext == FCount) {
-        FCount = Slab().AllocateMany(FSlots, Size);
+        FCount = Slab().AllocateMany(FSlots, FWant);
         FNext = 0;
     }
     return FSlots[FNext++];

@@ -49,7 +49,8 @@ public:
     // per paragraph); a paragraph placed in one is deleted as any other. Slots not taken go back.
     class SlotBatch {
     public:
-        SlotBatch() = default;
+        // At most want slots are taken at a time: a few paragraphs made need not take a whole batch.
+        explicit SlotBatch(int want = Size) noexcept : FWant(want < Size ? want : Size) {}
         ~SlotBatch();
         SlotBatch(const SlotBatch&) = delete;
         SlotBatch& operator=(const SlotBatch&) = delete;
@@ -58,7 +59,8 @@ public:
 
     private:
         static constexpr int Size = 256;
-        void* FSlots[Size] = {};
+        void* FSlots[Size]; // the first FCount are taken
+        int FWant;
         int FCount = 0;
         int FNext = 0;
     };

@@ -2,6 +2,7 @@
 #include "editor/ParagraphStore.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 #include "editor/LineSplit.h"
@@ -157,46 +158,88 @@ void ParagraphStore::Load(RunPool& pool, std::string_view text, bool nulAfter)
     BlocksChanged();
 }
 
-void ParagraphStore::Materialize(int b) const
+void ParagraphStore::MakeChunk(int b, std::size_t chunk) const
 {
     Block& block = FBlocks[b];
     const std::size_t count = block.Sizes.size();
-    std::vector<std::unique_ptr<TParagraph>> pars;
-    pars.reserve(count);
-    TParagraph::SlotBatch batch;
-    const char* p = block.Lazy;
-    std::uint32_t runsBegin = 0;
-    for (std::size_t i = 0; i < count; ++i) {
+    if (block.Pars.empty()) {
+        block.Pars.resize(count);
+        block.Chunks.assign((count + ChunkSize - 1) / ChunkSize, nullptr);
+        block.Chunks[0] = block.Lazy;
+    }
+    // Where the chunk's text begins: found from the nearest chunk before it whose beginning is known. The
+    // chunks walked over have no paragraphs yet, so their lines are as loaded.
+    if (block.Chunks[chunk] == nullptr) {
+        std::size_t known = chunk;
+        while (block.Chunks[known] == nullptr)
+            --known;
+        const char* p = block.Chunks[known];
+        for (std::size_t i = known * ChunkSize; i < chunk * ChunkSize; ++i) {
+            if (i % ChunkSize == 0)
+                block.Chunks[i / ChunkSize] = p;
+            p = NextLine(std::string_view(p, static_cast<std::size_t>(block.Sizes[i] - 1)));
+        }
+        block.Chunks[chunk] = p;
+    }
+    const std::size_t from = chunk * ChunkSize;
+    const std::size_t to = std::min(count, from + ChunkSize);
+    // Made aside and moved in at once: a failure leaves the chunk unmade.
+    std::array<std::unique_ptr<TParagraph>, ChunkSize> made;
+    TParagraph::SlotBatch batch(static_cast<int>(to - from));
+    const char* p = block.Chunks[chunk];
+    for (std::size_t i = from; i < to; ++i) {
         const std::string_view line(p, static_cast<std::size_t>(block.Sizes[i] - 1));
         const char* const after = line.data() + line.size();
         void* const slot = batch.Take();
+        std::unique_ptr<TParagraph>& par = made[i - from];
         // Only the last line, when no line end follows it, may need a copy for a readable byte after it.
         if (after < FTextEnd || FNulAfter || line.empty()) {
-            pars.emplace_back(new (slot) TParagraph(*FPool, TParagraph::ViewOf{line}));
+            par.reset(new (slot) TParagraph(*FPool, TParagraph::ViewOf{line}));
         } else {
             try {
-                pars.emplace_back(new (slot) TParagraph(*FPool, line));
+                par.reset(new (slot) TParagraph(*FPool, line));
             } catch (...) {
                 TParagraph::operator delete(slot, sizeof(TParagraph));
                 throw;
             }
         }
-        TParagraph& par = *pars.back();
         if (!block.Kept.empty()) {
+            const std::uint32_t runsBegin = i > 0 ? block.Kept[i - 1].RunsEnd : 0;
             const KeptLine& kept = block.Kept[i];
-            par.SetStartStateId(kept.StartState);
-            par.GetRuns().AssignSlots(block.KeptRuns.data() + runsBegin, static_cast<int>(kept.RunsEnd - runsBegin));
-            runsBegin = kept.RunsEnd;
+            par->SetStartStateId(kept.StartState);
+            par->GetRuns().AssignSlots(block.KeptRuns.data() + runsBegin, static_cast<int>(kept.RunsEnd - runsBegin));
         } else if (i == 0) {
-            par.SetStartStateId(block.FirstStart);
+            par->SetStartStateId(block.FirstStart);
         }
         p = NextLine(line);
     }
-    block.Pars = std::move(pars);
+    for (std::size_t i = from; i < to; ++i)
+        block.Pars[i] = std::move(made[i - from]);
+    // The next chunk's beginning, while this one's lines are as loaded: an edit may change them now.
+    if (chunk + 1 < block.Chunks.size() && block.Chunks[chunk + 1] == nullptr)
+        block.Chunks[chunk + 1] = p;
+    block.Made += static_cast<std::uint32_t>(to - from);
+    if (block.Made < count)
+        return;
     block.Lazy = nullptr;
     block.FirstStart = 0;
+    block.Made = 0;
     std::vector<KeptLine>().swap(block.Kept);
     std::vector<RunSlot>().swap(block.KeptRuns);
+    std::vector<const char*>().swap(block.Chunks);
+}
+
+void ParagraphStore::Materialize(int b) const
+{
+    for (std::size_t chunk = 0; FBlocks[b].Lazy != nullptr; ++chunk)
+        if (FBlocks[b].Pars.empty() || FBlocks[b].Pars[chunk * ChunkSize] == nullptr)
+            MakeChunk(b, chunk);
+}
+
+TParagraph* ParagraphStore::Held(int b, int local) const noexcept
+{
+    const Block& block = FBlocks[b];
+    return block.Lazy == nullptr || !block.Pars.empty() ? block.Pars[local].get() : nullptr;
 }
 
 std::uint32_t ParagraphStore::StartStateOf(int index) const
@@ -205,8 +248,8 @@ std::uint32_t ParagraphStore::StartStateOf(int index) const
     const int b = BlockOf(index, first);
     const Block& block = FBlocks[b];
     const int local = index - first;
-    if (block.Lazy == nullptr)
-        return block.Pars[local]->StartStateId();
+    if (const TParagraph* par = Held(b, local))
+        return par->StartStateId();
     if (!block.Kept.empty())
         return block.Kept[local].StartState;
     return local == 0 ? block.FirstStart : 0;
@@ -218,22 +261,22 @@ void ParagraphStore::SetStartStateOf(int index, std::uint32_t id)
     const int b = BlockOf(index, first);
     Block& block = FBlocks[b];
     const int local = index - first;
-    if (block.Lazy == nullptr)
-        block.Pars[local]->SetStartStateId(id);
+    if (TParagraph* par = Held(b, local))
+        par->SetStartStateId(id);
     else if (!block.Kept.empty())
         block.Kept[local].StartState = id;
     else if (local == 0)
         block.FirstStart = id;
-    else {
-        Materialize(b);
-        block.Pars[local]->SetStartStateId(id);
-    }
+    else
+        At(index)->SetStartStateId(id);
 }
 
 void ParagraphStore::ClearRuns()
 {
     for (Block& block : FBlocks) {
         for (const auto& par : block.Pars) {
+            if (par == nullptr)
+                continue;
             par->GetRuns().Clear(); // capacity stays: the next scan fills about as many runs
             par->SetStartStateId(0);
         }
@@ -329,13 +372,14 @@ void ParagraphStore::Erase(int index, int count)
 
 void ParagraphStore::LengthChanged(int index)
 {
+    // The edit made the paragraph's chunk, and a chunk's text is found from where it begins: the rest of a
+    // block may stay without paragraphs.
+    const TParagraph& par = *At(index);
     int first = 0;
     const int b = BlockOf(index, first);
-    if (FBlocks[b].Lazy != nullptr)
-        Materialize(b);
     Block& block = FBlocks[b];
     const int local = index - first;
-    const std::int32_t size = SizeOf(*block.Pars[local]);
+    const std::int32_t size = SizeOf(par);
     const std::int32_t delta = size - block.Sizes[local];
     block.Chars += delta;
     FTotalSizes += delta;

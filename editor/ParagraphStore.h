@@ -27,9 +27,11 @@ public:
     {
         int first = 0;
         const int b = BlockOf(index, first);
-        if (FBlocks[b].Lazy != nullptr)
-            Materialize(b);
-        return FBlocks[b].Pars[index - first].get();
+        const Block& block = FBlocks[b];
+        const auto local = static_cast<std::size_t>(index - first);
+        if (block.Lazy != nullptr && (block.Pars.empty() || block.Pars[local] == nullptr))
+            MakeChunk(b, local / ChunkSize);
+        return block.Pars[local].get();
     }
     [[nodiscard]] std::int64_t StartPos(int index) const;
     // Characters plus one position per paragraph end between paragraphs.
@@ -80,16 +82,24 @@ private:
         std::uint32_t RunsEnd;
         std::uint32_t StartState;
     };
+    // Paragraph objects are made a chunk of a block at a time: an edit in a block that keeps its runs
+    // pays for its chunk, not for the block.
+    static constexpr std::size_t ChunkSize = 8;
     struct Block {
-        std::vector<std::unique_ptr<TParagraph>> Pars; // empty while Lazy is set
-        std::vector<std::int32_t> Sizes;              // length + 1 per paragraph
-        std::int64_t Chars = 0;                       // sum of Sizes
-        const char* Lazy = nullptr;                   // the first line of a block without paragraphs yet
-        // While Lazy is set: the first paragraph's start state, and the runs of every paragraph once the
-        // block is scanned (then Kept has one entry per paragraph).
+        std::vector<std::int32_t> Sizes; // length + 1 per paragraph
+        std::int64_t Chars = 0;          // sum of Sizes
+        // A paragraph object per paragraph once the block has them all (Lazy is null then). Before, empty,
+        // or a slot per paragraph with the chunks made so far filled.
+        std::vector<std::unique_ptr<TParagraph>> Pars;
+        const char* Lazy = nullptr; // the first line of a block some paragraphs of which have no object yet
+        // While Lazy is set: the first paragraph's start state, the runs of every paragraph once the block
+        // is scanned (then Kept has one entry per paragraph), and once chunks are made, how many paragraphs
+        // have objects and where chunks' texts begin (known for each made chunk and the one after it).
         std::uint32_t FirstStart = 0;
+        std::uint32_t Made = 0;
         std::vector<KeptLine> Kept;
         std::vector<RunSlot> KeptRuns;
+        std::vector<const char*> Chunks;
     };
     // The line after line in a lazy block's text.
     [[nodiscard]] const char* NextLine(std::string_view line) const noexcept
@@ -108,7 +118,11 @@ private:
         return FindBlock(index, first);
     }
     [[nodiscard]] int FindBlock(int index, int& first) const;
+    // Makes the objects of one chunk of a block without them; Materialize, of all its chunks.
+    void MakeChunk(int block, std::size_t chunk) const;
     void Materialize(int block) const;
+    // The paragraph's object, when it has one.
+    [[nodiscard]] TParagraph* Held(int block, int local) const noexcept;
     // Block b gained count paragraphs and chars positions (either may be negative).
     void Grew(int b, int count, std::int64_t chars) noexcept;
     // Blocks were added or removed: the sums are made again when next asked for.
@@ -148,7 +162,8 @@ int ParagraphStore::ScanKept(int index, Scan&& scan, std::int64_t& chars)
     Block& block = FBlocks[b];
     const bool lastBlock = b + 1 == static_cast<int>(FBlocks.size());
     // The text's last line has no readable byte after it unless a NUL follows the text.
-    if (block.Lazy == nullptr || !block.Kept.empty() || index != first || (lastBlock && !FNulAfter))
+    if (block.Lazy == nullptr || !block.Pars.empty() || !block.Kept.empty() || index != first ||
+        (lastBlock && !FNulAfter))
         return 0;
     const int count = static_cast<int>(block.Sizes.size());
     if (FKeptLines.size() < block.Sizes.size())
@@ -194,16 +209,24 @@ void ParagraphStore::ForEachParagraph(F&& f) const
             continue;
         }
         const char* p = block.Lazy;
-        std::uint32_t runsBegin = 0;
         for (std::size_t i = 0; i < block.Sizes.size(); ++i) {
+            // A chunk is made whole or not at all; the text of one that is not is found from where it begins.
+            if (!block.Pars.empty()) {
+                // Known for every chunk after a made one.
+                if (i % ChunkSize == 0 && block.Chunks[i / ChunkSize] != nullptr)
+                    p = block.Chunks[i / ChunkSize];
+                if (TParagraph* par = block.Pars[i].get()) {
+                    f(par->Text(), par->StartStateId(), par->GetRuns().Slots());
+                    continue;
+                }
+            }
             const std::string_view line(p, static_cast<std::size_t>(block.Sizes[i] - 1));
             if (block.Kept.empty()) {
                 f(line, i == 0 ? block.FirstStart : 0u, std::span<const RunSlot>());
             } else {
-                const KeptLine& kept = block.Kept[i];
-                f(line, kept.StartState,
-                  std::span<const RunSlot>(block.KeptRuns.data() + runsBegin, kept.RunsEnd - runsBegin));
-                runsBegin = kept.RunsEnd;
+                const std::uint32_t runsBegin = i > 0 ? block.Kept[i - 1].RunsEnd : 0;
+                f(line, block.Kept[i].StartState,
+                  std::span<const RunSlot>(block.KeptRuns.data() + runsBegin, block.Kept[i].RunsEnd - runsBegin));
             }
             p = NextLine(line);
         }
