@@ -115,8 +115,19 @@ void ParagraphStore::Locate(std::int64_t position, int& index, int& offset) cons
     const int b = Descend(FPosTree, position, pos);
     // Empty blocks do not exist, but the last paragraph's end lies past its block's sizes.
     const auto& sizes = FBlocks[b].Sizes;
+    const int count = static_cast<int>(sizes.size());
     int i = 0;
-    while (i + 1 < static_cast<int>(sizes.size()) && position - pos >= sizes[i]) {
+    // Eight lines at a time first: a block holds a few hundred, and an edit looks up two positions.
+    while (i + 8 < count) {
+        std::int64_t eight = 0;
+        for (int k = 0; k < 8; ++k)
+            eight += sizes[i + k];
+        if (position - pos < eight)
+            break;
+        pos += eight;
+        i += 8;
+    }
+    while (i + 1 < count && position - pos >= sizes[i]) {
         pos += sizes[i];
         ++i;
     }
