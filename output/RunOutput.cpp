@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -28,6 +29,14 @@
 #endif
 
 namespace Lexigraf {
+
+// What each format does with a line; PageWriter passes lines on to it.
+class PageWriter::Lines {
+public:
+    virtual ~Lines() = default;
+    virtual void Line(std::string_view text, std::uint32_t startStateId, std::span<const RunSlot> runs) = 0;
+    virtual void Finish() = 0;
+};
 
 namespace {
 
@@ -117,6 +126,45 @@ bool IsHiddenControl(char byte) noexcept
     return IsControl(byte) && byte != '\t' && byte != '\n' && byte != '\r';
 }
 
+#if defined(__SSE2__)
+// The bytes a vector scan stops at: 0x80 and above, controls, DEL, and up to four other ASCII bytes. Kept in
+// registers by the writer for a whole line.
+struct StopBytes {
+    __m128i B0, B1, B2, B3;
+
+    // A bit for each of the sixteen bytes to stop at. Adding one turns DEL into 0x80 and moves the controls
+    // to 1..0x20, so one signed compare finds controls, DEL and the bytes of 0x80 and above.
+    [[nodiscard]] unsigned Mask(__m128i v) const noexcept
+    {
+        const __m128i low = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(1)), _mm_set1_epi8(0x21));
+        const __m128i listed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, B0), _mm_cmpeq_epi8(v, B1)),
+                                            _mm_or_si128(_mm_cmpeq_epi8(v, B2), _mm_cmpeq_epi8(v, B3)));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, listed)));
+    }
+};
+
+constexpr std::uintptr_t PageSize = 4096;
+
+// Sixteen bytes from p on, of which only those before end count. A load that stays within p's memory page
+// reads only memory that is there, past end or not; near a page's end the bytes are copied first. Under
+// AddressSanitizer every load is copied, as it reports reads past a block however harmless.
+[[gnu::noinline]] __m128i LoadCopied(const char* p, const char* end) noexcept
+{
+    alignas(16) char bytes[16] = {};
+    std::memcpy(bytes, p, static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - p, 16)));
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
+inline __m128i Load16(const char* p, const char* end) noexcept
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    if ((reinterpret_cast<std::uintptr_t>(p) & (PageSize - 1)) <= PageSize - 16)
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+#endif
+    return LoadCopied(p, end);
+}
+#endif
+
 // Each code-page byte in UTF-8, with the format's escapes applied; bytes that stand for themselves are
 // copied in stretches.
 class ByteForms {
@@ -139,9 +187,13 @@ public:
         // The vector scan finds bytes of 0x80 and above, controls, and up to four other ASCII bytes; any more,
         // the table does.
         std::erase_if(ascii, IsControl);
-        FVector = FMaxForm <= FormSlot && ascii.size() <= FVectorBytes.size();
-        for (std::size_t i = 0; i < FVectorBytes.size(); ++i)
-            FVectorBytes[i] = ascii.empty() ? '\x80' : ascii[std::min(i, ascii.size() - 1)];
+        FVector = FMaxForm <= FormSlot && ascii.size() <= 4;
+#if defined(__SSE2__)
+        const auto listed = [&ascii](std::size_t i) {
+            return _mm_set1_epi8(ascii.empty() ? '\x80' : ascii[std::min(i, ascii.size() - 1)]);
+        };
+        FStops = StopBytes{listed(0), listed(1), listed(2), listed(3)};
+#endif
     }
 
     // The most bytes one text byte becomes.
@@ -162,40 +214,37 @@ public:
         }
     }
 
-    // Writes the forms of text at out, which has room for MaxForm() per byte plus Slack; returns the end.
-    // Bytes after text up to readable may be read (the rest of its paragraph): a short stretch is then still
-    // looked at sixteen bytes at a time.
-    char* Write(char* out, std::string_view text, const char* readable) const noexcept
-    {
-        const char* p = text.data();
-        const char* const end = p + text.size();
 #if defined(__SSE2__)
-        if (FVector) {
-            const __m128i b0 = _mm_set1_epi8(FVectorBytes[0]);
-            const __m128i b1 = _mm_set1_epi8(FVectorBytes[1]);
-            const __m128i b2 = _mm_set1_epi8(FVectorBytes[2]);
-            const __m128i b3 = _mm_set1_epi8(FVectorBytes[3]);
-            const __m128i space = _mm_set1_epi8(' ');
-            const __m128i del = _mm_set1_epi8('\x7F');
-            while (p < end && readable - p >= 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                // Sixteen bytes are stored whatever they hold; only those before the first special one, and
-                // within text, count.
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-                const __m128i hits =
-                    _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, b0), _mm_cmpeq_epi8(v, b1)),
-                                              _mm_or_si128(_mm_cmpeq_epi8(v, b2), _mm_cmpeq_epi8(v, b3))),
-                                 _mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, del)));
-                const auto within = static_cast<int>(std::min<std::ptrdiff_t>(end - p, 16));
-                const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(hits, v))) |
-                                      (1u << within); // a stop at the end of text
-                const int clean = __builtin_ctz(mask);
-                p += clean;
-                out += clean;
-                if (clean < within)
-                    out = PutForm(out, *p++);
-            }
+    [[nodiscard]] bool Vector() const noexcept { return FVector; }
+    [[nodiscard]] const StopBytes& Stops() const noexcept { return FStops; }
+
+    // Writes the forms of [p, end) at out, which has room for MaxForm() per byte plus Slack; returns the
+    // end. Only with Vector(). Sixteen bytes are stored whatever they hold; those before the first stop,
+    // and before end, count.
+    char* WriteVector(char* out, const char* p, const char* end, const StopBytes& stops) const noexcept
+    {
+        while (p < end) {
+            const __m128i v = Load16(p, end);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+            const std::ptrdiff_t left = end - p;
+            const int clean = __builtin_ctz(stops.Mask(v) | (1u << 16));
+            if (clean >= left)
+                return out + left;
+            p += clean;
+            out += clean;
+            if (clean < 16)
+                out = PutForm(out, *p++);
         }
+        return out;
+    }
+#endif
+
+    // The same for any forms, Vector() or not.
+    char* Write(char* out, const char* p, const char* end) const noexcept
+    {
+#if defined(__SSE2__)
+        if (FVector)
+            return WriteVector(out, p, end, FStops);
 #endif
         for (; p < end; ++p) {
             if (FSame[static_cast<unsigned char>(*p)])
@@ -227,7 +276,9 @@ private:
     std::array<bool, 256> FSame{};
     std::size_t FMaxForm = 1;
     bool FVector = false;
-    std::array<char, 4> FVectorBytes{};
+#if defined(__SSE2__)
+    StopBytes FStops{};
+#endif
 };
 
 std::string JsonEscape(char byte, std::string utf8)
@@ -308,26 +359,49 @@ private:
     std::int64_t FParStart = 0;
 };
 
-// Calls emit(from, to, id) for each stretch of the paragraph that is not empty, with the pool id of the run
-// in effect there. Several runs may share an offset; the last of them is in effect.
+// Calls emit(from, to, id) for each stretch of the line that is not empty, with the pool id of the run in
+// effect there. Several runs may share an offset; the last of them is in effect.
 template <typename Emit>
-void ForEachStretch(const TParagraph& par, Emit&& emit)
+void ForEachStretch(int length, std::uint32_t startStateId, std::span<const RunSlot> runs, Emit&& emit)
 {
-    const TDynInfoArray& runs = par.GetRuns();
-    const int length = par.ParLength();
-    std::uint32_t id = par.StartStateId();
+    std::uint32_t id = startStateId;
     int from = 0;
-    for (int i = 0; i < runs.Count(); ++i) {
-        const int at = std::clamp<int>(runs.OffsetAt(i), from, length);
+    for (const RunSlot& run : runs) {
+        const int at = std::clamp<int>(run.Offset, from, length);
         if (at > from) {
             emit(from, at, id);
             from = at;
         }
-        id = runs.IdAt(i);
+        id = run.Attr;
     }
     if (length > from)
         emit(from, length, id);
 }
+
+// The characters of the foreign list for each line in turn: lines come in order from the first, and each
+// takes those of its own positions.
+class ForeignCursor {
+public:
+    explicit ForeignCursor(std::span<const ForeignChar> all) noexcept
+        : FNext(all.data()), FLast(all.data() + all.size())
+    {
+    }
+    ParagraphChars Take(std::size_t length) noexcept
+    {
+        const std::int64_t end = FParStart + static_cast<std::int64_t>(length);
+        const ForeignChar* first = FNext;
+        while (FNext != FLast && FNext->Offset < end)
+            ++FNext;
+        const ParagraphChars chars(std::span<const ForeignChar>(first, FNext), FParStart);
+        FParStart = end + 1;
+        return chars;
+    }
+
+private:
+    const ForeignChar* FNext;
+    const ForeignChar* FLast;
+    std::int64_t FParStart = 0;
+};
 
 // --- runs ---
 
@@ -363,37 +437,47 @@ std::string RunTail(const DynInfo& r)
     return tail;
 }
 
-class RunsWriter {
+class RunsLines final : public PageWriter::Lines {
 public:
-    explicit RunsWriter(RunPool& pool) : FPool(pool), FText(JsonEscape) {}
-
-    // The line gathers in out; a long paragraph's goes to the buffer as it grows.
-    void Paragraph(PageBuffer& buffer, std::string& out, int index, const TParagraph& par, ParagraphChars chars)
+    RunsLines(const RunPool& pool, std::ostream& out, const ForeignChars* foreign)
+        : FPool(pool), FText(JsonEscape), FBuffer(out)
     {
+        if (foreign != nullptr && !foreign->Empty())
+            FForeign.emplace(foreign->All());
+    }
+
+    // The line gathers in FLine; a long one's goes to the buffer as it grows.
+    void Line(std::string_view text, std::uint32_t startStateId, std::span<const RunSlot> runs) override
+    {
+        std::string& out = FLine;
+        ParagraphChars chars = FForeign ? FForeign->Take(text.size()) : ParagraphChars();
         out += "{\"par\":";
-        AppendInt(out, index);
+        AppendInt(out, FIndex++);
         out += ",\"text\":\"";
-        const std::string_view text = par.Text();
         chars.Split(
             0, static_cast<int>(text.size()),
-            [&](int from, int to) { FText.Append(out, std::string_view(text).substr(from, to - from)); },
+            [&](int from, int to) { FText.Append(out, text.substr(from, to - from)); },
             [&](char32_t c) { AppendUtf8(out, c); });
         out += "\",\"start\":";
-        AppendRun(out, 0, par.StartStateId());
+        AppendRun(out, 0, startStateId);
         out += ",\"runs\":[";
-        const TDynInfoArray& runs = par.GetRuns();
-        for (int i = 0; i < runs.Count(); ++i) {
+        for (std::size_t i = 0; i < runs.size(); ++i) {
             if (i > 0)
                 out += ',';
-            AppendRun(out, runs.OffsetAt(i), runs.IdAt(i));
+            AppendRun(out, runs[i].Offset, runs[i].Attr);
             if (out.size() >= FlushSize) {
-                buffer.Append(out);
-                buffer.FlushWhenFull();
+                FBuffer.Append(out);
+                FBuffer.FlushWhenFull();
                 out.clear();
             }
         }
         out += "]}\n";
+        FBuffer.Append(out);
+        out.clear();
+        FBuffer.FlushWhenFull();
     }
+
+    void Finish() override { FBuffer.Finish(); }
 
 private:
     void AppendRun(std::string& out, std::int32_t offset, std::uint32_t id)
@@ -413,9 +497,13 @@ private:
         return FTails[id];
     }
 
-    RunPool& FPool;
+    const RunPool& FPool;
     ByteForms FText;
+    PageBuffer FBuffer;
+    std::optional<ForeignCursor> FForeign;
     std::vector<std::string> FTails;
+    std::string FLine;
+    std::int64_t FIndex = 0;
 };
 
 // --- html and ansi ---
@@ -520,16 +608,33 @@ std::string AnsiOpenTag(const Look& look)
     return tag;
 }
 
-// Writes paragraphs as lines of marked-up text: a tag opens where the look changes and is closed before
-// the next one and at the line end. Tag 0 is plain text, without markup. In HTML a tag names the class of
-// its look; the classes are made for every record of the pool before the page begins, so the style block
-// can head the page.
-class MarkupWriter {
+constexpr const char* HtmlHead = "<!DOCTYPE html>\n"
+                                 "<html>\n"
+                                 "<head>\n"
+                                 "<meta charset=\"utf-8\">\n"
+                                 "<title>Lexigraf</title>\n"
+                                 "<style>\n"
+                                 "pre { font-family: \"Courier New\", monospace; }\n";
+constexpr const char* HtmlHeadEnd = "</style>\n"
+                                    "</head>\n"
+                                    "<body>\n"
+                                    "<pre>\n";
+constexpr const char* HtmlTail = "</pre>\n"
+                                 "</body>\n"
+                                 "</html>\n";
+
+// Writes lines of marked-up text: a tag opens where the look changes and is closed before the next one and
+// at the line end. Tag 0 is plain text, without markup. In HTML a tag names the class of its look; the
+// classes are made for every record of the pool before the page begins, so the style block can head the
+// page.
+class MarkupLines final : public PageWriter::Lines {
 public:
-    MarkupWriter(const RunPool& pool, RunFormat format)
+    MarkupLines(const RunPool& pool, RunFormat format, std::ostream& out, const ForeignChars* foreign)
         : FHtml(format == RunFormat::Html), FText(FHtml ? HtmlEscape : AnsiEscape),
-          FClose(FHtml ? "</span>" : "\x1b[0m")
+          FClose(FHtml ? "</span>" : "\x1b[0m"), FBuffer(out)
     {
+        if (foreign != nullptr && !foreign->Empty())
+            FForeign.emplace(foreign->All());
         FTags.emplace_back();
         std::unordered_map<std::string, std::uint32_t> tagOfKey{{std::string(), 0}};
         FTagOfId.resize(pool.Size());
@@ -558,6 +663,7 @@ public:
             }
             FTagOfId[id] = entry->second;
         }
+        FTagRoom = FMaxTag + FClose.size();
         FSlotted = FMaxTag <= TagSlot && FClose.size() <= TagSlot;
         if (FSlotted) {
             FTagSlots.resize(FTags.size());
@@ -565,96 +671,138 @@ public:
                 FTags[i].copy(FTagSlots[i].data(), TagSlot);
             FClose.copy(FCloseSlot.data(), TagSlot);
         }
+        if (FHtml) {
+            FBuffer.Append(HtmlHead);
+            FBuffer.Append(FStyleRules);
+            FBuffer.Append(HtmlHeadEnd);
+        }
     }
-
-    // One rule per look, for the page's style block.
-    [[nodiscard]] const std::string& StyleRules() const noexcept { return FStyleRules; }
 
     // Room for the whole line at once: each stretch at most closes one tag and opens another. A line that
     // would not fit FlushSize asks stretch by stretch, and a long stretch piece by piece, so the block stays
-    // near FlushSize whatever a paragraph holds.
-    void Paragraph(PageBuffer& buffer, const TParagraph& par)
+    // near FlushSize whatever a line holds.
+    void Line(std::string_view text, std::uint32_t startStateId, std::span<const RunSlot> runs) override
     {
-        const std::size_t stretches = static_cast<std::size_t>(par.GetRuns().Count()) + 1;
-        const std::size_t need = par.Text().size() * FText.MaxForm() + stretches * (FMaxTag + FClose.size()) + 1;
-        if (need <= FlushSize)
-            WholeLine(buffer, par, need);
-        else
-            LongLine(buffer, par);
-    }
-    // A line with characters to put in has a path of its own, so the common one stays as lean as it was.
-    [[gnu::noinline]] void Paragraph(PageBuffer& buffer, const TParagraph& par, ParagraphChars chars)
-    {
-        const std::size_t stretches = static_cast<std::size_t>(par.GetRuns().Count()) + 1;
-        const std::size_t need = par.Text().size() * FText.MaxForm() + chars.Count() * MaxUtf8Length +
-                                 stretches * (FMaxTag + FClose.size()) + 1;
-        if (chars.Count() == 0) {
-            Paragraph(buffer, par);
-            return;
+        if (FForeign) {
+            const ParagraphChars chars = FForeign->Take(text.size());
+            if (chars.Count() != 0) {
+                LineWithChars(text, startStateId, runs, chars);
+                FBuffer.FlushWhenFull();
+                return;
+            }
         }
-        // Written whole: a line longer than the block grows the block to its size.
-        const std::string_view text = par.Text();
-        const char* const readable = text.data() + text.size();
-        char* out = buffer.Room(need);
-        std::uint32_t open = 0;
-        ForEachStretch(par, [&](int from, int to, std::uint32_t id) {
-            const std::uint32_t tag = FTagOfId[id];
-            if (tag != open)
-                out = SwitchTag(out, open, tag);
-            chars.Split(
-                from, to,
-                [&](int a, int b) { out = WriteApart(out, std::string_view(text).substr(a, b - a), readable); },
-                [&](char32_t c) { out = PutUtf8(out, c); });
-        });
-        out = EndLine(out, open);
-        buffer.Commit(out);
+        const std::size_t need = text.size() * FText.MaxForm() + (runs.size() + 1) * FTagRoom + 1;
+        if (need > FlushSize)
+            LongLine(text, startStateId, runs);
+#if defined(__SSE2__)
+        else if (FText.Vector())
+            WholeLine<true>(text, startStateId, runs, need);
+#endif
+        else
+            WholeLine<false>(text, startStateId, runs, need);
+        FBuffer.FlushWhenFull();
+    }
+
+    void Finish() override
+    {
+        if (FHtml)
+            FBuffer.Append(HtmlTail);
+        FBuffer.Finish();
     }
 
 private:
-    void WholeLine(PageBuffer& buffer, const TParagraph& par, std::size_t need)
+    // Runs whose look has the same tag as the one before are passed over, so the text between two changes
+    // of tag is written in one go.
+    template <bool Vector>
+    void WholeLine(std::string_view text, std::uint32_t startStateId, std::span<const RunSlot> runs,
+                   std::size_t need)
     {
-        const std::string_view text = par.Text();
-        const char* const readable = text.data() + text.size();
-        char* out = buffer.Room(need);
-        std::uint32_t open = 0;
-        ForEachStretch(par, [&](int from, int to, std::uint32_t id) {
-            const std::uint32_t tag = FTagOfId[id];
-            if (tag != open)
-                out = SwitchTag(out, open, tag);
-            out = FText.Write(out, std::string_view(text.data() + from, static_cast<std::size_t>(to - from)), readable);
-        });
-        out = EndLine(out, open);
-        buffer.Commit(out);
-    }
-
-    void LongLine(PageBuffer& buffer, const TParagraph& par)
-    {
-        const std::string_view text = par.Text();
-        const char* const readable = text.data() + text.size();
-        const std::size_t tags = FMaxTag + FClose.size();
-        char* out = buffer.Room(tags + 1);
-        const auto next = [&](std::size_t count) {
-            buffer.Commit(out);
-            buffer.FlushWhenFull();
-            out = buffer.Room(count + tags + 1);
+        char* out = FBuffer.Room(need);
+        const char* const base = text.data();
+        const auto length = static_cast<std::int32_t>(text.size());
+        const std::uint32_t* const tagOfId = FTagOfId.data();
+#if defined(__SSE2__)
+        const StopBytes stops = FText.Stops();
+#endif
+        const auto write = [&](std::int32_t from, std::int32_t to) {
+#if defined(__SSE2__)
+            if constexpr (Vector)
+                return FText.WriteVector(out, base + from, base + to, stops);
+#endif
+            return FText.Write(out, base + from, base + to);
         };
         std::uint32_t open = 0;
-        ForEachStretch(par, [&](int from, int to, std::uint32_t id) {
+        std::uint32_t tag = tagOfId[startStateId];
+        std::int32_t from = 0;
+        for (const RunSlot& run : runs) {
+            const std::uint32_t next = tagOfId[run.Attr];
+            if (next == tag)
+                continue;
+            const std::int32_t at = std::clamp(run.Offset, from, length);
+            if (at > from) {
+                if (tag != open)
+                    out = SwitchTag(out, open, tag);
+                out = write(from, at);
+                from = at;
+            }
+            tag = next;
+        }
+        if (length > from) {
+            if (tag != open)
+                out = SwitchTag(out, open, tag);
+            out = write(from, length);
+        }
+        out = EndLine(out, open);
+        FBuffer.Commit(out);
+    }
+
+    void LongLine(std::string_view text, std::uint32_t startStateId, std::span<const RunSlot> runs)
+    {
+        const std::size_t tags = FTagRoom;
+        char* out = FBuffer.Room(tags + 1);
+        const auto next = [&](std::size_t count) {
+            FBuffer.Commit(out);
+            FBuffer.FlushWhenFull();
+            out = FBuffer.Room(count + tags + 1);
+        };
+        std::uint32_t open = 0;
+        ForEachStretch(static_cast<int>(text.size()), startStateId, runs, [&](int from, int to, std::uint32_t id) {
             const std::uint32_t tag = FTagOfId[id];
             if (tag != open) {
                 next(0);
                 out = SwitchTag(out, open, tag);
             }
-            std::string_view stretch(text.data() + from, static_cast<std::size_t>(to - from));
+            std::string_view stretch = text.substr(from, to - from);
             while (!stretch.empty()) {
                 const std::string_view piece = stretch.substr(0, LongLinePiece);
                 next(piece.size() * FText.MaxForm());
-                out = FText.Write(out, piece, readable);
+                out = FText.Write(out, piece.data(), piece.data() + piece.size());
                 stretch.remove_prefix(piece.size());
             }
         });
         out = EndLine(out, open);
-        buffer.Commit(out);
+        FBuffer.Commit(out);
+    }
+
+    // A line with characters to put in has a path of its own, so the common one stays lean. Written whole: a
+    // line longer than the block grows the block to its size.
+    [[gnu::noinline]] void LineWithChars(std::string_view text, std::uint32_t startStateId,
+                                         std::span<const RunSlot> runs, ParagraphChars chars)
+    {
+        const std::size_t need =
+            text.size() * FText.MaxForm() + chars.Count() * MaxUtf8Length + (runs.size() + 1) * FTagRoom + 1;
+        char* out = FBuffer.Room(need);
+        std::uint32_t open = 0;
+        ForEachStretch(static_cast<int>(text.size()), startStateId, runs, [&](int from, int to, std::uint32_t id) {
+            const std::uint32_t tag = FTagOfId[id];
+            if (tag != open)
+                out = SwitchTag(out, open, tag);
+            chars.Split(
+                from, to, [&](int a, int b) { out = FText.Write(out, text.data() + a, text.data() + b); },
+                [&](char32_t c) { out = PutUtf8(out, c); });
+        });
+        out = EndLine(out, open);
+        FBuffer.Commit(out);
     }
 
     // On a terminal a control is shown in caret notation (^[ for ESC, ^? for DEL) in reverse video, which
@@ -667,12 +815,6 @@ private:
         form += byte == '\x7F' ? '?' : static_cast<char>(byte + 0x40);
         form += "\x1b[27m";
         return form;
-    }
-
-    // Out of line, so the whole-line loop's own copy of Write is laid out as before.
-    [[gnu::noinline]] char* WriteApart(char* out, std::string_view text, const char* readable) const noexcept
-    {
-        return FText.Write(out, text, readable);
     }
 
     // A tag that fits a slot is copied as the whole slot: a fixed-size copy is a few moves, not a call.
@@ -711,29 +853,17 @@ private:
     bool FHtml;
     ByteForms FText;
     std::string FClose;
+    PageBuffer FBuffer;
+    std::optional<ForeignCursor> FForeign;
     std::vector<std::string> FTags;
     std::vector<std::uint32_t> FTagOfId;
     std::size_t FMaxTag = 0;
+    std::size_t FTagRoom = 0;
     std::string FStyleRules;
     bool FSlotted = false;
     std::vector<std::array<char, TagSlot>> FTagSlots;
     std::array<char, TagSlot> FCloseSlot{};
 };
-
-constexpr const char* HtmlHead = "<!DOCTYPE html>\n"
-                                 "<html>\n"
-                                 "<head>\n"
-                                 "<meta charset=\"utf-8\">\n"
-                                 "<title>Lexigraf</title>\n"
-                                 "<style>\n"
-                                 "pre { font-family: \"Courier New\", monospace; }\n";
-constexpr const char* HtmlHeadEnd = "</style>\n"
-                                    "</head>\n"
-                                    "<body>\n"
-                                    "<pre>\n";
-constexpr const char* HtmlTail = "</pre>\n"
-                                 "</body>\n"
-                                 "</html>\n";
 
 } // namespace
 
@@ -748,55 +878,35 @@ std::optional<RunFormat> RunFormatNamed(std::string_view name) noexcept
     return std::nullopt;
 }
 
+PageWriter::PageWriter(const RunPool& pool, RunFormat format, std::ostream& out, const ForeignChars* foreign)
+{
+    if (format == RunFormat::Runs)
+        FLines = std::make_unique<RunsLines>(pool, out, foreign);
+    else
+        FLines = std::make_unique<MarkupLines>(pool, format, out, foreign);
+}
+
+PageWriter::~PageWriter() = default;
+
+void PageWriter::Line(std::string_view text, std::uint32_t startStateId, std::span<const RunSlot> runs)
+{
+    FLines->Line(text, startStateId, runs);
+}
+
+void PageWriter::Finish()
+{
+    FLines->Finish();
+}
+
 void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out, const ForeignChars* foreign)
 {
     editor.ScanAll();
-    PageBuffer buffer(out);
-    const bool withChars = foreign != nullptr && !foreign->Empty();
-    std::int64_t parStart = 0;
-    const ForeignChar* next = withChars ? foreign->All().data() : nullptr;
-    const ForeignChar* const last = withChars ? next + foreign->All().size() : nullptr;
-    // Paragraphs in order from the first: each takes the characters of its own positions.
-    const auto charsOf = [&](const TParagraph& par) {
-        const std::int64_t end = parStart + par.ParLength();
-        const ForeignChar* first = next;
-        while (next != last && next->Offset < end)
-            ++next;
-        const ParagraphChars chars(std::span<const ForeignChar>(first, next), parStart);
-        parStart = end + 1;
-        return chars;
-    };
-    if (format == RunFormat::Runs) {
-        RunsWriter writer(editor.Pool());
-        std::string line;
-        for (int i = 0; i < editor.ParCount(); ++i) {
-            const TParagraph& par = *editor.ItemPtr(i);
-            writer.Paragraph(buffer, line, i, par, withChars ? charsOf(par) : ParagraphChars());
-            buffer.Append(line);
-            line.clear();
-            buffer.FlushWhenFull();
-        }
-        buffer.Finish();
-        return;
+    PageWriter writer(editor.Pool(), format, out, foreign);
+    for (int i = 0; i < editor.ParCount(); ++i) {
+        TParagraph& par = *editor.ItemPtr(i);
+        writer.Line(par.Text(), par.StartStateId(), par.GetRuns().Slots());
     }
-    MarkupWriter writer(editor.Pool(), format);
-    if (format == RunFormat::Html) {
-        buffer.Append(HtmlHead);
-        buffer.Append(writer.StyleRules());
-        buffer.Append(HtmlHeadEnd);
-    }
-    for (int i = 0; withChars && i < editor.ParCount(); ++i) {
-        const TParagraph& par = *editor.ItemPtr(i);
-        writer.Paragraph(buffer, par, charsOf(par));
-        buffer.FlushWhenFull();
-    }
-    for (int i = 0; !withChars && i < editor.ParCount(); ++i) {
-        writer.Paragraph(buffer, *editor.ItemPtr(i));
-        buffer.FlushWhenFull();
-    }
-    if (format == RunFormat::Html)
-        buffer.Append(HtmlTail);
-    buffer.Finish();
+    writer.Finish();
 }
 
 } // namespace Lexigraf
