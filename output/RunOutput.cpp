@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -47,7 +48,8 @@ constexpr std::size_t FlushSize = 1 << 20;
 constexpr std::size_t Slack = 64;
 // A line longer than the block is written in pieces of this many text bytes.
 constexpr std::size_t LongLinePiece = FlushSize / 16;
-// Tags up to this size are copied whole, without a call; longer ones (ANSI's longest) by length.
+// Tags shorter than this are copied whole, without a call, their length in the slot's last byte; longer
+// ones (ANSI's longest) by length.
 constexpr std::size_t TagSlot = 32;
 
 // The editor's highlight colours, as platform colours (red in the lowest byte): white on #0078d7.
@@ -255,10 +257,7 @@ public:
         return out;
     }
 
-private:
-    // Room for the longest form, the ANSI form of a control character.
-    static constexpr std::size_t FormSlot = 16;
-
+    // The form of one byte; room as for Write.
     char* PutForm(char* out, char byte) const noexcept
     {
         const auto b = static_cast<unsigned char>(byte);
@@ -269,6 +268,10 @@ private:
         std::memcpy(out, FSlots[b].data(), FormSlot);
         return out + FLength[b];
     }
+
+private:
+    // Room for the longest form, the ANSI form of a control character.
+    static constexpr std::size_t FormSlot = 16;
 
     std::array<std::string, 256> FForms;
     std::array<std::array<char, FormSlot>, 256> FSlots{};
@@ -630,12 +633,12 @@ constexpr const char* HtmlTail = "</pre>\n"
 class MarkupLines final : public PageWriter::Lines {
 public:
     MarkupLines(const RunPool& pool, RunFormat format, std::ostream& out, const ForeignChars* foreign)
-        : FHtml(format == RunFormat::Html), FText(FHtml ? HtmlEscape : AnsiEscape),
-          FClose(FHtml ? "</span>" : "\x1b[0m"), FBuffer(out)
+        : FHtml(format == RunFormat::Html), FText(FHtml ? HtmlEscape : AnsiEscape), FBuffer(out)
     {
         if (foreign != nullptr && !foreign->Empty())
             FForeign.emplace(foreign->All());
-        FTags.emplace_back();
+        const std::string close = FHtml ? "</span>" : "\x1b[0m";
+        std::vector<std::string> opens(1);
         std::unordered_map<std::string, std::uint32_t> tagOfKey{{std::string(), 0}};
         FTagOfId.resize(pool.Size());
         for (std::uint32_t id = 0; id < pool.Size(); ++id) {
@@ -643,10 +646,10 @@ public:
             std::string key;
             if (!IsPlain(look))
                 key = FHtml ? HtmlDeclarations(look) : AnsiOpenTag(look);
-            const auto [entry, added] = tagOfKey.emplace(key, static_cast<std::uint32_t>(FTags.size()));
+            const auto [entry, added] = tagOfKey.emplace(key, static_cast<std::uint32_t>(opens.size()));
             if (added) {
                 if (FHtml) {
-                    const std::string name = std::to_string(FTags.size());
+                    const std::string name = std::to_string(opens.size());
                     FStyleRules += ".l";
                     FStyleRules += name;
                     FStyleRules += " { ";
@@ -655,22 +658,34 @@ public:
                     std::string tag = "<span class=\"l";
                     tag += name;
                     tag += "\">";
-                    FTags.push_back(std::move(tag));
+                    opens.push_back(std::move(tag));
                 } else {
-                    FTags.push_back(std::move(key));
+                    opens.push_back(std::move(key));
                 }
-                FMaxTag = std::max(FMaxTag, FTags.back().size());
             }
             FTagOfId[id] = entry->second;
         }
-        FTagRoom = FMaxTag + FClose.size();
-        FSlotted = FMaxTag <= TagSlot && FClose.size() <= TagSlot;
-        if (FSlotted) {
-            FTagSlots.resize(FTags.size());
-            for (std::size_t i = 0; i < FTags.size(); ++i)
-                FTags[i].copy(FTagSlots[i].data(), TagSlot);
-            FClose.copy(FCloseSlot.data(), TagSlot);
+        // Opening a tag, then closing the one open before and opening a tag (tag 0: the close alone), then the
+        // close at the line end.
+        FTagCount = opens.size();
+        FTagForms = opens;
+        for (const std::string& open : opens)
+            FTagForms.push_back(close + open);
+        FTagForms.push_back(close);
+        for (const std::string& form : FTagForms) {
+            FMaxTagForm = std::max(FMaxTagForm, form.size());
+            FTagLength.push_back(static_cast<std::uint32_t>(form.size()));
         }
+        FSlotted = FMaxTagForm < TagSlot;
+        if (FSlotted) {
+            FTagSlots.resize(FTagForms.size());
+            for (std::size_t i = 0; i < FTagForms.size(); ++i) {
+                FTagForms[i].copy(FTagSlots[i].data(), TagSlot);
+                FTagSlots[i][TagSlot - 1] = static_cast<char>(FTagForms[i].size());
+            }
+        }
+        // A line written whole has at most FlushSize bytes, each of which may be a stop, and the sentinel.
+        FStops.resize(FlushSize / FText.MaxForm() + 1);
         if (FHtml) {
             FBuffer.Append(HtmlHead);
             FBuffer.Append(FStyleRules);
@@ -691,15 +706,15 @@ public:
                 return;
             }
         }
-        const std::size_t need = text.size() * FText.MaxForm() + (runs.size() + 1) * FTagRoom + 1;
+        const std::size_t need = text.size() * FText.MaxForm() + (runs.size() + 1) * FMaxTagForm + 1;
         if (need > FlushSize)
             LongLine(text, startStateId, runs);
 #if defined(__SSE2__)
-        else if (FText.Vector())
-            WholeLine<true>(text, startStateId, runs, need);
+        else if (FText.Vector() && FSlotted)
+            VectorLine(text, startStateId, runs, need);
 #endif
         else
-            WholeLine<false>(text, startStateId, runs, need);
+            WholeLine(text, startStateId, runs, need);
         FBuffer.FlushWhenFull();
     }
 
@@ -711,27 +726,13 @@ public:
     }
 
 private:
-    // Runs whose look has the same tag as the one before are passed over, so the text between two changes
-    // of tag is written in one go.
-    template <bool Vector>
-    void WholeLine(std::string_view text, std::uint32_t startStateId, std::span<const RunSlot> runs,
-                   std::size_t need)
+    // Calls write(from, to, tag) for each stretch of the line between changes of tag, the text of a tag in
+    // one go however many runs have a look of that tag. Returns the tag of the last stretch written.
+    template <typename Write>
+    std::uint32_t ForEachTagStretch(std::int32_t length, std::uint32_t startStateId, std::span<const RunSlot> runs,
+                                    Write&& write) const
     {
-        char* out = FBuffer.Room(need);
-        const char* const base = text.data();
-        const auto length = static_cast<std::int32_t>(text.size());
         const std::uint32_t* const tagOfId = FTagOfId.data();
-#if defined(__SSE2__)
-        const StopBytes stops = FText.Stops();
-#endif
-        const auto write = [&](std::int32_t from, std::int32_t to) {
-#if defined(__SSE2__)
-            if constexpr (Vector)
-                return FText.WriteVector(out, base + from, base + to, stops);
-#endif
-            return FText.Write(out, base + from, base + to);
-        };
-        std::uint32_t open = 0;
         std::uint32_t tag = tagOfId[startStateId];
         std::int32_t from = 0;
         for (const RunSlot& run : runs) {
@@ -740,25 +741,111 @@ private:
                 continue;
             const std::int32_t at = std::clamp(run.Offset, from, length);
             if (at > from) {
-                if (tag != open)
-                    out = SwitchTag(out, open, tag);
-                out = write(from, at);
+                write(from, at, tag);
                 from = at;
             }
             tag = next;
         }
-        if (length > from) {
-            if (tag != open)
-                out = SwitchTag(out, open, tag);
-            out = write(from, length);
-        }
+        if (length > from)
+            write(from, length, tag);
+        return tag;
+    }
+
+    void WholeLine(std::string_view text, std::uint32_t startStateId, std::span<const RunSlot> runs,
+                   std::size_t need)
+    {
+        char* out = FBuffer.Room(need);
+        std::uint32_t open = 0;
+        ForEachTagStretch(static_cast<std::int32_t>(text.size()), startStateId, runs,
+                          [&](std::int32_t from, std::int32_t to, std::uint32_t tag) {
+                              out = SwitchTag(out, open, tag);
+                              out = FText.Write(out, text.data() + from, text.data() + to);
+                          });
         out = EndLine(out, open);
         FBuffer.Commit(out);
     }
 
+#if defined(__SSE2__)
+    // The line's bytes to stop at are found first, sixteen at a time, into a list of positions; a stretch
+    // is then copied sixteen bytes at a time up to the next of them. Loads may read up to sixteen bytes
+    // past the text. That stays within the memory page of the byte after the text unless the text ends
+    // near a page's end: such a line is copied first, as is every line under AddressSanitizer, which
+    // reports reads past a block however harmless.
+    void VectorLine(std::string_view text, std::uint32_t startStateId, std::span<const RunSlot> runs,
+                    std::size_t need)
+    {
+        const auto length = static_cast<std::int32_t>(text.size());
+        const char* base = text.data();
+#if !defined(__SANITIZE_ADDRESS__)
+        if ((reinterpret_cast<std::uintptr_t>(base + length) & (PageSize - 1)) > PageSize - 16)
+#endif
+            base = Copied(text);
+        std::int32_t* stop = FStops.data();
+        {
+            const StopBytes& stops = FText.Stops();
+            std::int32_t* put = stop;
+            const auto find = [&](std::int32_t k, unsigned within) {
+                for (unsigned m = stops.Mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + k))) & within;
+                     m != 0; m &= m - 1)
+                    *put++ = k + __builtin_ctz(m);
+            };
+            std::int32_t k = 0;
+            for (; k + 16 <= length; k += 16)
+                find(k, 0xFFFF);
+            if (k < length)
+                find(k, (1u << (length - k)) - 1);
+            *put = std::numeric_limits<std::int32_t>::max();
+        }
+        char* out = FBuffer.Room(need);
+        const std::array<char, TagSlot>* const slots = FTagSlots.data();
+        const std::size_t switches = FTagCount;
+        const auto putSlot = [&out, slots](std::size_t index) {
+            std::memcpy(out, slots[index].data(), TagSlot);
+            out += static_cast<unsigned char>(slots[index][TagSlot - 1]);
+        };
+        std::uint32_t open = 0;
+        ForEachTagStretch(length, startStateId, runs, [&](std::int32_t from, std::int32_t to, std::uint32_t tag) {
+            if (tag != open) {
+                putSlot(open != 0 ? switches + tag : tag);
+                open = tag;
+            }
+            for (; *stop < to; ++stop) {
+                out = CopyBytes(out, base + from, base + *stop);
+                out = FText.PutForm(out, base[*stop]);
+                from = *stop + 1;
+            }
+            out = CopyBytes(out, base + from, base + to);
+        });
+        if (open != 0)
+            putSlot(2 * switches);
+        *out++ = '\n';
+        FBuffer.Commit(out);
+    }
+
+    // [p, end) at out, sixteen bytes at a time: bytes past end are stored too.
+    static char* CopyBytes(char* out, const char* p, const char* end) noexcept
+    {
+        char* const last = out + (end - p);
+        do {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+            p += 16;
+            out += 16;
+        } while (p < end);
+        return last;
+    }
+
+    // The text, with sixteen readable bytes after it.
+    [[gnu::noinline]] const char* Copied(std::string_view text)
+    {
+        FCopy.resize(text.size() + 16);
+        std::memcpy(FCopy.data(), text.data(), text.size());
+        return FCopy.data();
+    }
+#endif
+
     void LongLine(std::string_view text, std::uint32_t startStateId, std::span<const RunSlot> runs)
     {
-        const std::size_t tags = FTagRoom;
+        const std::size_t tags = FMaxTagForm;
         char* out = FBuffer.Room(tags + 1);
         const auto next = [&](std::size_t count) {
             FBuffer.Commit(out);
@@ -766,20 +853,20 @@ private:
             out = FBuffer.Room(count + tags + 1);
         };
         std::uint32_t open = 0;
-        ForEachStretch(static_cast<int>(text.size()), startStateId, runs, [&](int from, int to, std::uint32_t id) {
-            const std::uint32_t tag = FTagOfId[id];
-            if (tag != open) {
-                next(0);
-                out = SwitchTag(out, open, tag);
-            }
-            std::string_view stretch = text.substr(from, to - from);
-            while (!stretch.empty()) {
-                const std::string_view piece = stretch.substr(0, LongLinePiece);
-                next(piece.size() * FText.MaxForm());
-                out = FText.Write(out, piece.data(), piece.data() + piece.size());
-                stretch.remove_prefix(piece.size());
-            }
-        });
+        ForEachTagStretch(static_cast<std::int32_t>(text.size()), startStateId, runs,
+                          [&](std::int32_t from, std::int32_t to, std::uint32_t tag) {
+                              if (tag != open) {
+                                  next(0);
+                                  out = SwitchTag(out, open, tag);
+                              }
+                              std::string_view stretch = text.substr(from, to - from);
+                              while (!stretch.empty()) {
+                                  const std::string_view piece = stretch.substr(0, LongLinePiece);
+                                  next(piece.size() * FText.MaxForm());
+                                  out = FText.Write(out, piece.data(), piece.data() + piece.size());
+                                  stretch.remove_prefix(piece.size());
+                              }
+                          });
         out = EndLine(out, open);
         FBuffer.Commit(out);
     }
@@ -790,17 +877,17 @@ private:
                                          std::span<const RunSlot> runs, ParagraphChars chars)
     {
         const std::size_t need =
-            text.size() * FText.MaxForm() + chars.Count() * MaxUtf8Length + (runs.size() + 1) * FTagRoom + 1;
+            text.size() * FText.MaxForm() + chars.Count() * MaxUtf8Length + (runs.size() + 1) * FMaxTagForm + 1;
         char* out = FBuffer.Room(need);
         std::uint32_t open = 0;
-        ForEachStretch(static_cast<int>(text.size()), startStateId, runs, [&](int from, int to, std::uint32_t id) {
-            const std::uint32_t tag = FTagOfId[id];
-            if (tag != open)
-                out = SwitchTag(out, open, tag);
-            chars.Split(
-                from, to, [&](int a, int b) { out = FText.Write(out, text.data() + a, text.data() + b); },
-                [&](char32_t c) { out = PutUtf8(out, c); });
-        });
+        ForEachTagStretch(static_cast<std::int32_t>(text.size()), startStateId, runs,
+                          [&](std::int32_t from, std::int32_t to, std::uint32_t tag) {
+                              out = SwitchTag(out, open, tag);
+                              chars.Split(
+                                  from, to,
+                                  [&](int a, int b) { out = FText.Write(out, text.data() + a, text.data() + b); },
+                                  [&](char32_t c) { out = PutUtf8(out, c); });
+                          });
         out = EndLine(out, open);
         FBuffer.Commit(out);
     }
@@ -817,52 +904,47 @@ private:
         return form;
     }
 
-    // A tag that fits a slot is copied as the whole slot: a fixed-size copy is a few moves, not a call.
-    char* PutTag(char* out, std::uint32_t tag) const noexcept
+    // Form index of FTagForms. A form that fits a slot is copied as the whole slot: a fixed-size copy is a few
+    // moves, not a call.
+    char* PutTagForm(char* out, std::size_t index) const noexcept
     {
         if (FSlotted)
-            std::memcpy(out, FTagSlots[tag].data(), TagSlot);
+            std::memcpy(out, FTagSlots[index].data(), TagSlot);
         else
-            std::memcpy(out, FTags[tag].data(), FTags[tag].size());
-        return out + FTags[tag].size();
+            std::memcpy(out, FTagForms[index].data(), FTagForms[index].size());
+        return out + FTagLength[index];
     }
     // Closes the look open before, if any, and opens tag's.
     char* SwitchTag(char* out, std::uint32_t& open, std::uint32_t tag) const noexcept
     {
-        if (open != 0)
-            out = PutClose(out);
+        if (tag == open)
+            return out;
+        out = PutTagForm(out, open != 0 ? FTagCount + tag : tag);
         open = tag;
-        return PutTag(out, tag);
+        return out;
     }
     char* EndLine(char* out, std::uint32_t open) const noexcept
     {
         if (open != 0)
-            out = PutClose(out);
+            out = PutTagForm(out, 2 * FTagCount);
         *out++ = '\n';
         return out;
-    }
-    char* PutClose(char* out) const noexcept
-    {
-        if (FSlotted)
-            std::memcpy(out, FCloseSlot.data(), TagSlot);
-        else
-            std::memcpy(out, FClose.data(), FClose.size());
-        return out + FClose.size();
     }
 
     bool FHtml;
     ByteForms FText;
-    std::string FClose;
     PageBuffer FBuffer;
     std::optional<ForeignCursor> FForeign;
-    std::vector<std::string> FTags;
     std::vector<std::uint32_t> FTagOfId;
-    std::size_t FMaxTag = 0;
-    std::size_t FTagRoom = 0;
     std::string FStyleRules;
+    std::size_t FTagCount = 0;
+    std::vector<std::string> FTagForms;
+    std::vector<std::uint32_t> FTagLength;
+    std::size_t FMaxTagForm = 0;
     bool FSlotted = false;
     std::vector<std::array<char, TagSlot>> FTagSlots;
-    std::array<char, TagSlot> FCloseSlot{};
+    std::vector<std::int32_t> FStops; // positions of the bytes to stop at in the line, then a sentinel
+    std::vector<char> FCopy;
 };
 
 } // namespace
