@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -129,18 +130,18 @@ bool IsHiddenControl(char byte) noexcept
 }
 
 #if defined(__SSE2__)
-// The bytes a vector scan stops at: 0x80 and above, controls, DEL, and up to four other ASCII bytes. Kept in
-// registers by the writer for a whole line.
+// The bytes a vector scan stops at: 0x80 and above, controls, DEL, and the ASCII bytes of two groups, each a
+// byte or two bytes that differ in one bit (HTML's < and >, " and &). Kept in registers by the writer.
 struct StopBytes {
-    __m128i B0, B1, B2, B3;
+    __m128i Or0, Eq0, Or1, Eq1; // a byte v of group i: (v | Ori) == Eqi
 
     // A bit for each of the sixteen bytes to stop at. Adding one turns DEL into 0x80 and moves the controls
     // to 1..0x20, so one signed compare finds controls, DEL and the bytes of 0x80 and above.
     [[nodiscard]] unsigned Mask(__m128i v) const noexcept
     {
-        const __m128i low = _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(1)), _mm_set1_epi8(0x21));
-        const __m128i listed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, B0), _mm_cmpeq_epi8(v, B1)),
-                                            _mm_or_si128(_mm_cmpeq_epi8(v, B2), _mm_cmpeq_epi8(v, B3)));
+        const __m128i low = _mm_cmpgt_epi8(_mm_set1_epi8(0x21), _mm_add_epi8(v, _mm_set1_epi8(1)));
+        const __m128i listed = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(v, Or0), Eq0),
+                                            _mm_cmpeq_epi8(_mm_or_si128(v, Or1), Eq1));
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, listed)));
     }
 };
@@ -186,15 +187,28 @@ public:
             if (b < 0x80 && !FSame[b])
                 ascii += byte;
         }
-        // The vector scan finds bytes of 0x80 and above, controls, and up to four other ASCII bytes; any more,
-        // the table does.
+        // The vector scan finds bytes of 0x80 and above, controls, and the other ASCII bytes when they make
+        // two groups at most; else the table does.
         std::erase_if(ascii, IsControl);
-        FVector = FMaxForm <= FormSlot && ascii.size() <= 4;
+        std::vector<std::pair<char, char>> groups; // (or, equal) as in StopBytes
+        while (!ascii.empty()) {
+            const char first = ascii.front();
+            ascii.erase(0, 1);
+            const auto partner = std::find_if(ascii.begin(), ascii.end(), [first](char c) {
+                return std::popcount(static_cast<unsigned>(static_cast<unsigned char>(first ^ c))) == 1;
+            });
+            if (partner == ascii.end()) {
+                groups.emplace_back('\0', first);
+            } else {
+                groups.emplace_back(static_cast<char>(first ^ *partner), static_cast<char>(first | *partner));
+                ascii.erase(partner);
+            }
+        }
+        FVector = FMaxForm <= FormSlot && groups.size() <= 2;
+        groups.resize(2, {'\0', '\x80'}); // 0x80 is a stop anyway
 #if defined(__SSE2__)
-        const auto listed = [&ascii](std::size_t i) {
-            return _mm_set1_epi8(ascii.empty() ? '\x80' : ascii[std::min(i, ascii.size() - 1)]);
-        };
-        FStops = StopBytes{listed(0), listed(1), listed(2), listed(3)};
+        FStops = StopBytes{_mm_set1_epi8(groups[0].first), _mm_set1_epi8(groups[0].second),
+                           _mm_set1_epi8(groups[1].first), _mm_set1_epi8(groups[1].second)};
 #endif
     }
 
@@ -665,13 +679,12 @@ public:
             }
             FTagOfId[id] = entry->second;
         }
-        // Opening a tag, then closing the one open before and opening a tag (tag 0: the close alone), then the
-        // close at the line end.
-        FTagCount = opens.size();
-        FTagForms = opens;
-        for (const std::string& open : opens)
+        // For each tag, opening it, then closing the one open before and opening it: TagForm(open, tag). Tag 0's
+        // second form is the close alone, for the line end.
+        for (const std::string& open : opens) {
+            FTagForms.push_back(open);
             FTagForms.push_back(close + open);
-        FTagForms.push_back(close);
+        }
         for (const std::string& form : FTagForms) {
             FMaxTagForm = std::max(FMaxTagForm, form.size());
             FTagLength.push_back(static_cast<std::uint32_t>(form.size()));
@@ -696,7 +709,8 @@ public:
     // Room for the whole line at once: each stretch at most closes one tag and opens another. A line that
     // would not fit FlushSize asks stretch by stretch, and a long stretch piece by piece, so the block stays
     // near FlushSize whatever a line holds.
-    void Line(std::string_view text, std::uint32_t startStateId, std::span<const RunSlot> runs) override
+    [[gnu::always_inline]] void Line(std::string_view text, std::uint32_t startStateId,
+                                     std::span<const RunSlot> runs) override
     {
         if (FForeign) {
             const ParagraphChars chars = FForeign->Take(text.size());
@@ -751,7 +765,7 @@ private:
         return tag;
     }
 
-    void WholeLine(std::string_view text, std::uint32_t startStateId, std::span<const RunSlot> runs,
+    [[gnu::noinline]] void WholeLine(std::string_view text, std::uint32_t startStateId, std::span<const RunSlot> runs,
                    std::size_t need)
     {
         char* out = FBuffer.Room(need);
@@ -771,7 +785,7 @@ private:
     // past the text. That stays within the memory page of the byte after the text unless the text ends
     // near a page's end: such a line is copied first, as is every line under AddressSanitizer, which
     // reports reads past a block however harmless.
-    void VectorLine(std::string_view text, std::uint32_t startStateId, std::span<const RunSlot> runs,
+    [[gnu::always_inline]] void VectorLine(std::string_view text, std::uint32_t startStateId, std::span<const RunSlot> runs,
                     std::size_t need)
     {
         const auto length = static_cast<std::int32_t>(text.size());
@@ -798,7 +812,6 @@ private:
         }
         char* out = FBuffer.Room(need);
         const std::array<char, TagSlot>* const slots = FTagSlots.data();
-        const std::size_t switches = FTagCount;
         const auto putSlot = [&out, slots](std::size_t index) {
             std::memcpy(out, slots[index].data(), TagSlot);
             out += static_cast<unsigned char>(slots[index][TagSlot - 1]);
@@ -806,7 +819,7 @@ private:
         std::uint32_t open = 0;
         ForEachTagStretch(length, startStateId, runs, [&](std::int32_t from, std::int32_t to, std::uint32_t tag) {
             if (tag != open) {
-                putSlot(open != 0 ? switches + tag : tag);
+                putSlot(TagForm(open, tag));
                 open = tag;
             }
             for (; *stop < to; ++stop) {
@@ -817,7 +830,7 @@ private:
             out = CopyBytes(out, base + from, base + to);
         });
         if (open != 0)
-            putSlot(2 * switches);
+            putSlot(TagForm(open, 0));
         *out++ = '\n';
         FBuffer.Commit(out);
     }
@@ -843,7 +856,7 @@ private:
     }
 #endif
 
-    void LongLine(std::string_view text, std::uint32_t startStateId, std::span<const RunSlot> runs)
+    [[gnu::noinline]] void LongLine(std::string_view text, std::uint32_t startStateId, std::span<const RunSlot> runs)
     {
         const std::size_t tags = FMaxTagForm;
         char* out = FBuffer.Room(tags + 1);
@@ -904,6 +917,11 @@ private:
         return form;
     }
 
+    // What goes out where tag follows open, as an index of FTagForms.
+    static std::size_t TagForm(std::uint32_t open, std::uint32_t tag) noexcept
+    {
+        return 2 * std::size_t{tag} + (open != 0 ? 1 : 0);
+    }
     // Form index of FTagForms. A form that fits a slot is copied as the whole slot: a fixed-size copy is a few
     // moves, not a call.
     char* PutTagForm(char* out, std::size_t index) const noexcept
@@ -919,14 +937,14 @@ private:
     {
         if (tag == open)
             return out;
-        out = PutTagForm(out, open != 0 ? FTagCount + tag : tag);
+        out = PutTagForm(out, TagForm(open, tag));
         open = tag;
         return out;
     }
     char* EndLine(char* out, std::uint32_t open) const noexcept
     {
         if (open != 0)
-            out = PutTagForm(out, 2 * FTagCount);
+            out = PutTagForm(out, TagForm(open, 0));
         *out++ = '\n';
         return out;
     }
@@ -937,7 +955,6 @@ private:
     std::optional<ForeignCursor> FForeign;
     std::vector<std::uint32_t> FTagOfId;
     std::string FStyleRules;
-    std::size_t FTagCount = 0;
     std::vector<std::string> FTagForms;
     std::vector<std::uint32_t> FTagLength;
     std::size_t FMaxTagForm = 0;
@@ -980,15 +997,31 @@ void PageWriter::Finish()
     FLines->Finish();
 }
 
-void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out, const ForeignChars* foreign)
+namespace {
+
+// The format's writer by its own type, so that its line writing is inlined into the loop.
+template <typename Writer>
+void WriteLines(TReriRizi& editor, Writer& writer)
 {
-    editor.ScanAll();
-    PageWriter writer(editor.Pool(), format, out, foreign);
     for (int i = 0; i < editor.ParCount(); ++i) {
         TParagraph& par = *editor.ItemPtr(i);
         writer.Line(par.Text(), par.StartStateId(), par.GetRuns().Slots());
     }
     writer.Finish();
+}
+
+} // namespace
+
+void WriteRunOutput(TReriRizi& editor, RunFormat format, std::ostream& out, const ForeignChars* foreign)
+{
+    editor.ScanAll();
+    if (format == RunFormat::Runs) {
+        RunsLines writer(editor.Pool(), out, foreign);
+        WriteLines(editor, writer);
+    } else {
+        MarkupLines writer(editor.Pool(), format, out, foreign);
+        WriteLines(editor, writer);
+    }
 }
 
 } // namespace Lexigraf
