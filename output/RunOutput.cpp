@@ -135,11 +135,12 @@ bool IsHiddenControl(char byte) noexcept
 struct StopBytes {
     __m128i Or0, Eq0, Or1, Eq1; // a byte v of group i: (v | Ori) == Eqi
 
-    // A bit for each of the sixteen bytes to stop at. Adding one turns DEL into 0x80 and moves the controls
-    // to 1..0x20, so one signed compare finds controls, DEL and the bytes of 0x80 and above.
+    // A bit for each of the sixteen bytes to stop at. Adding 0x60 moves the printable ASCII bytes, 0x20 to
+    // 0x7E, to the signed bytes -128 to -34; -34 less that, saturated, is negative for the others alone:
+    // controls, DEL and the bytes of 0x80 and above. Only the sign bits count.
     [[nodiscard]] unsigned Mask(__m128i v) const noexcept
     {
-        const __m128i low = _mm_cmpgt_epi8(_mm_set1_epi8(0x21), _mm_add_epi8(v, _mm_set1_epi8(1)));
+        const __m128i low = _mm_subs_epi8(_mm_set1_epi8(-34), _mm_add_epi8(v, _mm_set1_epi8(0x60)));
         const __m128i listed = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(v, Or0), Eq0),
                                             _mm_cmpeq_epi8(_mm_or_si128(v, Or1), Eq1));
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, listed)));
