@@ -698,6 +698,7 @@ public:
                 FTagSlots[i][TagSlot - 1] = static_cast<char>(FTagForms[i].size());
             }
         }
+        FVectorLines = FText.Vector() && FSlotted;
         // A line written whole has at most FlushSize bytes, each of which may be a stop, and the sentinel.
         FStops.resize(FlushSize / FText.MaxForm() + 1);
         if (FHtml) {
@@ -725,7 +726,7 @@ public:
         if (need > FlushSize)
             LongLine(text, startStateId, runs);
 #if defined(__SSE2__)
-        else if (FText.Vector() && FSlotted)
+        else if (FVectorLines)
             VectorLine(text, startStateId, runs, need);
 #endif
         else
@@ -960,6 +961,7 @@ private:
     std::vector<std::uint32_t> FTagLength;
     std::size_t FMaxTagForm = 0;
     bool FSlotted = false;
+    bool FVectorLines = false; // lines that fit the block go through VectorLine
     std::vector<std::array<char, TagSlot>> FTagSlots;
     std::vector<std::int32_t> FStops; // positions of the bytes to stop at in the line, then a sentinel
     std::vector<char> FCopy;
@@ -1004,7 +1006,8 @@ namespace {
 template <typename Writer>
 void WriteLines(TReriRizi& editor, Writer& writer)
 {
-    for (int i = 0; i < editor.ParCount(); ++i) {
+    const int count = editor.ParCount();
+    for (int i = 0; i < count; ++i) {
         TParagraph& par = *editor.ItemPtr(i);
         writer.Line(par.Text(), par.StartStateId(), par.GetRuns().Slots());
     }
