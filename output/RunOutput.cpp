@@ -250,7 +250,7 @@ public:
             p += clean;
             out += clean;
             if (clean < 16)
-                out = PutForm(out, *p++);
+                out = PutSlotForm(out, *p++);
         }
         return out;
     }
@@ -270,6 +270,14 @@ public:
                 out = PutForm(out, *p);
         }
         return out;
+    }
+
+    // The form of one byte, for Vector() forms, which all fit a slot.
+    char* PutSlotForm(char* out, char byte) const noexcept
+    {
+        const auto b = static_cast<unsigned char>(byte);
+        std::memcpy(out, FSlots[b].data(), FormSlot);
+        return out + FLength[b];
     }
 
     // The form of one byte; room as for Write.
@@ -826,7 +834,7 @@ private:
             }
             for (; *stop < to; ++stop) {
                 out = CopyBytes(out, base + from, base + *stop);
-                out = FText.PutForm(out, base[*stop]);
+                out = FText.PutSlotForm(out, base[*stop]);
                 from = *stop + 1;
             }
             out = CopyBytes(out, base + from, base + to);
