@@ -385,25 +385,6 @@ private:
     std::int64_t FParStart = 0;
 };
 
-// Calls emit(from, to, id) for each stretch of the line that is not empty, with the pool id of the run in
-// effect there. Several runs may share an offset; the last of them is in effect.
-template <typename Emit>
-void ForEachStretch(int length, std::uint32_t startStateId, std::span<const RunSlot> runs, Emit&& emit)
-{
-    std::uint32_t id = startStateId;
-    int from = 0;
-    for (const RunSlot& run : runs) {
-        const int at = std::clamp<int>(run.Offset, from, length);
-        if (at > from) {
-            emit(from, at, id);
-            from = at;
-        }
-        id = run.Attr;
-    }
-    if (length > from)
-        emit(from, length, id);
-}
-
 // The characters of the foreign list for each line in turn: lines come in order from the first, and each
 // takes those of its own positions.
 class ForeignCursor {
