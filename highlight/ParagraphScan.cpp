@@ -412,6 +412,10 @@ int ParagraphScan::NextStart(const unsigned char* text, int len, int from, int& 
 int ParagraphScan::FindStop(int index, const unsigned char* text, int len, int open) const
 {
     const Entry& e = FEntries[static_cast<std::size_t>(index)];
+    const std::string_view par(reinterpret_cast<const char*>(text), static_cast<std::size_t>(len));
+    // Nothing to look for: only the paragraph end can close it (a line comment).
+    if (!e.Delimiter && e.StopKeyLen == 0)
+        return e.ParEnd && !(e.ContinueAtEscape && StretchEscape(par, open + e.Reach, e.Escape).TakesParEnd()) ? len : -1;
     const StopWindow w = StopWindowOf({.StopLen = e.StopKeyLen,
                                        .SepBefore = e.SepStopBegin,
                                        .SepAfter = e.SepStopEnd,
@@ -425,8 +429,7 @@ int ParagraphScan::FindStop(int index, const unsigned char* text, int len, int o
     const unsigned char* win = text + w.Start;
     // The window as the stop key is compared with it: typed, or upper-cased.
     const auto at = [&](int p) { return e.MatchCase ? win[p] : upper[win[p]]; };
-    const StretchEscape escape(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(len)),
-                               open + e.Reach, e.Escape);
+    const StretchEscape escape(par, open + e.Reach, e.Escape);
     StretchEscape::Cursor escaped(escape, w.Start);
     int found = -1;
     if (w.Width > 0 && e.Delimiter) {
