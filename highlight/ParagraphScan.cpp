@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#define LEXIGRAF_NEEDLE_ROWS 1
+#endif
 
 #include "editor/DynInfo.h"
 #include "editor/Paragraph.h"
@@ -24,6 +28,30 @@ namespace Lexigraf {
 namespace {
 
 constexpr std::uint8_t PositionalBits = StartOfPar | FirstWordOfPar | FirstNonBlank;
+
+#if defined(LEXIGRAF_NEEDLE_ROWS)
+using NeedleRows = std::array<std::array<unsigned char, 16>, 4>;
+
+// The needles of rows found in one byte of each of sixteen: row low[b & 15] and high[b >> 4].
+__attribute__((target("ssse3"))) inline __m128i NeedlesOf(__m128i bytes, const std::array<unsigned char, 16>& low,
+                                                          const std::array<unsigned char, 16>& high) noexcept
+{
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    return _mm_and_si128(
+        _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(low.data())), _mm_and_si128(bytes, nibble)),
+        _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(high.data())),
+                         _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble)));
+}
+
+// Bit i: some needle fits block[i] and block[i + 1]; reads block[0..16].
+__attribute__((target("ssse3"))) inline unsigned RowCandidates(const unsigned char* block, const NeedleRows& rows) noexcept
+{
+    const __m128i first = NeedlesOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)), rows[0], rows[1]);
+    const __m128i second = NeedlesOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 1)), rows[2], rows[3]);
+    const __m128i none = _mm_cmpeq_epi8(_mm_and_si128(first, second), _mm_setzero_si128());
+    return ~static_cast<unsigned>(_mm_movemask_epi8(none)) & 0xFFFFu;
+}
+#endif
 
 // The classes whose searches this pass stands in for; a subclass may find its keys another way.
 bool IsLiteralHighlighter(const TCustomExtHighlighter& h)
@@ -181,6 +209,8 @@ std::uint32_t ParagraphScan::KindsUnder(std::int16_t enclosing, std::int16_t con
 bool ParagraphScan::DeriveNeedles()
 {
     FNeedleCount = 0;
+    FNeedleRows = {};
+    FNeedleRowsUsable = false;
     const auto& upper = FIndex->UpperOf;
     // The typed bytes that fit a key byte as one value and fold; false when they need more.
     const auto pattern = [&](bool matchCase, unsigned char key, unsigned char& value, unsigned char& fold) {
@@ -227,8 +257,24 @@ bool ParagraphScan::DeriveNeedles()
             continue;
         if (FNeedleCount == MostNeedles)
             return false;
+        if (FNeedleCount < 8) {
+            const auto bit = static_cast<unsigned char>(1u << FNeedleCount);
+            for (int c = 0; c < 256; ++c) {
+                if ((c | f0) == v0) {
+                    FNeedleRows[0][static_cast<std::size_t>(c & 15)] |= bit;
+                    FNeedleRows[1][static_cast<std::size_t>(c >> 4)] |= bit;
+                }
+                if (!pair || (c | f1) == v1) {
+                    FNeedleRows[2][static_cast<std::size_t>(c & 15)] |= bit;
+                    FNeedleRows[3][static_cast<std::size_t>(c >> 4)] |= bit;
+                }
+            }
+        }
         FNeedles[static_cast<std::size_t>(FNeedleCount++)] = n;
     }
+#if defined(LEXIGRAF_NEEDLE_ROWS)
+    FNeedleRowsUsable = FNeedleCount <= 8 && __builtin_cpu_supports("ssse3") != 0;
+#endif
     return true;
 }
 
@@ -348,8 +394,38 @@ int ParagraphScan::NextCandidateOf(const unsigned char* text, int len, int from)
     return at;
 }
 
+#if defined(LEXIGRAF_NEEDLE_ROWS)
+// NextCandidateOf with the needles looked up in rows: the same work whatever their count.
+__attribute__((target("ssse3"))) int ParagraphScan::NextCandidateByRows(const unsigned char* text, int len,
+                                                                        int from) const noexcept
+{
+    int at = from;
+    for (; len - at > 16; at += 16)
+        if (const unsigned mask = RowCandidates(text + at, FNeedleRows); mask != 0)
+            return at + __builtin_ctz(mask);
+    if (at >= len)
+        return len;
+    if (len >= 16) {
+        const unsigned mask = RowCandidates(text + len - 16, FNeedleRows) >> (16 - (len - at));
+        return mask != 0 ? at + __builtin_ctz(mask) : len;
+    }
+    while (at < len && !FStartByte[text[at]])
+        ++at;
+    return at;
+}
+#else
+int ParagraphScan::NextCandidateByRows(const unsigned char* text, int len, int from) const noexcept
+{
+    while (from < len && !FStartByte[text[from]])
+        ++from;
+    return from;
+}
+#endif
+
 int ParagraphScan::NextCandidate(const unsigned char* text, int len, int from) const noexcept
 {
+    if (FNeedleRowsUsable)
+        return NextCandidateByRows(text, len, from);
 #if defined(__SSE2__)
     // The needles' count as a constant, so that each search keeps them at hand.
     switch (FNeedleCount) {
