@@ -563,11 +563,29 @@ bool ParagraphScan::FindStretches(RunPool& pool, const unsigned char* text, int 
     return true;
 }
 
-// The keyword pass over the start-stop runs, as one pass that finds the words of each stretch between two runs
-// whose run in effect lets some entry in, and applies those the acceptance rules let in as it goes, as the
-// keyword pass applies them to the runs so far (MergeMatch). A match never encloses a start-stop run: the
-// runs inside it would open or close a stretch.
+// The keyword pass over the start-stop runs.
 int ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len, bool lastPar)
+{
+    const std::size_t count = FStretches.size();
+    const StretchRun* stretches = FStretches.data();
+    // Nothing to look for in an empty paragraph, or in one a stretch that lets no keyword in takes whole (a
+    // comment line): its start-stop runs as they are.
+    if (FWords && len > 0 &&
+        !(count != 0 && stretches[0].Offset == 0 &&
+          FEntries[static_cast<std::size_t>(stretches[0].Entry)].KeywordKinds == 0 &&
+          (count == 1 || (count == 2 && stretches[1].Offset == len))))
+        return SearchWords(editor, text, len, lastPar);
+    if (FOut.size() < count)
+        FOut.resize(count);
+    for (std::size_t k = 0; k < count; ++k)
+        FOut[k] = {stretches[k].Offset, stretches[k].Id};
+    return static_cast<int>(count);
+}
+
+// One pass that finds the words of each stretch between two runs whose run in effect lets some entry in, and
+// applies those the acceptance rules let in as it goes, as the keyword pass applies them to the runs so far
+// (MergeMatch). A match never encloses a start-stop run: the runs inside it would open or close a stretch.
+int ParagraphScan::SearchWords(TReriRizi& editor, const char* text, int len, bool lastPar)
 {
     // Read through locals: the stores of runs could otherwise be taken for stores to the members.
     const StretchRun* stretches = FStretches.data();

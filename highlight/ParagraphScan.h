@@ -105,6 +105,7 @@ private:
     [[nodiscard]] bool FindStretches(RunPool& pool, const unsigned char* text, int len);
     // The keyword pass over the start-stop runs: writes the paragraph's runs to FOut, returns their count.
     [[nodiscard]] int ApplyWords(TReriRizi& editor, const char* text, int len, bool lastPar);
+    [[nodiscard]] int SearchWords(TReriRizi& editor, const char* text, int len, bool lastPar);
     [[nodiscard]] std::uint32_t KeywordRun(TReriRizi& editor, const KeywordHit& hit, std::uint32_t curId);
 
     TCustomExtHighlighter& FOwner;
