@@ -647,7 +647,7 @@ int ParagraphScan::SearchWords(TReriRizi& editor, const char* text, int len, boo
 }
 
 // A keyword entry's run over the run in effect, pooled once per pair.
-std::uint32_t ParagraphScan::KeywordRun(TReriRizi& editor, const KeywordHit& hit, std::uint32_t curId)
+std::uint32_t ParagraphScan::KeywordRun(TReriRizi& editor, KeywordHit hit, std::uint32_t curId)
 {
     PlainRun* plain = curId == FPlainId ? &FPlainRuns[static_cast<std::size_t>(hit.Index)] : nullptr;
     if (plain != nullptr && plain->Serial == FPlainSerial)

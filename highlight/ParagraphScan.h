@@ -106,7 +106,8 @@ private:
     // The keyword pass over the start-stop runs: writes the paragraph's runs to FOut, returns their count.
     [[nodiscard]] int ApplyWords(TReriRizi& editor, const char* text, int len, bool lastPar);
     [[nodiscard]] int SearchWords(TReriRizi& editor, const char* text, int len, bool lastPar);
-    [[nodiscard]] std::uint32_t KeywordRun(TReriRizi& editor, const KeywordHit& hit, std::uint32_t curId);
+    // By value: a hit whose address escapes would live in memory throughout the search.
+    [[nodiscard]] std::uint32_t KeywordRun(TReriRizi& editor, KeywordHit hit, std::uint32_t curId);
 
     TCustomExtHighlighter& FOwner;
 
