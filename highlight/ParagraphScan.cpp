@@ -463,7 +463,8 @@ int ParagraphScan::NextCandidate(const unsigned char* text, int len, int from) c
 }
 
 // The first start key at or after from, and its entry: at each offset the entries in list order.
-int ParagraphScan::NextStart(const unsigned char* text, int len, int from, int& entry) const
+// Inline: called once or twice per paragraph, from one place.
+[[gnu::always_inline]] inline int ParagraphScan::NextStart(const unsigned char* text, int len, int from, int& entry) const
 {
     const StartKeyIndex& index = *FIndex;
     for (int at = NextCandidate(text, len, from); at < len; at = NextCandidate(text, len, at + 1)) {
@@ -622,10 +623,10 @@ int ParagraphScan::SearchWords(TReriRizi& editor, const char* text, int len, boo
             while (words.NextHit(text, len, pos, segmentEnd, hit)) {
                 if (hit.Offset + hit.Length > segmentEnd)
                     continue;
-                const int kind = words.KindOf(hit.Index);
-                if (!(kind >= 0 ? (kinds >> kind & 1) != 0
-                                : KeywordAllowed(hit.Index, stretch == nullptr ? 0 : stretch->Enclosing,
-                                                 stretch == nullptr ? 0 : stretch->Context)))
+                if (const std::uint32_t kind = words.KindBit(hit.Index);
+                    (kinds & kind) == 0 &&
+                    (kind != 0 || !KeywordAllowed(hit.Index, stretch == nullptr ? 0 : stretch->Enclosing,
+                                                  stretch == nullptr ? 0 : stretch->Context)))
                     continue;
                 const PlainRun& plain = plainRuns[hit.Index];
                 const std::uint32_t id =
