@@ -328,7 +328,8 @@ std::uint32_t ParagraphScan::ClosingRun(RunPool& pool)
     return FClosingId;
 }
 
-bool ParagraphScan::StartKeyAt(int index, const unsigned char* text, int len, int at) const
+// Inline: a call per candidate costs as much as most of its tests.
+inline bool ParagraphScan::StartKeyAt(int index, const unsigned char* text, int len, int at) const
 {
     const Entry& e = FEntries[static_cast<std::size_t>(index)];
     if (at + e.KeyLen > len)
@@ -485,8 +486,8 @@ int ParagraphScan::NextCandidate(const unsigned char* text, int len, int from) c
 }
 
 // Where the stop of the stretch entry index opened at offset open ends; the paragraph end for a stretch
-// that ends there; -1 when it stays open.
-int ParagraphScan::FindStop(int index, const unsigned char* text, int len, int open) const
+// that ends there; -1 when it stays open. Inline, as NextStart: once per stretch, from one place.
+[[gnu::always_inline]] inline int ParagraphScan::FindStop(int index, const unsigned char* text, int len, int open) const
 {
     const Entry& e = FEntries[static_cast<std::size_t>(index)];
     const std::string_view par(reinterpret_cast<const char*>(text), static_cast<std::size_t>(len));
