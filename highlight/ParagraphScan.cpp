@@ -44,7 +44,8 @@ __attribute__((target("ssse3"))) inline __m128i NeedlesOf(__m128i bytes, const s
 }
 
 // Bit i: some needle fits block[i] and block[i + 1]; reads block[0..16].
-__attribute__((target("ssse3"))) inline unsigned RowCandidates(const unsigned char* block, const NeedleRows& rows) noexcept
+__attribute__((target("ssse3"))) inline unsigned RowCandidates(const unsigned char* block,
+                                                               const NeedleRows& rows) noexcept
 {
     const __m128i first = NeedlesOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)), rows[0], rows[1]);
     const __m128i second = NeedlesOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 1)), rows[2], rows[3]);
@@ -465,7 +466,8 @@ int ParagraphScan::NextCandidate(const unsigned char* text, int len, int from) c
 
 // The first start key at or after from, and its entry: at each offset the entries in list order.
 // Inline: called once or twice per paragraph, from one place.
-[[gnu::always_inline]] inline int ParagraphScan::NextStart(const unsigned char* text, int len, int from, int& entry) const
+[[gnu::always_inline]] inline int ParagraphScan::NextStart(const unsigned char* text, int len, int from,
+                                                           int& entry) const
 {
     const StartKeyIndex& index = *FIndex;
     for (int at = NextCandidate(text, len, from); at < len; at = NextCandidate(text, len, at + 1)) {
@@ -492,8 +494,10 @@ int ParagraphScan::NextCandidate(const unsigned char* text, int len, int from) c
     const Entry& e = FEntries[static_cast<std::size_t>(index)];
     const std::string_view par(reinterpret_cast<const char*>(text), static_cast<std::size_t>(len));
     // Nothing to look for: only the paragraph end can close it (a line comment).
-    if (!e.Delimiter && e.StopKeyLen == 0)
-        return e.ParEnd && !(e.ContinueAtEscape && StretchEscape(par, open + e.Reach, e.Escape).TakesParEnd()) ? len : -1;
+    if (!e.Delimiter && e.StopKeyLen == 0) {
+        const bool carriesOn = e.ContinueAtEscape && StretchEscape(par, open + e.Reach, e.Escape).TakesParEnd();
+        return e.ParEnd && !carriesOn ? len : -1;
+    }
     const StopWindow w = StopWindowOf({.StopLen = e.StopKeyLen,
                                        .SepBefore = e.SepStopBegin,
                                        .SepAfter = e.SepStopEnd,
@@ -599,47 +603,45 @@ int ParagraphScan::SearchWords(TReriRizi& editor, const char* text, int len, boo
     int n = 0;
     std::size_t merged = 0; // start-stop runs already out
     const auto slotOf = [](const StretchRun& run) { return RunSlot{run.Offset, run.Id}; };
-    if (FWords) {
-        const WordKeywords& words = *FWordTable;
-        const PlainRun* plainRuns = FPlainRuns.data();
-        const std::uint32_t plainId = FPlainId;
-        const std::uint32_t plainSerial = FPlainSerial;
-        std::uint32_t curId = plainId;
-        int curEntry = -1;
-        std::size_t next = 0;
-        for (int pos = 0; pos < len;) {
-            while (next < count && stretches[next].Offset <= pos) {
-                curId = stretches[next].Id;
-                curEntry = stretches[next].Entry;
-                ++next;
-            }
-            const int segmentEnd = next < count ? stretches[next].Offset : len;
-            const Entry* stretch = curEntry < 0 ? nullptr : &FEntries[static_cast<std::size_t>(curEntry)];
-            const std::uint32_t kinds = stretch == nullptr ? FPlainKinds : stretch->KeywordKinds;
-            if (kinds == 0) {
-                pos = words.WordEnd(text, len, segmentEnd);
+    const WordKeywords& words = *FWordTable;
+    const PlainRun* plainRuns = FPlainRuns.data();
+    const std::uint32_t plainId = FPlainId;
+    const std::uint32_t plainSerial = FPlainSerial;
+    std::uint32_t curId = plainId;
+    int curEntry = -1;
+    std::size_t next = 0;
+    for (int pos = 0; pos < len;) {
+        while (next < count && stretches[next].Offset <= pos) {
+            curId = stretches[next].Id;
+            curEntry = stretches[next].Entry;
+            ++next;
+        }
+        const int segmentEnd = next < count ? stretches[next].Offset : len;
+        const Entry* stretch = curEntry < 0 ? nullptr : &FEntries[static_cast<std::size_t>(curEntry)];
+        const std::uint32_t kinds = stretch == nullptr ? FPlainKinds : stretch->KeywordKinds;
+        if (kinds == 0) {
+            pos = words.WordEnd(text, len, segmentEnd);
+            continue;
+        }
+        KeywordHit hit;
+        while (words.NextHit(text, len, pos, segmentEnd, hit)) {
+            if (hit.Offset + hit.Length > segmentEnd)
                 continue;
+            if (const std::uint32_t kind = words.KindBit(hit.Index);
+                (kinds & kind) == 0 &&
+                (kind != 0 || !KeywordAllowed(hit.Index, stretch == nullptr ? 0 : stretch->Enclosing,
+                                              stretch == nullptr ? 0 : stretch->Context)))
+                continue;
+            const PlainRun& plain = plainRuns[hit.Index];
+            const std::uint32_t id =
+                curId == plainId && plain.Serial == plainSerial ? plain.RunId : KeywordRun(editor, hit, curId);
+            // Each match adds at most two runs.
+            if (room < static_cast<std::size_t>(n) + 2) {
+                FOut.resize(2 * FOut.size() + 2);
+                out = FOut.data();
+                room = FOut.size() - count;
             }
-            KeywordHit hit;
-            while (words.NextHit(text, len, pos, segmentEnd, hit)) {
-                if (hit.Offset + hit.Length > segmentEnd)
-                    continue;
-                if (const std::uint32_t kind = words.KindBit(hit.Index);
-                    (kinds & kind) == 0 &&
-                    (kind != 0 || !KeywordAllowed(hit.Index, stretch == nullptr ? 0 : stretch->Enclosing,
-                                                  stretch == nullptr ? 0 : stretch->Context)))
-                    continue;
-                const PlainRun& plain = plainRuns[hit.Index];
-                const std::uint32_t id =
-                    curId == plainId && plain.Serial == plainSerial ? plain.RunId : KeywordRun(editor, hit, curId);
-                // Each match adds at most two runs.
-                if (room < static_cast<std::size_t>(n) + 2) {
-                    FOut.resize(2 * FOut.size() + 2);
-                    out = FOut.data();
-                    room = FOut.size() - count;
-                }
-                n = MergeMatch(out, n, stretches, count, merged, slotOf, hit, id, curId, lastPar, len);
-            }
+            n = MergeMatch(out, n, stretches, count, merged, slotOf, hit, id, curId, lastPar, len);
         }
     }
     // The room kept for the start-stop runs not out yet.

@@ -105,6 +105,7 @@ private:
     [[nodiscard]] bool FindStretches(RunPool& pool, const unsigned char* text, int len);
     // The keyword pass over the start-stop runs: writes the paragraph's runs to FOut, returns their count.
     [[nodiscard]] int ApplyWords(TReriRizi& editor, const char* text, int len, bool lastPar);
+    // ApplyWords for a paragraph with words to look for.
     [[nodiscard]] int SearchWords(TReriRizi& editor, const char* text, int len, bool lastPar);
     // By value: a hit whose address escapes would live in memory throughout the search.
     [[nodiscard]] std::uint32_t KeywordRun(TReriRizi& editor, KeywordHit hit, std::uint32_t curId);
@@ -146,7 +147,8 @@ private:
     // rows[0][b & 15] & rows[1][b >> 4] says whether b fits needle k's first byte, rows 2 and 3 the same for
     // the byte after it. Exact, as each needle's bytes are one or two values that differ in bit 5 only.
     alignas(16) std::array<std::array<unsigned char, 16>, 4> FNeedleRows{};
-    bool FNeedleRowsUsable = false; // the processor looks rows up and the needles fit in them
+    // The processor looks rows up and the needles fit in them.
+    bool FNeedleRowsUsable = false;
     bool FWords = false; // the keyword pass has anything to do
     std::uint32_t FPlainKinds = 0;
     // The plain start state last seen and the run a stop puts back after a stretch opened under it.

@@ -143,7 +143,8 @@ private:
     std::string FKeyBytes;
     std::vector<int> FScopeKinds; // one entry of each kind; empty when there are too many
     std::vector<std::int8_t> FKindOf; // per entry
-    std::vector<std::uint32_t> FKindBit; // per entry
+    // Per entry: 1 << its kind, 0 when it has none.
+    std::vector<std::uint32_t> FKindBit;
     bool FManyScopeKinds = false;
     int FMinLen = 0;
     int FMaxLen = 0;

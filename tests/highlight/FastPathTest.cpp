@@ -355,7 +355,7 @@ TEST(ScanFastPaths, ParagraphPassGivesTheRunsOfTheGeneralPath)
 // in both halves of the byte range; some closed by a stop key, the others at the paragraph end.
 void FillManyStartKeys(TCustomExtHighlighter& h, std::uint64_t seed)
 {
-    static const char* const starts[] = {";", "qa", "QB", "\xE9" "a", "zz", "b", "\xC0" "q", "x;", "Zq", "\xFE", "ab", "k"};
+    static const char* const starts[] = {";", "qa", "QB", "\351a", "zz", "b", "\300q", "x;", "Zq", "\xFE", "ab", "k"};
     const auto count = static_cast<int>(seed / 100);
     for (int i = 0; i < count; ++i)
         AddKeys(h, {{.Start = starts[i],
