@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#define LEXIGRAF_NEEDLE_ROWS 1
+#endif
 
 #include "editor/DynInfo.h"
 #include "editor/Paragraph.h"
@@ -24,6 +28,31 @@ namespace Lexigraf {
 namespace {
 
 constexpr std::uint8_t PositionalBits = StartOfPar | FirstWordOfPar | FirstNonBlank;
+
+#if defined(LEXIGRAF_NEEDLE_ROWS)
+using NeedleRows = std::array<std::array<unsigned char, 16>, 4>;
+
+// The needles of rows found in one byte of each of sixteen: row low[b & 15] and high[b >> 4].
+__attribute__((target("ssse3"))) inline __m128i NeedlesOf(__m128i bytes, const std::array<unsigned char, 16>& low,
+                                                          const std::array<unsigned char, 16>& high) noexcept
+{
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    return _mm_and_si128(
+        _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(low.data())), _mm_and_si128(bytes, nibble)),
+        _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(high.data())),
+                         _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble)));
+}
+
+// Bit i: some needle fits block[i] and block[i + 1]; reads block[0..16].
+__attribute__((target("ssse3"))) inline unsigned RowCandidates(const unsigned char* block,
+                                                               const NeedleRows& rows) noexcept
+{
+    const __m128i first = NeedlesOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)), rows[0], rows[1]);
+    const __m128i second = NeedlesOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 1)), rows[2], rows[3]);
+    const __m128i none = _mm_cmpeq_epi8(_mm_and_si128(first, second), _mm_setzero_si128());
+    return ~static_cast<unsigned>(_mm_movemask_epi8(none)) & 0xFFFFu;
+}
+#endif
 
 // The classes whose searches this pass stands in for; a subclass may find its keys another way.
 bool IsLiteralHighlighter(const TCustomExtHighlighter& h)
@@ -181,6 +210,8 @@ std::uint32_t ParagraphScan::KindsUnder(std::int16_t enclosing, std::int16_t con
 bool ParagraphScan::DeriveNeedles()
 {
     FNeedleCount = 0;
+    FNeedleRows = {};
+    FNeedleRowsUsable = false;
     const auto& upper = FIndex->UpperOf;
     // The typed bytes that fit a key byte as one value and fold; false when they need more.
     const auto pattern = [&](bool matchCase, unsigned char key, unsigned char& value, unsigned char& fold) {
@@ -227,8 +258,24 @@ bool ParagraphScan::DeriveNeedles()
             continue;
         if (FNeedleCount == MostNeedles)
             return false;
+        if (FNeedleCount < 8) {
+            const auto bit = static_cast<unsigned char>(1u << FNeedleCount);
+            for (int c = 0; c < 256; ++c) {
+                if ((c | f0) == v0) {
+                    FNeedleRows[0][static_cast<std::size_t>(c & 15)] |= bit;
+                    FNeedleRows[1][static_cast<std::size_t>(c >> 4)] |= bit;
+                }
+                if (!pair || (c | f1) == v1) {
+                    FNeedleRows[2][static_cast<std::size_t>(c & 15)] |= bit;
+                    FNeedleRows[3][static_cast<std::size_t>(c >> 4)] |= bit;
+                }
+            }
+        }
         FNeedles[static_cast<std::size_t>(FNeedleCount++)] = n;
     }
+#if defined(LEXIGRAF_NEEDLE_ROWS)
+    FNeedleRowsUsable = FNeedleCount <= 8 && __builtin_cpu_supports("ssse3") != 0;
+#endif
     return true;
 }
 
@@ -282,7 +329,8 @@ std::uint32_t ParagraphScan::ClosingRun(RunPool& pool)
     return FClosingId;
 }
 
-bool ParagraphScan::StartKeyAt(int index, const unsigned char* text, int len, int at) const
+// Inline: a call per candidate costs as much as most of its tests.
+inline bool ParagraphScan::StartKeyAt(int index, const unsigned char* text, int len, int at) const
 {
     const Entry& e = FEntries[static_cast<std::size_t>(index)];
     if (at + e.KeyLen > len)
@@ -348,8 +396,38 @@ int ParagraphScan::NextCandidateOf(const unsigned char* text, int len, int from)
     return at;
 }
 
+#if defined(LEXIGRAF_NEEDLE_ROWS)
+// NextCandidateOf with the needles looked up in rows: the same work whatever their count.
+__attribute__((target("ssse3"))) int ParagraphScan::NextCandidateByRows(const unsigned char* text, int len,
+                                                                        int from) const noexcept
+{
+    int at = from;
+    for (; len - at > 16; at += 16)
+        if (const unsigned mask = RowCandidates(text + at, FNeedleRows); mask != 0)
+            return at + __builtin_ctz(mask);
+    if (at >= len)
+        return len;
+    if (len >= 16) {
+        const unsigned mask = RowCandidates(text + len - 16, FNeedleRows) >> (16 - (len - at));
+        return mask != 0 ? at + __builtin_ctz(mask) : len;
+    }
+    while (at < len && !FStartByte[text[at]])
+        ++at;
+    return at;
+}
+#else
+int ParagraphScan::NextCandidateByRows(const unsigned char* text, int len, int from) const noexcept
+{
+    while (from < len && !FStartByte[text[from]])
+        ++from;
+    return from;
+}
+#endif
+
 int ParagraphScan::NextCandidate(const unsigned char* text, int len, int from) const noexcept
 {
+    if (FNeedleRowsUsable)
+        return NextCandidateByRows(text, len, from);
 #if defined(__SSE2__)
     // The needles' count as a constant, so that each search keeps them at hand.
     switch (FNeedleCount) {
@@ -387,7 +465,9 @@ int ParagraphScan::NextCandidate(const unsigned char* text, int len, int from) c
 }
 
 // The first start key at or after from, and its entry: at each offset the entries in list order.
-int ParagraphScan::NextStart(const unsigned char* text, int len, int from, int& entry) const
+// Inline: called once or twice per paragraph, from one place.
+[[gnu::always_inline]] inline int ParagraphScan::NextStart(const unsigned char* text, int len, int from,
+                                                           int& entry) const
 {
     const StartKeyIndex& index = *FIndex;
     for (int at = NextCandidate(text, len, from); at < len; at = NextCandidate(text, len, at + 1)) {
@@ -408,10 +488,16 @@ int ParagraphScan::NextStart(const unsigned char* text, int len, int from, int& 
 }
 
 // Where the stop of the stretch entry index opened at offset open ends; the paragraph end for a stretch
-// that ends there; -1 when it stays open.
-int ParagraphScan::FindStop(int index, const unsigned char* text, int len, int open) const
+// that ends there; -1 when it stays open. Inline, as NextStart: once per stretch, from one place.
+[[gnu::always_inline]] inline int ParagraphScan::FindStop(int index, const unsigned char* text, int len, int open) const
 {
     const Entry& e = FEntries[static_cast<std::size_t>(index)];
+    const std::string_view par(reinterpret_cast<const char*>(text), static_cast<std::size_t>(len));
+    // Nothing to look for: only the paragraph end can close it (a line comment).
+    if (!e.Delimiter && e.StopKeyLen == 0) {
+        const bool carriesOn = e.ContinueAtEscape && StretchEscape(par, open + e.Reach, e.Escape).TakesParEnd();
+        return e.ParEnd && !carriesOn ? len : -1;
+    }
     const StopWindow w = StopWindowOf({.StopLen = e.StopKeyLen,
                                        .SepBefore = e.SepStopBegin,
                                        .SepAfter = e.SepStopEnd,
@@ -425,8 +511,7 @@ int ParagraphScan::FindStop(int index, const unsigned char* text, int len, int o
     const unsigned char* win = text + w.Start;
     // The window as the stop key is compared with it: typed, or upper-cased.
     const auto at = [&](int p) { return e.MatchCase ? win[p] : upper[win[p]]; };
-    const StretchEscape escape(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(len)),
-                               open + e.Reach, e.Escape);
+    const StretchEscape escape(par, open + e.Reach, e.Escape);
     StretchEscape::Cursor escaped(escape, w.Start);
     int found = -1;
     if (w.Width > 0 && e.Delimiter) {
@@ -484,11 +569,29 @@ bool ParagraphScan::FindStretches(RunPool& pool, const unsigned char* text, int 
     return true;
 }
 
-// The keyword pass over the start-stop runs, as one pass that finds the words of each stretch between two runs
-// whose run in effect lets some entry in, and applies those the acceptance rules let in as it goes, as the
-// keyword pass applies them to the runs so far (MergeMatch). A match never encloses a start-stop run: the
-// runs inside it would open or close a stretch.
+// The keyword pass over the start-stop runs.
 int ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len, bool lastPar)
+{
+    const std::size_t count = FStretches.size();
+    const StretchRun* stretches = FStretches.data();
+    // Nothing to look for in an empty paragraph, or in one a stretch that lets no keyword in takes whole (a
+    // comment line): its start-stop runs as they are.
+    if (FWords && len > 0 &&
+        !(count != 0 && stretches[0].Offset == 0 &&
+          FEntries[static_cast<std::size_t>(stretches[0].Entry)].KeywordKinds == 0 &&
+          (count == 1 || (count == 2 && stretches[1].Offset == len))))
+        return SearchWords(editor, text, len, lastPar);
+    if (FOut.size() < count)
+        FOut.resize(count);
+    for (std::size_t k = 0; k < count; ++k)
+        FOut[k] = {stretches[k].Offset, stretches[k].Id};
+    return static_cast<int>(count);
+}
+
+// One pass that finds the words of each stretch between two runs whose run in effect lets some entry in, and
+// applies those the acceptance rules let in as it goes, as the keyword pass applies them to the runs so far
+// (MergeMatch). A match never encloses a start-stop run: the runs inside it would open or close a stretch.
+int ParagraphScan::SearchWords(TReriRizi& editor, const char* text, int len, bool lastPar)
 {
     // Read through locals: the stores of runs could otherwise be taken for stores to the members.
     const StretchRun* stretches = FStretches.data();
@@ -500,47 +603,45 @@ int ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len, bool
     int n = 0;
     std::size_t merged = 0; // start-stop runs already out
     const auto slotOf = [](const StretchRun& run) { return RunSlot{run.Offset, run.Id}; };
-    if (FWords) {
-        const WordKeywords& words = *FWordTable;
-        const PlainRun* plainRuns = FPlainRuns.data();
-        const std::uint32_t plainId = FPlainId;
-        const std::uint32_t plainSerial = FPlainSerial;
-        std::uint32_t curId = plainId;
-        int curEntry = -1;
-        std::size_t next = 0;
-        for (int pos = 0; pos < len;) {
-            while (next < count && stretches[next].Offset <= pos) {
-                curId = stretches[next].Id;
-                curEntry = stretches[next].Entry;
-                ++next;
-            }
-            const int segmentEnd = next < count ? stretches[next].Offset : len;
-            const Entry* stretch = curEntry < 0 ? nullptr : &FEntries[static_cast<std::size_t>(curEntry)];
-            const std::uint32_t kinds = stretch == nullptr ? FPlainKinds : stretch->KeywordKinds;
-            if (kinds == 0) {
-                pos = words.WordEnd(text, len, segmentEnd);
+    const WordKeywords& words = *FWordTable;
+    const PlainRun* plainRuns = FPlainRuns.data();
+    const std::uint32_t plainId = FPlainId;
+    const std::uint32_t plainSerial = FPlainSerial;
+    std::uint32_t curId = plainId;
+    int curEntry = -1;
+    std::size_t next = 0;
+    for (int pos = 0; pos < len;) {
+        while (next < count && stretches[next].Offset <= pos) {
+            curId = stretches[next].Id;
+            curEntry = stretches[next].Entry;
+            ++next;
+        }
+        const int segmentEnd = next < count ? stretches[next].Offset : len;
+        const Entry* stretch = curEntry < 0 ? nullptr : &FEntries[static_cast<std::size_t>(curEntry)];
+        const std::uint32_t kinds = stretch == nullptr ? FPlainKinds : stretch->KeywordKinds;
+        if (kinds == 0) {
+            pos = words.WordEnd(text, len, segmentEnd);
+            continue;
+        }
+        KeywordHit hit;
+        while (words.NextHit(text, len, pos, segmentEnd, hit)) {
+            if (hit.Offset + hit.Length > segmentEnd)
                 continue;
+            if (const std::uint32_t kind = words.KindBit(hit.Index);
+                (kinds & kind) == 0 &&
+                (kind != 0 || !KeywordAllowed(hit.Index, stretch == nullptr ? 0 : stretch->Enclosing,
+                                              stretch == nullptr ? 0 : stretch->Context)))
+                continue;
+            const PlainRun& plain = plainRuns[hit.Index];
+            const std::uint32_t id =
+                curId == plainId && plain.Serial == plainSerial ? plain.RunId : KeywordRun(editor, hit, curId);
+            // Each match adds at most two runs.
+            if (room < static_cast<std::size_t>(n) + 2) {
+                FOut.resize(2 * FOut.size() + 2);
+                out = FOut.data();
+                room = FOut.size() - count;
             }
-            KeywordHit hit;
-            while (words.NextHit(text, len, pos, segmentEnd, hit)) {
-                if (hit.Offset + hit.Length > segmentEnd)
-                    continue;
-                const int kind = words.KindOf(hit.Index);
-                if (!(kind >= 0 ? (kinds >> kind & 1) != 0
-                                : KeywordAllowed(hit.Index, stretch == nullptr ? 0 : stretch->Enclosing,
-                                                 stretch == nullptr ? 0 : stretch->Context)))
-                    continue;
-                const PlainRun& plain = plainRuns[hit.Index];
-                const std::uint32_t id =
-                    curId == plainId && plain.Serial == plainSerial ? plain.RunId : KeywordRun(editor, hit, curId);
-                // Each match adds at most two runs.
-                if (room < static_cast<std::size_t>(n) + 2) {
-                    FOut.resize(2 * FOut.size() + 2);
-                    out = FOut.data();
-                    room = FOut.size() - count;
-                }
-                n = MergeMatch(out, n, stretches, count, merged, slotOf, hit, id, curId, lastPar, len);
-            }
+            n = MergeMatch(out, n, stretches, count, merged, slotOf, hit, id, curId, lastPar, len);
         }
     }
     // The room kept for the start-stop runs not out yet.
@@ -550,7 +651,7 @@ int ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len, bool
 }
 
 // A keyword entry's run over the run in effect, pooled once per pair.
-std::uint32_t ParagraphScan::KeywordRun(TReriRizi& editor, const KeywordHit& hit, std::uint32_t curId)
+std::uint32_t ParagraphScan::KeywordRun(TReriRizi& editor, KeywordHit hit, std::uint32_t curId)
 {
     PlainRun* plain = curId == FPlainId ? &FPlainRuns[static_cast<std::size_t>(hit.Index)] : nullptr;
     if (plain != nullptr && plain->Serial == FPlainSerial)

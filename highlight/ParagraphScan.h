@@ -102,6 +102,7 @@ private:
     [[nodiscard]] unsigned CandidateMask(const unsigned char* block) const noexcept;
     template <int Count>
     [[nodiscard]] int NextCandidateOf(const unsigned char* text, int len, int from) const noexcept;
+    [[nodiscard]] int NextCandidateByRows(const unsigned char* text, int len, int from) const noexcept;
     [[nodiscard]] int NextCandidate(const unsigned char* text, int len, int from) const noexcept;
     [[nodiscard]] int NextStart(const unsigned char* text, int len, int from, int& entry) const;
     [[nodiscard]] bool StartKeyAt(int index, const unsigned char* text, int len, int at) const;
@@ -109,7 +110,10 @@ private:
     [[nodiscard]] bool FindStretches(RunPool& pool, const unsigned char* text, int len);
     // The keyword pass over the start-stop runs: writes the paragraph's runs to FOut, returns their count.
     [[nodiscard]] int ApplyWords(TReriRizi& editor, const char* text, int len, bool lastPar);
-    [[nodiscard]] std::uint32_t KeywordRun(TReriRizi& editor, const KeywordHit& hit, std::uint32_t curId);
+    // ApplyWords for a paragraph with words to look for.
+    [[nodiscard]] int SearchWords(TReriRizi& editor, const char* text, int len, bool lastPar);
+    // By value: a hit whose address escapes would live in memory throughout the search.
+    [[nodiscard]] std::uint32_t KeywordRun(TReriRizi& editor, KeywordHit hit, std::uint32_t curId);
 
     TCustomExtHighlighter& FOwner;
 
@@ -144,6 +148,12 @@ private:
     static constexpr int MostNeedles = 12;
     std::array<Needle, MostNeedles> FNeedles{};
     int FNeedleCount = 0;
+    // Up to eight needles as two lookups per byte, by its low and its high four bits: bit k of
+    // rows[0][b & 15] & rows[1][b >> 4] says whether b fits needle k's first byte, rows 2 and 3 the same for
+    // the byte after it. Exact, as each needle's bytes are one or two values that differ in bit 5 only.
+    alignas(16) std::array<std::array<unsigned char, 16>, 4> FNeedleRows{};
+    // The processor looks rows up and the needles fit in them.
+    bool FNeedleRowsUsable = false;
     bool FWords = false; // the keyword pass has anything to do
     std::uint32_t FPlainKinds = 0;
     // The plain start state last seen and the run a stop puts back after a stretch opened under it.

@@ -104,6 +104,10 @@ bool WordKeywords::DeriveTables(const TKeywordList& list)
         if (Lookup<true>(FFolded, key, len, HashWord<true>(key, len)) >= 0)
             return false;
     }
+    FKindBit.assign(FKindOf.size(), 0);
+    for (std::size_t i = 0; i < FKindOf.size(); ++i)
+        if (!FManyScopeKinds && FKindOf[i] >= 0)
+            FKindBit[i] = std::uint32_t{1} << FKindOf[i];
     return true;
 }
 

@@ -32,6 +32,8 @@ public:
     // none, so one entry of each kind stands for it. The kind of an entry; -1 when there are too many kinds
     // to be worth telling apart.
     [[nodiscard]] int KindOf(int entry) const noexcept { return FManyScopeKinds ? -1 : FKindOf[entry]; }
+    // The kind as a bit, to test against a KindMask in one step; 0 where KindOf is -1.
+    [[nodiscard]] std::uint32_t KindBit(int entry) const noexcept { return FKindBit[static_cast<std::size_t>(entry)]; }
     // Bit k: allows(entry) for the entry that stands for kind k. All bits when there are too many kinds; each
     // match is then asked on its own.
     template <typename Allows>
@@ -81,7 +83,7 @@ private:
     struct Table {
         std::vector<Slot> Slots;
         std::uint32_t Mask = 0;
-        [[nodiscard]] bool Empty() const noexcept { return Slots.empty(); }
+        [[nodiscard]] bool Empty() const noexcept { return Mask == 0; } // a table in use has 16 slots or more
     };
 
     [[nodiscard]] bool DeriveTables(const TKeywordList& list);
@@ -141,6 +143,8 @@ private:
     std::string FKeyBytes;
     std::vector<int> FScopeKinds; // one entry of each kind; empty when there are too many
     std::vector<std::int8_t> FKindOf; // per entry
+    // Per entry: 1 << its kind, 0 when it has none.
+    std::vector<std::uint32_t> FKindBit;
     bool FManyScopeKinds = false;
     int FMinLen = 0;
     int FMaxLen = 0;

@@ -354,6 +354,42 @@ TEST(ScanFastPaths, ParagraphPassGivesTheRunsOfTheGeneralPath)
     EXPECT_GT(declined, 0u);
 }
 
+// The first seed / 100 of a dozen start keys: of one byte and of two, typed or in either case, with first bytes
+// in both halves of the byte range; some closed by a stop key, the others at the paragraph end.
+void FillManyStartKeys(TCustomExtHighlighter& h, std::uint64_t seed)
+{
+    static const char* const starts[] = {";", "qa", "QB", "\351a", "zz", "b", "\300q", "x;", "Zq", "\xFE", "ab", "k"};
+    const auto count = static_cast<int>(seed / 100);
+    for (int i = 0; i < count; ++i)
+        AddKeys(h, {{.Start = starts[i],
+                     .Stop = i % 3 == 0 ? "'" : "",
+                     .Flags = static_cast<std::uint8_t>(i % 3 == 0 ? 0 : ParEnd),
+                     .Options = static_cast<std::uint8_t>(i % 2 == 0 ? MatchCase : 0),
+                     .Foreground = 16 * i}});
+}
+
+// Up to eight start keys' first two bytes are looked for by table lookups, more by one compare each: around
+// that limit, the pass finds the keys the general path finds.
+TEST(ScanFastPaths, ParagraphPassFindsManyStartKeys)
+{
+    constexpr char StartKeyText[] = "abqzQZxk;' \xE9\xC9\xC0\xE0\xFE\xDE";
+    for (const std::uint64_t keys : {1, 7, 8, 9, 12}) {
+        std::uint64_t taken = 0;
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+            std::mt19937_64 rng(keys * 100 + seed);
+            SideBySide pair(keys * 100 + seed, FillManyStartKeys);
+            std::string text;
+            for (int i = 0; i < 600; ++i)
+                text += rng() % 25 == 0 ? '\n' : StartKeyText[rng() % (sizeof(StartKeyText) - 1)];
+            pair.SetText(text);
+            const auto difference = FirstRunDifference(pair.FastEditor, pair.GeneralEditor);
+            ASSERT_FALSE(difference) << keys << " keys, seed " << seed << ": " << *difference;
+            taken += pair.Fast.ParagraphsTakenFast();
+        }
+        EXPECT_GT(taken, 0u) << keys << " keys";
+    }
+}
+
 // One highlighter serving two editors, each scanned in pieces, in turns: what the pass keeps between
 // paragraphs belongs to one editor's pool.
 TEST(ScanFastPaths, ParagraphPassServesTwoEditorsScannedInTurns)
