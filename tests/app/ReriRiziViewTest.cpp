@@ -2,6 +2,8 @@
 // paint shows the runs, scrolling follows the caret, and the model hook is given back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -275,7 +277,9 @@ TEST_F(ReriRiziViewTest, RendersAnyTextScanningOnlyUpToWhatItShows)
             FView.verticalScrollBar()->setValue(FView.verticalScrollBar()->maximum());
         const QImage image = Render(FView);
         const int shownEnd = FView.FirstVisiblePar() + FView.VisibleParCount();
-        EXPECT_EQ(Model().ScannedCount(), shownEnd) << "a paint scans up to the last paragraph it shows";
+        EXPECT_GE(Model().ScannedCount(), shownEnd) << "a paint scans up to the last paragraph it shows";
+        // and lazily: a whole-text scan keeps runs a block of paragraphs (at most 512) at a time.
+        EXPECT_LE(Model().ScannedCount(), std::min(Model().ParCount(), shownEnd + 512));
         if (!row.text.empty()) {
             EXPECT_GT(CountPixels(image, image.rect(), isDark), 0);
         }
