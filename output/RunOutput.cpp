@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "editor/DynInfo.h"
-#include "editor/Paragraph.h"
+#include "editor/ParagraphStore.h"
 #include "editor/ReriRizi.h"
 #include "editor/RunLook.h"
 #include "platform/CodePage.h"
@@ -992,14 +992,12 @@ void PageWriter::Finish()
 namespace {
 
 // The format's writer by its own type, so that its line writing is inlined into the loop.
+// Lines come from the store as it holds them: blocks that keep their runs get no paragraph objects.
 template <typename Writer>
 void WriteLines(TReriRizi& editor, Writer& writer)
 {
-    const int count = editor.ParCount();
-    for (int i = 0; i < count; ++i) {
-        TParagraph& par = *editor.ItemPtr(i);
-        writer.Line(par.Text(), par.StartStateId(), par.GetRuns().Slots());
-    }
+    editor.Store().ForEachParagraph([&writer](std::string_view text, std::uint32_t startState,
+                                              std::span<const RunSlot> runs) { writer.Line(text, startState, runs); });
     writer.Finish();
 }
 
