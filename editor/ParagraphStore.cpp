@@ -78,6 +78,16 @@ int Descend(const std::vector<T>& tree, T target, T& before)
     return static_cast<int>(at);
 }
 
+// What the blocks before block b hold.
+template <typename T>
+T SumBefore(const std::vector<T>& tree, int b)
+{
+    T sum = 0;
+    for (auto i = static_cast<unsigned>(b); i > 0; i -= i & (~i + 1))
+        sum += tree[i];
+    return sum;
+}
+
 } // namespace
 
 int ParagraphStore::FindBlock(int index, int& first) const
@@ -85,12 +95,9 @@ int ParagraphStore::FindBlock(int index, int& first) const
     if (!FSumsValid)
         BuildSums();
     const int b = Descend(FIndexTree, index, first);
-    std::int64_t pos = 0;
-    for (auto i = static_cast<unsigned>(b); i > 0; i -= i & (~i + 1))
-        pos += FPosTree[i];
     FLastBlock = b;
     FLastFirst = first;
-    FLastFirstPos = pos;
+    FLastFirstPos = SumBefore(FPosTree, b);
     FLastValid = true;
     return b;
 }
@@ -131,10 +138,7 @@ void ParagraphStore::Locate(std::int64_t position, int& index, int& offset) cons
         pos += sizes[i];
         ++i;
     }
-    int first = 0;
-    for (auto k = static_cast<unsigned>(b); k > 0; k -= k & (~k + 1))
-        first += FIndexTree[k];
-    index = first + i;
+    index = SumBefore(FIndexTree, b) + i;
     offset = static_cast<int>(position - pos);
 }
 

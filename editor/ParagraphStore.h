@@ -1,5 +1,5 @@
-// ParagraphStore.h - the paragraphs of an editor in blocks, so that splitting or joining paragraphs and
-// finding a position cost the square root of the document, not the document.
+// ParagraphStore.h - the paragraphs of an editor in blocks, so that splitting or joining paragraphs costs the
+// square root of the document and finding a position its logarithm, not the document.
 #pragma once
 
 #include <algorithm>
@@ -105,13 +105,15 @@ private:
     [[nodiscard]] const char* NextLine(std::string_view line) const noexcept
     {
         const char* const after = line.data() + line.size();
-        return after < FTextEnd ? after + (after[0] == '\r' && after + 1 < FTextEnd && after[1] == '\n' ? 2 : 1) : after;
+        return after < FTextEnd ? after + (after[0] == '\r' && after + 1 < FTextEnd && after[1] == '\n' ? 2 : 1)
+                                : after;
     }
     // The block that holds paragraph index, and the index of its first paragraph.
     [[nodiscard]] int BlockOf(int index, int& first) const
     {
         // Scans and edits stay in one block for long; only a jump needs the search.
-        if (FLastValid && index >= FLastFirst && index < FLastFirst + static_cast<int>(FBlocks[FLastBlock].Sizes.size())) {
+        if (FLastValid && index >= FLastFirst &&
+            index < FLastFirst + static_cast<int>(FBlocks[FLastBlock].Sizes.size())) {
             first = FLastFirst;
             return FLastBlock;
         }

@@ -37,11 +37,6 @@ bool TPlusHighlighter::TakesParagraphScan(TReriRizi&)
     return false;
 }
 
-bool TPlusHighlighter::ScanParagraphFast(TReriRizi&, TParagraph&, TParagraph*, bool&)
-{
-    return false;
-}
-
 bool TPlusHighlighter::ScanLineFast(TReriRizi&, std::string_view, std::uint32_t, bool, std::span<const RunSlot>&,
                                     std::uint32_t&)
 {

@@ -35,13 +35,11 @@ public:
     // A whole-text scan asks once, before its first paragraph, whether this highlighter scans paragraphs in
     // one pass each; nothing it answers for may change until the scan ends.
     virtual bool TakesParagraphScan(TReriRizi& editor);
-    // Then, per paragraph: the runs of par and the start state of next (the paragraph after it, or none), the
-    // same as the start-stop scan and the keyword pass would leave; changed: next's start state changed.
-    // False, with nothing written, when the highlighter leaves this paragraph to them.
-    virtual bool ScanParagraphFast(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed);
-    // The same for a paragraph the editor keeps without a paragraph object: its text (the byte after it is
-    // readable) and start state in, its runs (valid until the next call) and the start state of the
-    // paragraph after it out; last: no paragraph follows.
+    // Then, per paragraph, given its text (the byte after it is readable) and start state: its runs (valid
+    // until the next call) and the start state of the paragraph after it, the same as the start-stop scan
+    // and the keyword pass would leave; last: no paragraph follows. Whether the editor keeps the paragraph
+    // as an object or in its block is the editor's business. False, with nothing written, when the
+    // highlighter leaves this paragraph to them.
     virtual bool ScanLineFast(TReriRizi& editor, std::string_view text, std::uint32_t startState, bool last,
                               std::span<const RunSlot>& runs, std::uint32_t& endState);
 

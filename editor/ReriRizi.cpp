@@ -328,7 +328,8 @@ void TReriRizi::EnsureScanned(int index)
         return;
     const int first = FScannedCount;
     const int count = ParCount();
-    std::int64_t parStart = FStore->StartPos(first);
+    const std::int64_t firstStart = FStore->StartPos(first);
+    std::int64_t parStart = firstStart;
     const bool onePass = FHighlighter != nullptr && FHighlighter->TakesParagraphScan(*this);
     bool tookFast = false;
     const auto scanLine = [this](std::string_view text, std::uint32_t startState, bool last,
@@ -363,7 +364,7 @@ void TReriRizi::EnsureScanned(int index)
     }
     // The one-pass scan writes runs without the navigators' run operations: none may keep a run index.
     if (tookFast)
-        InvalidateNavigators(FStore->StartPos(first), FScannedCount - 1);
+        InvalidateNavigators(firstStart, FScannedCount - 1);
     NotifyRunsChanged(first, FScannedCount - 1);
 }
 

@@ -59,7 +59,6 @@ public:
     // positional or of top priority, and the sub-highlighters have empty lists; then per paragraph unless it
     // begins inside a stretch or meets one that may hold another or carries on into a successor entry.
     bool TakesParagraphScan(TReriRizi& editor) override;
-    bool ScanParagraphFast(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed) override;
     bool ScanLineFast(TReriRizi& editor, std::string_view text, std::uint32_t startState, bool last,
                       std::span<const RunSlot>& runs, std::uint32_t& endState) override;
     // Paragraphs the one-pass scan took, and those it handed back although the chain qualified.

@@ -689,32 +689,12 @@ bool ParagraphScan::ScanLine(TReriRizi& editor, std::string_view text, std::uint
     return true;
 }
 
-bool ParagraphScan::Scan(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed)
-{
-    std::span<const RunSlot> runs;
-    std::uint32_t endState = 0;
-    if (!ScanLine(editor, par.Text(), par.StartStateId(), next == nullptr, runs, endState))
-        return false;
-    changed = false;
-    if (next != nullptr) {
-        changed = next->StartStateId() != endState;
-        next->SetStartStateId(endState);
-    }
-    par.GetRuns().AssignSlots(runs.data(), static_cast<int>(runs.size()));
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------------
 // The overrides
 
 bool TCustomExtHighlighter::TakesParagraphScan(TReriRizi& editor)
 {
     return FParagraphScan->Prepare(editor);
-}
-
-bool TCustomExtHighlighter::ScanParagraphFast(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed)
-{
-    return FParagraphScan->Scan(editor, par, next, changed);
 }
 
 bool TCustomExtHighlighter::ScanLineFast(TReriRizi& editor, std::string_view text, std::uint32_t startState,

@@ -38,10 +38,8 @@ public:
     // Whether the chain and the lists are within this pass, with the data derived from them brought up to
     // date for editor's scan.
     [[nodiscard]] bool Prepare(TReriRizi& editor);
-    // The runs of par and next's start state, as TPlusHighlighter::ScanParagraphFast promises, after Prepare
-    // said yes in the same scan; false, with nothing written, for a paragraph beyond this pass.
-    bool Scan(TReriRizi& editor, TParagraph& par, TParagraph* next, bool& changed);
-    // The same for a paragraph given by its text and start state (TPlusHighlighter::ScanLineFast).
+    // A paragraph's runs and the next one's start state, as TPlusHighlighter::ScanLineFast promises, after
+    // Prepare said yes in the same scan; false, with nothing written, for a paragraph beyond this pass.
     bool ScanLine(TReriRizi& editor, std::string_view text, std::uint32_t startId, bool last,
                   std::span<const RunSlot>& runs, std::uint32_t& endState);
 
