@@ -29,6 +29,13 @@ inline const char* FindLineEnd(const char* p, const char* end) noexcept
     return p;
 }
 
+// Where the line after a line that ends at lineEnd begins, in a text that ends at end: past its CR LF, CR or
+// LF; end for the text's last line.
+inline const char* NextLineStart(const char* lineEnd, const char* end) noexcept
+{
+    return lineEnd < end ? lineEnd + (lineEnd[0] == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1) : lineEnd;
+}
+
 // Splits at CR LF, lone CR and lone LF; n line ends give n + 1 lines.
 template <typename F>
 void ForEachLine(std::string_view text, F&& f)
@@ -37,7 +44,7 @@ void ForEachLine(std::string_view text, F&& f)
     const char* start = text.data();
     for (const char* at = FindLineEnd(start, end); at < end; at = FindLineEnd(start, end)) {
         f(std::string_view(start, static_cast<std::size_t>(at - start)));
-        start = at + (*at == '\r' && at + 1 < end && at[1] == '\n' ? 2 : 1);
+        start = NextLineStart(at, end);
     }
     f(std::string_view(start, static_cast<std::size_t>(end - start)));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/Paragraph.h"
+#include "editor/TextLines.h"
 
 namespace Lexigraf {
 
@@ -57,12 +58,12 @@ public:
     // A scan of a whole text keeps the runs of a block that has no paragraph objects in the block itself,
     // 8 bytes a paragraph beside the runs instead of a paragraph object each; the objects are made, runs
     // and all, when one of them is asked for. When index begins such a block and none of its paragraphs was
-    // scanned, scans every paragraph of the block through
-    //     bool scan(std::string_view text, std::uint32_t startState, bool last,
-    //               std::span<const RunSlot>& runs, std::uint32_t& endState)
-    // (false: the paragraph is beyond that scan), keeps the runs, hands the last end state to the next
-    // paragraph and returns the paragraphs scanned, with chars their length plus one each. 0 when it did not
-    // scan the block: then nothing is kept.
+    // scanned, scans the block's paragraphs through
+    //     bool scan(const TextLines& lines, std::uint32_t startState, KeptLine* kept,
+    //               std::vector<RunSlot>& runs, std::uint32_t& endState)
+    // (as TPlusHighlighter::ScanLinesFast; false: beyond that scan), keeps the runs, hands the end state to
+    // the next paragraph and returns the paragraphs scanned, with chars their length plus one each. 0 when
+    // it did not scan the block: then nothing is kept.
     template <typename Scan>
     int ScanKept(int index, Scan&& scan, std::int64_t& chars);
 
@@ -77,11 +78,6 @@ public:
     [[nodiscard]] std::size_t KeptRunBytes() const noexcept;
 
 private:
-    // A paragraph whose runs its block keeps: its start state, and where its runs end in the block's runs.
-    struct KeptLine {
-        std::uint32_t RunsEnd;
-        std::uint32_t StartState;
-    };
     // Paragraph objects are made a chunk of a block at a time: an edit in a block that keeps its runs
     // pays for its chunk, not for the block.
     static constexpr std::size_t ChunkSize = 8;
@@ -104,9 +100,7 @@ private:
     // The line after line in a lazy block's text.
     [[nodiscard]] const char* NextLine(std::string_view line) const noexcept
     {
-        const char* const after = line.data() + line.size();
-        return after < FTextEnd ? after + (after[0] == '\r' && after + 1 < FTextEnd && after[1] == '\n' ? 2 : 1)
-                                : after;
+        return NextLineStart(line.data() + line.size(), FTextEnd);
     }
     // The block that holds paragraph index, and the index of its first paragraph.
     [[nodiscard]] int BlockOf(int index, int& first) const
@@ -170,28 +164,13 @@ int ParagraphStore::ScanKept(int index, Scan&& scan, std::int64_t& chars)
     const int count = static_cast<int>(block.Sizes.size());
     if (FKeptLines.size() < block.Sizes.size())
         FKeptLines.resize(block.Sizes.size());
-    std::size_t runCount = 0;
-    std::uint32_t state = block.FirstStart;
-    const char* p = block.Lazy;
-    for (int i = 0; i < count; ++i) {
-        const std::string_view line(p, static_cast<std::size_t>(block.Sizes[i] - 1));
-        std::span<const RunSlot> runs;
-        std::uint32_t end = 0;
-        if (!scan(line, state, lastBlock && i + 1 == count, runs, end))
-            return 0;
-        // A few runs a line: copied slot by slot into room that grows seldom, not through a call each.
-        if (runCount + runs.size() > FKeptRuns.size())
-            FKeptRuns.resize(std::max(2 * FKeptRuns.size(), runCount + runs.size()));
-        RunSlot* out = FKeptRuns.data() + runCount;
-        for (const RunSlot& run : runs)
-            *out++ = run;
-        runCount += runs.size();
-        FKeptLines[static_cast<std::size_t>(i)] = {static_cast<std::uint32_t>(runCount), state};
-        state = end;
-        p = NextLine(line);
-    }
+    std::uint32_t state = 0;
+    if (!scan(TextLines{block.Lazy, block.Sizes.data(), count, FTextEnd, lastBlock}, block.FirstStart,
+              FKeptLines.data(), FKeptRuns, state))
+        return 0;
+    const std::uint32_t runCount = count > 0 ? FKeptLines[static_cast<std::size_t>(count) - 1].RunsEnd : 0;
     block.Kept.assign(FKeptLines.begin(), FKeptLines.begin() + count);
-    block.KeptRuns.assign(FKeptRuns.begin(), FKeptRuns.begin() + static_cast<std::ptrdiff_t>(runCount));
+    block.KeptRuns.assign(FKeptRuns.begin(), FKeptRuns.begin() + runCount);
     if (!lastBlock)
         SetStartStateOf(index + count, state);
     chars = block.Chars;

@@ -37,8 +37,8 @@ bool TPlusHighlighter::TakesParagraphScan(TReriRizi&)
     return false;
 }
 
-bool TPlusHighlighter::ScanLineFast(TReriRizi&, std::string_view, std::uint32_t, bool, std::span<const RunSlot>&,
-                                    std::uint32_t&)
+bool TPlusHighlighter::ScanLinesFast(TReriRizi&, const TextLines&, std::uint32_t, KeptLine*, std::vector<RunSlot>&,
+                                     std::uint32_t&)
 {
     return false;
 }

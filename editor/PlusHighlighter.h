@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/RunArena.h"
+#include "editor/TextLines.h"
 #include "platform/Component.h"
 
 namespace Lexigraf {
@@ -35,13 +36,16 @@ public:
     // A whole-text scan asks once, before its first paragraph, whether this highlighter scans paragraphs in
     // one pass each; nothing it answers for may change until the scan ends.
     virtual bool TakesParagraphScan(TReriRizi& editor);
-    // Then, per paragraph, given its text (the byte after it is readable) and start state: its runs (valid
-    // until the next call) and the start state of the paragraph after it, the same as the start-stop scan
-    // and the keyword pass would leave; last: no paragraph follows. Whether the editor keeps the paragraph
-    // as an object or in its block is the editor's business. False, with nothing written, when the
-    // highlighter leaves this paragraph to them.
-    virtual bool ScanLineFast(TReriRizi& editor, std::string_view text, std::uint32_t startState, bool last,
-                              std::span<const RunSlot>& runs, std::uint32_t& endState);
+    // Then, a block of lines at a time, given their texts (the byte after each is readable) and the first
+    // one's start state: the lines' runs, the same as the start-stop scan and the keyword pass would leave,
+    // one pass each. Writes to kept[i] where line i's runs end in runs and its start state; the runs go to
+    // runs from its start, which this grows when they need more room (its size is not their count); the
+    // start state of the line after the last goes to endState. Whether the editor keeps the lines as
+    // paragraph objects or in its blocks is the editor's business. False when the highlighter leaves any of
+    // the lines to them; what was written then means nothing. One call per block, not per line: the calls
+    // cost more than the scan of a short line.
+    virtual bool ScanLinesFast(TReriRizi& editor, const TextLines& lines, std::uint32_t startState, KeptLine* kept,
+                               std::vector<RunSlot>& runs, std::uint32_t& endState);
 
     // The editors whose Highlighter is this one, in the order they attached; kept by the editors.
     [[nodiscard]] const std::vector<TReriRizi*>& Editors() const noexcept { return FEditors; }

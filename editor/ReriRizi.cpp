@@ -332,15 +332,15 @@ void TReriRizi::EnsureScanned(int index)
     std::int64_t parStart = firstStart;
     const bool onePass = FHighlighter != nullptr && FHighlighter->TakesParagraphScan(*this);
     bool tookFast = false;
-    const auto scanLine = [this](std::string_view text, std::uint32_t startState, bool last,
-                                 std::span<const RunSlot>& runs, std::uint32_t& endState) {
-        return FHighlighter->ScanLineFast(*this, text, startState, last, runs, endState);
+    const auto scanLines = [this](const TextLines& lines, std::uint32_t startState, KeptLine* kept,
+                                  std::vector<RunSlot>& runs, std::uint32_t& endState) {
+        return FHighlighter->ScanLinesFast(*this, lines, startState, kept, runs, endState);
     };
     for (int i = first; i <= index;) {
         // A block no paragraph object was asked for yet keeps its runs itself: a whole text scanned costs
         // no paragraph objects.
         std::int64_t chars = 0;
-        const int kept = onePass ? FStore->ScanKept(i, scanLine, chars) : 0;
+        const int kept = onePass ? FStore->ScanKept(i, scanLines, chars) : 0;
         if (kept > 0) {
             tookFast = true;
             i += kept;
@@ -349,10 +349,15 @@ void TReriRizi::EnsureScanned(int index)
             continue;
         }
         TParagraph& par = *FStore->At(i);
-        std::span<const RunSlot> runs;
+        const std::string_view text = par.Text();
+        const std::int32_t size = static_cast<std::int32_t>(text.size()) + 1;
+        KeptLine line{};
         std::uint32_t endState = 0;
-        if (onePass && scanLine(par.Text(), par.StartStateId(), i + 1 == count, runs, endState)) {
-            par.GetRuns().AssignSlots(runs.data(), static_cast<int>(runs.size()));
+        if (onePass && scanLines(TextLines{text.data(), &size, 1, text.data() + text.size(), i + 1 == count},
+                                 par.StartStateId(), &line, FFastRuns, endState)) {
+            par.GetRuns().AssignSlots(FFastRuns.data(), static_cast<int>(line.RunsEnd));
+            if (FFastRuns.size() > LargeScratchSlots)
+                std::vector<RunSlot>().swap(FFastRuns);
             if (i + 1 < count)
                 FStore->SetStartStateOf(i + 1, endState);
             tookFast = true;

@@ -157,6 +157,7 @@ private:
     std::vector<TPlusNavigator*> FNavigators;
     std::string FUpperBuffer;
     TDynInfoArray FScratch{FPool};
+    std::vector<RunSlot> FFastRuns; // a paragraph's runs from the one-pass scan, until the paragraph takes them
     static constexpr std::size_t LargeScratchSlots = 1 << 16;
     // The scan's own navigators: they carry this editor but are not in Navigators.
     std::unique_ptr<TPlusNavigator> FScanNav;

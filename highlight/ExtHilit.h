@@ -59,8 +59,8 @@ public:
     // positional or of top priority, and the sub-highlighters have empty lists; then per paragraph unless it
     // begins inside a stretch or meets one that may hold another or carries on into a successor entry.
     bool TakesParagraphScan(TReriRizi& editor) override;
-    bool ScanLineFast(TReriRizi& editor, std::string_view text, std::uint32_t startState, bool last,
-                      std::span<const RunSlot>& runs, std::uint32_t& endState) override;
+    bool ScanLinesFast(TReriRizi& editor, const TextLines& lines, std::uint32_t startState, KeptLine* kept,
+                       std::vector<RunSlot>& runs, std::uint32_t& endState) override;
     // Paragraphs the one-pass scan took, and those it handed back although the chain qualified.
     [[nodiscard]] std::uint64_t ParagraphsTakenFast() const noexcept;
     [[nodiscard]] std::uint64_t ParagraphsDeclinedFast() const noexcept;

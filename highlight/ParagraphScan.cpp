@@ -542,7 +542,8 @@ int ParagraphScan::NextCandidate(const unsigned char* text, int len, int from) c
 }
 
 // The start-stop runs of the paragraph, left to right; false for a stretch this pass does not follow.
-bool ParagraphScan::FindStretches(RunPool& pool, const unsigned char* text, int len)
+// Inline: once per line, from one place.
+[[gnu::always_inline]] inline bool ParagraphScan::FindStretches(RunPool& pool, const unsigned char* text, int len)
 {
     FStretches.clear();
     for (int from = 0; from < len;) {
@@ -569,8 +570,10 @@ bool ParagraphScan::FindStretches(RunPool& pool, const unsigned char* text, int 
     return true;
 }
 
-// The keyword pass over the start-stop runs.
-int ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len, bool lastPar)
+// The keyword pass over the start-stop runs. Inline, as FindStretches.
+[[gnu::always_inline]] inline std::size_t ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len,
+                                                                  bool lastPar, std::vector<RunSlot>& runs,
+                                                                  std::size_t base)
 {
     const std::size_t count = FStretches.size();
     const StretchRun* stretches = FStretches.data();
@@ -580,26 +583,28 @@ int ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len, bool
         !(count != 0 && stretches[0].Offset == 0 &&
           FEntries[static_cast<std::size_t>(stretches[0].Entry)].KeywordKinds == 0 &&
           (count == 1 || (count == 2 && stretches[1].Offset == len))))
-        return SearchWords(editor, text, len, lastPar);
-    if (FOut.size() < count)
-        FOut.resize(count);
+        return SearchWords(editor, text, len, lastPar, runs, base);
+    if (runs.size() < base + count)
+        runs.resize(std::max(2 * runs.size(), base + count));
+    RunSlot* out = runs.data() + base;
     for (std::size_t k = 0; k < count; ++k)
-        FOut[k] = {stretches[k].Offset, stretches[k].Id};
-    return static_cast<int>(count);
+        out[k] = {stretches[k].Offset, stretches[k].Id};
+    return count;
 }
 
 // One pass that finds the words of each stretch between two runs whose run in effect lets some entry in, and
 // applies those the acceptance rules let in as it goes, as the keyword pass applies them to the runs so far
 // (MergeMatch). A match never encloses a start-stop run: the runs inside it would open or close a stretch.
-int ParagraphScan::SearchWords(TReriRizi& editor, const char* text, int len, bool lastPar)
+std::size_t ParagraphScan::SearchWords(TReriRizi& editor, const char* text, int len, bool lastPar,
+                                       std::vector<RunSlot>& runs, std::size_t base)
 {
     // Read through locals: the stores of runs could otherwise be taken for stores to the members.
     const StretchRun* stretches = FStretches.data();
     const std::size_t count = FStretches.size();
-    if (FOut.size() < count + 2)
-        FOut.resize(count + 2);
-    RunSlot* out = FOut.data();
-    std::size_t room = FOut.size() - count; // slots left beyond the start-stop runs still to come
+    if (runs.size() < base + count + 2)
+        runs.resize(std::max(2 * runs.size(), base + count + 2));
+    RunSlot* out = runs.data() + base;
+    std::size_t room = runs.size() - base - count; // slots left beyond the start-stop runs still to come
     int n = 0;
     std::size_t merged = 0; // start-stop runs already out
     const auto slotOf = [](const StretchRun& run) { return RunSlot{run.Offset, run.Id}; };
@@ -637,9 +642,9 @@ int ParagraphScan::SearchWords(TReriRizi& editor, const char* text, int len, boo
                 curId == plainId && plain.Serial == plainSerial ? plain.RunId : KeywordRun(editor, hit, curId);
             // Each match adds at most two runs.
             if (room < static_cast<std::size_t>(n) + 2) {
-                FOut.resize(2 * FOut.size() + 2);
-                out = FOut.data();
-                room = FOut.size() - count;
+                runs.resize(2 * runs.size() + 2);
+                out = runs.data() + base;
+                room = runs.size() - base - count;
             }
             n = MergeMatch(out, n, stretches, count, merged, slotOf, hit, id, curId, lastPar, len);
         }
@@ -647,7 +652,7 @@ int ParagraphScan::SearchWords(TReriRizi& editor, const char* text, int len, boo
     // The room kept for the start-stop runs not out yet.
     for (; merged < count; ++merged)
         out[n++] = slotOf(stretches[merged]);
-    return n;
+    return static_cast<std::size_t>(n);
 }
 
 // A keyword entry's run over the run in effect, pooled once per pair.
@@ -670,22 +675,31 @@ std::uint32_t ParagraphScan::KeywordRun(TReriRizi& editor, KeywordHit hit, std::
     return id;
 }
 
-bool ParagraphScan::ScanLine(TReriRizi& editor, std::string_view text, std::uint32_t startId, bool last,
-                             std::span<const RunSlot>& runs, std::uint32_t& endState)
+bool ParagraphScan::ScanLines(TReriRizi& editor, const TextLines& lines, std::uint32_t startId, KeptLine* kept,
+                              std::vector<RunSlot>& runs, std::uint32_t& endState)
 {
     if (!FUsable)
         return false;
-    const int len = static_cast<int>(text.size());
     RunPool& pool = editor.Pool();
-    if (!PlainStart(pool, startId) || !FindStretches(pool, reinterpret_cast<const unsigned char*>(text.data()), len)) {
-        ++FDeclined;
-        return false;
+    std::uint32_t state = startId;
+    std::size_t n = 0;
+    const char* text = lines.First;
+    for (int i = 0; i < lines.Count; ++i) {
+        const int len = lines.Sizes[i] - 1;
+        if (!PlainStart(pool, state) || !FindStretches(pool, reinterpret_cast<const unsigned char*>(text), len)) {
+            ++FDeclined;
+            return false;
+        }
+        kept[i].StartState = state;
+        // The next line starts with the run in effect at this one's end before any keyword.
+        if (!FStretches.empty())
+            state = FStretches.back().Id;
+        n += ApplyWords(editor, text, len, lines.EndsText && i + 1 == lines.Count, runs, n);
+        kept[i].RunsEnd = static_cast<std::uint32_t>(n);
+        text = lines.After(text, len);
     }
-    // The next paragraph starts with the run in effect at this one's end before any keyword.
-    endState = FStretches.empty() ? startId : FStretches.back().Id;
-    const int n = ApplyWords(editor, text.data(), len, last);
-    runs = std::span<const RunSlot>(FOut.data(), static_cast<std::size_t>(n));
-    ++FTaken;
+    FTaken += static_cast<std::uint64_t>(lines.Count);
+    endState = state;
     return true;
 }
 
@@ -697,10 +711,10 @@ bool TCustomExtHighlighter::TakesParagraphScan(TReriRizi& editor)
     return FParagraphScan->Prepare(editor);
 }
 
-bool TCustomExtHighlighter::ScanLineFast(TReriRizi& editor, std::string_view text, std::uint32_t startState,
-                                         bool last, std::span<const RunSlot>& runs, std::uint32_t& endState)
+bool TCustomExtHighlighter::ScanLinesFast(TReriRizi& editor, const TextLines& lines, std::uint32_t startState,
+                                          KeptLine* kept, std::vector<RunSlot>& runs, std::uint32_t& endState)
 {
-    return FParagraphScan->ScanLine(editor, text, startState, last, runs, endState);
+    return FParagraphScan->ScanLines(editor, lines, startState, kept, runs, endState);
 }
 
 std::uint64_t TCustomExtHighlighter::ParagraphsTakenFast() const noexcept

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/RunArena.h"
+#include "editor/TextLines.h"
 #include "highlight/KeywordMatcher.h"
 #include "platform/UpperCase.h"
 
@@ -38,10 +39,10 @@ public:
     // Whether the chain and the lists are within this pass, with the data derived from them brought up to
     // date for editor's scan.
     [[nodiscard]] bool Prepare(TReriRizi& editor);
-    // A paragraph's runs and the next one's start state, as TPlusHighlighter::ScanLineFast promises, after
-    // Prepare said yes in the same scan; false, with nothing written, for a paragraph beyond this pass.
-    bool ScanLine(TReriRizi& editor, std::string_view text, std::uint32_t startId, bool last,
-                  std::span<const RunSlot>& runs, std::uint32_t& endState);
+    // A block of lines, as TPlusHighlighter::ScanLinesFast promises, after Prepare said yes in the same scan;
+    // false for a block with a line beyond this pass.
+    bool ScanLines(TReriRizi& editor, const TextLines& lines, std::uint32_t startId, KeptLine* kept,
+                   std::vector<RunSlot>& runs, std::uint32_t& endState);
 
     // Paragraphs of lists that qualify: scanned here, and handed back to the general path.
     [[nodiscard]] std::uint64_t Taken() const noexcept { return FTaken; }
@@ -106,10 +107,13 @@ private:
     [[nodiscard]] bool StartKeyAt(int index, const unsigned char* text, int len, int at) const;
     [[nodiscard]] int FindStop(int index, const unsigned char* text, int len, int open) const;
     [[nodiscard]] bool FindStretches(RunPool& pool, const unsigned char* text, int len);
-    // The keyword pass over the start-stop runs: writes the paragraph's runs to FOut, returns their count.
-    [[nodiscard]] int ApplyWords(TReriRizi& editor, const char* text, int len, bool lastPar);
+    // The keyword pass over the start-stop runs: writes the paragraph's runs to runs from base on (growing
+    // it when it lacks room), returns their count.
+    [[nodiscard]] std::size_t ApplyWords(TReriRizi& editor, const char* text, int len, bool lastPar,
+                                         std::vector<RunSlot>& runs, std::size_t base);
     // ApplyWords for a paragraph with words to look for.
-    [[nodiscard]] int SearchWords(TReriRizi& editor, const char* text, int len, bool lastPar);
+    [[nodiscard]] std::size_t SearchWords(TReriRizi& editor, const char* text, int len, bool lastPar,
+                                          std::vector<RunSlot>& runs, std::size_t base);
     // By value: a hit whose address escapes would live in memory throughout the search.
     [[nodiscard]] std::uint32_t KeywordRun(TReriRizi& editor, KeywordHit hit, std::uint32_t curId);
 
@@ -161,7 +165,6 @@ private:
     bool FClosingKnown = false;
 
     std::vector<StretchRun> FStretches;
-    std::vector<RunSlot> FOut;
     std::array<PreparedRun, 512> FPrepared{};
     // Keyword runs over the plain start state FPlainId, by entry; valid where Serial is FPlainSerial.
     struct PlainRun {
