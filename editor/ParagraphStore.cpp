@@ -164,6 +164,9 @@ void ParagraphStore::Load(RunPool& pool, std::string_view text, bool nulAfter)
             throw std::bad_alloc();
         const auto size = static_cast<std::int32_t>(line.size()) + 1;
         block.Sizes.push_back(size);
+        const char* const after = line.data() + line.size();
+        if (after + 1 < FTextEnd && after[0] == '\r' && after[1] == '\n')
+            block.CrLf = true;
         block.Chars += size;
     });
     for (const Block& block : FBlocks) {
@@ -192,7 +195,7 @@ void ParagraphStore::MakeChunk(int b, std::size_t chunk) const
         for (std::size_t i = known * ChunkSize; i < chunk * ChunkSize; ++i) {
             if (i % ChunkSize == 0)
                 block.Chunks[i / ChunkSize] = p;
-            p = NextLine(std::string_view(p, static_cast<std::size_t>(block.Sizes[i] - 1)));
+            p = NextLine(block, std::string_view(p, static_cast<std::size_t>(block.Sizes[i] - 1)));
         }
         block.Chunks[chunk] = p;
     }
@@ -226,7 +229,7 @@ void ParagraphStore::MakeChunk(int b, std::size_t chunk) const
         } else if (i == 0) {
             par->SetStartStateId(block.FirstStart);
         }
-        p = NextLine(line);
+        p = NextLine(block, line);
     }
     for (std::size_t i = from; i < to; ++i)
         block.Pars[i] = std::move(made[i - from]);

@@ -88,6 +88,9 @@ private:
         // or a slot per paragraph with the chunks made so far filled.
         std::vector<std::unique_ptr<TParagraph>> Pars;
         const char* Lazy = nullptr; // the first line of a block some paragraphs of which have no object yet
+        // Some line of the lazy block ends at CR LF. Where not, each line begins right after the one before
+        // and its line end, so the lines are found from their sizes without reading the text.
+        bool CrLf = false;
         // While Lazy is set: the first paragraph's start state, the runs of every paragraph once the block
         // is scanned (then Kept has one entry per paragraph), and once chunks are made, how many paragraphs
         // have objects and where chunks' texts begin (known for each made chunk and the one after it).
@@ -97,10 +100,16 @@ private:
         std::vector<RunSlot> KeptRuns;
         std::vector<const char*> Chunks;
     };
-    // The line after line in a lazy block's text.
-    [[nodiscard]] const char* NextLine(std::string_view line) const noexcept
+    // The lines of a lazy block.
+    [[nodiscard]] TextLines LinesOf(const Block& block) const noexcept
     {
-        return NextLineStart(line.data() + line.size(), FTextEnd);
+        return TextLines{block.Lazy, block.Sizes.data(), static_cast<int>(block.Sizes.size()), FTextEnd, false,
+                         block.CrLf};
+    }
+    // The line after line in a lazy block's text.
+    [[nodiscard]] const char* NextLine(const Block& block, std::string_view line) const noexcept
+    {
+        return LinesOf(block).After(line.data(), static_cast<int>(line.size()));
     }
     // The block that holds paragraph index, and the index of its first paragraph.
     [[nodiscard]] int BlockOf(int index, int& first) const
@@ -165,8 +174,9 @@ int ParagraphStore::ScanKept(int index, Scan&& scan, std::int64_t& chars)
     if (FKeptLines.size() < block.Sizes.size())
         FKeptLines.resize(block.Sizes.size());
     std::uint32_t state = 0;
-    if (!scan(TextLines{block.Lazy, block.Sizes.data(), count, FTextEnd, lastBlock}, block.FirstStart,
-              FKeptLines.data(), FKeptRuns, state))
+    TextLines lines = LinesOf(block);
+    lines.EndsText = lastBlock;
+    if (!scan(lines, block.FirstStart, FKeptLines.data(), FKeptRuns, state))
         return 0;
     const std::uint32_t runCount = count > 0 ? FKeptLines[static_cast<std::size_t>(count) - 1].RunsEnd : 0;
     block.Kept.assign(FKeptLines.begin(), FKeptLines.begin() + count);
@@ -209,7 +219,7 @@ void ParagraphStore::ForEachParagraph(F&& f) const
                 f(line, block.Kept[i].StartState,
                   std::span<const RunSlot>(block.KeptRuns.data() + runsBegin, block.Kept[i].RunsEnd - runsBegin));
             }
-            p = NextLine(line);
+            p = NextLine(block, line);
         }
     }
 }

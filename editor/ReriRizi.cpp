@@ -327,7 +327,6 @@ void TReriRizi::EnsureScanned(int index)
     if (index < FScannedCount)
         return;
     const int first = FScannedCount;
-    const int count = ParCount();
     const std::int64_t firstStart = FStore->StartPos(first);
     std::int64_t parStart = firstStart;
     const bool onePass = FHighlighter != nullptr && FHighlighter->TakesParagraphScan(*this);
@@ -348,29 +347,38 @@ void TReriRizi::EnsureScanned(int index)
             FScannedCount = i;
             continue;
         }
-        TParagraph& par = *FStore->At(i);
-        const std::string_view text = par.Text();
-        const std::int32_t size = static_cast<std::int32_t>(text.size()) + 1;
-        KeptLine line{};
-        std::uint32_t endState = 0;
-        if (onePass && scanLines(TextLines{text.data(), &size, 1, text.data() + text.size(), i + 1 == count},
-                                 par.StartStateId(), &line, FFastRuns, endState)) {
-            par.GetRuns().AssignSlots(FFastRuns.data(), static_cast<int>(line.RunsEnd));
-            if (FFastRuns.size() > LargeScratchSlots)
-                std::vector<RunSlot>().swap(FFastRuns);
-            if (i + 1 < count)
-                FStore->SetStartStateOf(i + 1, endState);
+        bool changed = false;
+        if (onePass && ScanParagraphFast(i, changed))
             tookFast = true;
-        } else {
+        else
             (void)ScanParagraph(i, parStart);
-        }
-        parStart += par.ParLength() + 1;
+        parStart += FStore->At(i)->ParLength() + 1;
         FScannedCount = ++i;
     }
     // The one-pass scan writes runs without the navigators' run operations: none may keep a run index.
     if (tookFast)
         InvalidateNavigators(firstStart, FScannedCount - 1);
     NotifyRunsChanged(first, FScannedCount - 1);
+}
+
+bool TReriRizi::ScanParagraphFast(int index, bool& changed)
+{
+    TParagraph& par = *FStore->At(index);
+    const std::string_view text = par.Text();
+    const auto size = static_cast<std::int32_t>(text.size()) + 1;
+    const bool last = index + 1 == ParCount();
+    KeptLine line{};
+    std::uint32_t endState = 0;
+    if (!FHighlighter->ScanLinesFast(*this, TextLines{text.data(), &size, 1, text.data() + text.size(), last},
+                                     par.StartStateId(), &line, FFastRuns, endState))
+        return false;
+    par.GetRuns().AssignSlots(FFastRuns.data(), static_cast<int>(line.RunsEnd));
+    if (FFastRuns.size() > LargeScratchSlots)
+        std::vector<RunSlot>().swap(FFastRuns);
+    changed = !last && FStore->StartStateOf(index + 1) != endState;
+    if (!last)
+        FStore->SetStartStateOf(index + 1, endState);
+    return true;
 }
 
 bool TReriRizi::ScanParagraph(int index, std::int64_t parStart)
@@ -584,17 +592,28 @@ void TReriRizi::RescanAfterEdit(int firstPar, int lastPar, int editOffset, int e
     // the rest of the stretch, scanning again the paragraphs that have runs.
     RescanWriteTarget(firstPar);
     int p = firstPar;
-    std::int64_t parStart = FStore->StartPos(p);
+    const std::int64_t firstStart = FStore->StartPos(p);
+    std::int64_t parStart = firstStart;
+    // A keystroke's paragraph in one pass costs a few hundred instructions; the start-stop scan and the
+    // keyword pass, ten times that.
+    const bool onePass = FHighlighter != nullptr && FHighlighter->TakesParagraphScan(*this);
+    bool tookFast = false;
     bool changed = true;
     while (p < FScannedCount) {
         TParagraph& par = *FStore->At(p);
         if (p > lastPar && !changed && RunLevel(par.StartState()) < 0)
             break;
-        if (p <= lastPar || changed || par.RunCount() > 0)
-            changed = ScanParagraph(p, parStart);
+        if (p <= lastPar || changed || par.RunCount() > 0) {
+            if (onePass && ScanParagraphFast(p, changed))
+                tookFast = true;
+            else
+                changed = ScanParagraph(p, parStart);
+        }
         parStart += par.ParLength() + 1;
         ++p;
     }
+    if (tookFast)
+        InvalidateNavigators(firstStart, p - 1);
     NotifyRunsChanged(firstPar, p - 1);
 }
 

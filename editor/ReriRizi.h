@@ -129,6 +129,9 @@ private:
 
     // Scans one paragraph whole; true when the start state it hands to the next paragraph changed.
     bool ScanParagraph(int index, std::int64_t parStart);
+    // The same through the highlighter's one-pass scan, once it said it takes them; false, with nothing
+    // changed, for a paragraph it leaves to ScanParagraph. The navigators' run indices are not kept.
+    bool ScanParagraphFast(int index, bool& changed);
     void StartStopScan(int index, std::int64_t parStart);
     void ApplyKeywordPass(int index, std::int64_t parStart);
     void RescanAfterEdit(int firstPar, int lastPar, int editOffset, int editEndOffset);

@@ -15,10 +15,16 @@ struct TextLines {
     int Count = 0;
     const char* TextEnd = nullptr; // of the text: each line before it ends at CR LF, CR or LF
     bool EndsText = false;         // no paragraph follows the last line
+    // Some line ends at CR LF. Where none does, lines are found from their sizes alone: the text is read
+    // only where it is scanned.
+    bool CrLf = true;
     // The text of the line after the line at text of length len.
     [[nodiscard]] const char* After(const char* text, int len) const noexcept
     {
-        return NextLineStart(text + len, TextEnd);
+        const char* const end = text + len;
+        if (CrLf)
+            return NextLineStart(end, TextEnd);
+        return end < TextEnd ? end + 1 : end;
     }
 };
 

@@ -202,13 +202,14 @@ TEST(EditorText, TypingIntoALineAndCuttingItKeepsItsText)
     ExpectLineEndAfterEachParagraph(editor);
 }
 
-// A text of many blocks with every kind of line end, and its lines.
+// A text of many blocks with every kind of line end, and its lines. With onlyCrLf, only that line ends at
+// CR LF, the others at CR or LF.
 struct MixedText {
     std::string Text;
     std::vector<std::string> Lines;
 };
 
-MixedText MakeMixedText(int lines, unsigned seed)
+MixedText MakeMixedText(int lines, unsigned seed, int onlyCrLf = -1)
 {
     const char* const ends[] = {"\r\n", "\r", "\n"};
     MixedText mixed;
@@ -217,7 +218,11 @@ MixedText MakeMixedText(int lines, unsigned seed)
         seed = seed * 1103515245u + 12345u;
         std::string line((seed >> 16) % 40, static_cast<char>('a' + i % 26));
         // CR, an empty line and LF would be one CR LF.
-        const char* const end = ends[(seed >> 8) % (afterCr && line.empty() ? 2 : 3)];
+        const bool lfWouldJoin = afterCr && line.empty();
+        const unsigned choice = (seed >> 8) % (lfWouldJoin ? 2 : 3);
+        const char* end = ends[choice];
+        if (onlyCrLf >= 0)
+            end = i == onlyCrLf ? ends[0] : lfWouldJoin ? ends[1] : ends[1 + choice % 2];
         afterCr = end[0] == '\r' && end[1] == '\0';
         mixed.Text += line;
         mixed.Lines.push_back(std::move(line));
@@ -227,28 +232,31 @@ MixedText MakeMixedText(int lines, unsigned seed)
     return mixed;
 }
 
+// Blocks find their lines from the line lengths where no line of theirs ends at CR LF: the second text has
+// one, at the end of a block's last line.
 TEST(EditorText, LinesOfBlocksMadeInAnyOrderAreTheLinesOfTheText)
 {
-    const MixedText mixed = MakeMixedText(3000, 7);
-    TReriRizi editor;
-    editor.SetText(mixed.Text);
-    ASSERT_EQ(editor.ParCount(), 3000);
-    // Positions come from the line lengths alone, before any paragraph is made.
-    std::int64_t pos = 0;
-    for (int i = 0; i < 3000; ++i) {
-        ASSERT_EQ(editor.ParStartPos(i), pos) << i;
-        int par = -1;
-        int off = -1;
-        editor.PositionToPar(pos + static_cast<std::int64_t>(mixed.Lines[i].size()), par, off);
-        ASSERT_EQ(par, i);
-        ASSERT_EQ(off, static_cast<int>(mixed.Lines[i].size()));
-        pos += static_cast<std::int64_t>(mixed.Lines[i].size()) + 1;
+    for (const MixedText& mixed : {MakeMixedText(3000, 7), MakeMixedText(3000, 7, 511)}) {
+        TReriRizi editor;
+        editor.SetText(mixed.Text);
+        ASSERT_EQ(editor.ParCount(), 3000);
+        // Positions come from the line lengths alone, before any paragraph is made.
+        std::int64_t pos = 0;
+        for (int i = 0; i < 3000; ++i) {
+            ASSERT_EQ(editor.ParStartPos(i), pos) << i;
+            int par = -1;
+            int off = -1;
+            editor.PositionToPar(pos + static_cast<std::int64_t>(mixed.Lines[i].size()), par, off);
+            ASSERT_EQ(par, i);
+            ASSERT_EQ(off, static_cast<int>(mixed.Lines[i].size()));
+            pos += static_cast<std::int64_t>(mixed.Lines[i].size()) + 1;
+        }
+        EXPECT_EQ(editor.TextLength(), pos - 1);
+        for (int i = 2999; i >= 0; i -= 1 + i % 5)
+            ASSERT_EQ(editor.ItemPtr(i)->Text(), mixed.Lines[i]) << i;
+        EXPECT_EQ(Paragraphs(editor), mixed.Lines);
+        ExpectLineEndAfterEachParagraph(editor);
     }
-    EXPECT_EQ(editor.TextLength(), pos - 1);
-    for (int i = 2999; i >= 0; i -= 1 + i % 5)
-        ASSERT_EQ(editor.ItemPtr(i)->Text(), mixed.Lines[i]) << i;
-    EXPECT_EQ(Paragraphs(editor), mixed.Lines);
-    ExpectLineEndAfterEachParagraph(editor);
 }
 
 TEST(EditorText, EditsReachingBlocksNotMadeYet)
