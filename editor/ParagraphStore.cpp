@@ -164,14 +164,16 @@ void ParagraphStore::Load(RunPool& pool, std::string_view text, bool nulAfter)
             throw std::bad_alloc();
         const auto size = static_cast<std::int32_t>(line.size()) + 1;
         block.Sizes.push_back(size);
-        const char* const after = line.data() + line.size();
-        if (after + 1 < FTextEnd && after[0] == '\r' && after[1] == '\n')
-            block.CrLf = true;
         block.Chars += size;
     });
-    for (const Block& block : FBlocks) {
+    for (std::size_t b = 0; b < FBlocks.size(); ++b) {
+        Block& block = FBlocks[b];
         FCount += static_cast<int>(block.Sizes.size());
         FTotalSizes += block.Chars;
+        // Each line takes its length plus one byte, or two for a CR LF; the text's last line has no end.
+        const std::ptrdiff_t bytes =
+            b + 1 < FBlocks.size() ? FBlocks[b + 1].Lazy - block.Lazy : FTextEnd - block.Lazy + 1;
+        block.CrLf = bytes != block.Chars;
     }
     BlocksChanged();
 }

@@ -199,7 +199,22 @@ void ParagraphStore::ForEachParagraph(F&& f) const
                 f(par->Text(), par->StartStateId(), par->GetRuns().Slots());
             continue;
         }
-        const char* p = block.Lazy;
+        // Read into locals first: f could change the members for all the compiler knows.
+        const TextLines lines = LinesOf(block);
+        const char* p = lines.First;
+        if (block.Pars.empty() && !block.Kept.empty()) {
+            const KeptLine* const kept = block.Kept.data();
+            const RunSlot* const runs = block.KeptRuns.data();
+            std::uint32_t runsBegin = 0;
+            for (int i = 0; i < lines.Count; ++i) {
+                const int length = lines.Sizes[i] - 1;
+                f(std::string_view(p, static_cast<std::size_t>(length)), kept[i].StartState,
+                  std::span<const RunSlot>(runs + runsBegin, kept[i].RunsEnd - runsBegin));
+                runsBegin = kept[i].RunsEnd;
+                p = lines.After(p, length);
+            }
+            continue;
+        }
         for (std::size_t i = 0; i < block.Sizes.size(); ++i) {
             // A chunk is made whole or not at all; the text of one that is not is found from where it begins.
             if (!block.Pars.empty()) {
@@ -219,7 +234,7 @@ void ParagraphStore::ForEachParagraph(F&& f) const
                 f(line, block.Kept[i].StartState,
                   std::span<const RunSlot>(block.KeptRuns.data() + runsBegin, block.Kept[i].RunsEnd - runsBegin));
             }
-            p = NextLine(block, line);
+            p = lines.After(line.data(), static_cast<int>(line.size()));
         }
     }
 }
