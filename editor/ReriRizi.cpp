@@ -496,9 +496,14 @@ void TReriRizi::ApplyEdit(const TextEdit& edit)
     int lastPar = 0;
     int lastOff = 0;
     PositionToPar(edit.Position, firstPar, firstOff);
-    PositionToPar(edit.Position + edit.DeleteLength, lastPar, lastOff);
-
     TParagraph& first = *FStore->At(firstPar);
+    // Most edits end in the paragraph they begin in: found without a second search.
+    if (firstOff + edit.DeleteLength <= first.ParLength()) {
+        lastPar = firstPar;
+        lastOff = firstOff + static_cast<int>(edit.DeleteLength);
+    } else {
+        PositionToPar(edit.Position + edit.DeleteLength, lastPar, lastOff);
+    }
     std::vector<std::string> lines = SplitLines(edit.Insert);
     const int newCount = static_cast<int>(lines.size());
     const int endOffset = static_cast<int>(lines.back().size()) + (newCount == 1 ? firstOff : 0);
@@ -546,7 +551,7 @@ void TReriRizi::ApplyEdit(const TextEdit& edit)
     // A CR LF pair is one position but two bytes: navigators move by the positions the text gained.
     FollowEdit(edit.Position, edit.DeleteLength, TextLength() - (total - edit.DeleteLength));
     if (scanned)
-        RescanAfterEdit(firstPar, firstPar + added, firstOff, endOffset);
+        RescanAfterEdit(firstPar, edit.Position - firstOff, firstPar + added, firstOff, endOffset);
     // Text that moved to other paragraphs, or changed where nothing was scanned yet, needs a repaint too.
     if (!scanned || added != removed)
         NotifyRunsChanged(firstPar, ParCount() - 1);
@@ -565,19 +570,18 @@ void TReriRizi::FollowEdit(std::int64_t position, std::int64_t deleted, std::int
     }
 }
 
-void TReriRizi::RescanAfterEdit(int firstPar, int lastPar, int editOffset, int editEndOffset)
+void TReriRizi::RescanAfterEdit(int firstPar, std::int64_t firstStart, int lastPar, int editOffset, int editEndOffset)
 {
     const StretchRescan stretchRescan = std::exchange(FStretchRescan, StretchRescan::No);
     if (FHighlighter != nullptr) {
         // The highlighter widens the stretch to what its keyword pass needs; a long paragraph may then be
         // scanned again in that stretch alone. Others are scanned whole: that is the stretch they are given.
-        const std::int64_t parStart = FStore->StartPos(firstPar);
         const int length = FStore->At(firstPar)->ParLength();
         const bool stretch = stretchRescan != StretchRescan::No;
-        FScanNav->SetResolved(firstPar, parStart, stretch ? editOffset : 0);
-        FScanStop->SetResolved(firstPar, parStart, stretch ? std::min(editEndOffset, length) : length);
+        FScanNav->SetResolved(firstPar, firstStart, stretch ? editOffset : 0);
+        FScanStop->SetResolved(firstPar, firstStart, stretch ? std::min(editEndOffset, length) : length);
         (void)FHighlighter->AdjustRange(*FScanNav, *FScanStop, FKeywords.GetCount(), StartStopBase());
-        if (stretch && RescanAroundEdit(firstPar, parStart, editOffset, editEndOffset, stretchRescan)) {
+        if (stretch && RescanAroundEdit(firstPar, firstStart, editOffset, editEndOffset, stretchRescan)) {
             NotifyRunsChanged(firstPar, firstPar);
             return;
         }
@@ -592,7 +596,6 @@ void TReriRizi::RescanAfterEdit(int firstPar, int lastPar, int editOffset, int e
     // the rest of the stretch, scanning again the paragraphs that have runs.
     RescanWriteTarget(firstPar);
     int p = firstPar;
-    const std::int64_t firstStart = FStore->StartPos(p);
     std::int64_t parStart = firstStart;
     // A keystroke's paragraph in one pass costs a few hundred instructions; the start-stop scan and the
     // keyword pass, ten times that.
@@ -600,9 +603,10 @@ void TReriRizi::RescanAfterEdit(int firstPar, int lastPar, int editOffset, int e
     bool tookFast = false;
     bool changed = true;
     while (p < FScannedCount) {
-        TParagraph& par = *FStore->At(p);
-        if (p > lastPar && !changed && RunLevel(par.StartState()) < 0)
+        // Read from the store first: the paragraph after an edit is seldom needed, and may have no object yet.
+        if (p > lastPar && !changed && RunLevel(FPool.At(FStore->StartStateOf(p))) < 0)
             break;
+        TParagraph& par = *FStore->At(p);
         if (p <= lastPar || changed || par.RunCount() > 0) {
             if (onePass && ScanParagraphFast(p, changed))
                 tookFast = true;

@@ -134,7 +134,8 @@ private:
     bool ScanParagraphFast(int index, bool& changed);
     void StartStopScan(int index, std::int64_t parStart);
     void ApplyKeywordPass(int index, std::int64_t parStart);
-    void RescanAfterEdit(int firstPar, int lastPar, int editOffset, int editEndOffset);
+    // firstStart: where paragraph firstPar begins.
+    void RescanAfterEdit(int firstPar, std::int64_t firstStart, int lastPar, int editOffset, int editEndOffset);
     void RescanWriteTarget(int index);
     void NotifyRunsChanged(int firstPar, int lastPar);
     void ClearRuns();
