@@ -182,36 +182,39 @@ void ParagraphStore::MakeChunk(int b, std::size_t chunk) const
 {
     Block& block = FBlocks[b];
     const std::size_t count = block.Sizes.size();
-    if (block.Pars.empty()) {
-        block.Pars.resize(count);
-        block.Chunks.assign((count + ChunkSize - 1) / ChunkSize, nullptr);
-        block.Chunks[0] = block.Lazy;
+    if (block.Chunks.empty()) {
+        block.Chunks.resize((count + ChunkSize - 1) / ChunkSize);
+        block.Chunks[0].Text = block.Lazy;
     }
     // Where the chunk's text begins: found from the nearest chunk before it whose beginning is known. The
     // chunks walked over have no paragraphs yet, so their lines are as loaded.
-    if (block.Chunks[chunk] == nullptr) {
+    if (block.Chunks[chunk].Text == nullptr) {
         std::size_t known = chunk;
-        while (block.Chunks[known] == nullptr)
+        while (block.Chunks[known].Text == nullptr)
             --known;
-        const char* p = block.Chunks[known];
+        const char* p = block.Chunks[known].Text;
         for (std::size_t i = known * ChunkSize; i < chunk * ChunkSize; ++i) {
             if (i % ChunkSize == 0)
-                block.Chunks[i / ChunkSize] = p;
+                block.Chunks[i / ChunkSize].Text = p;
             p = NextLine(block, std::string_view(p, static_cast<std::size_t>(block.Sizes[i] - 1)));
         }
-        block.Chunks[chunk] = p;
+        block.Chunks[chunk].Text = p;
     }
     const std::size_t from = chunk * ChunkSize;
     const std::size_t to = std::min(count, from + ChunkSize);
-    // Made aside and moved in at once: a failure leaves the chunk unmade.
-    std::array<std::unique_ptr<TParagraph>, ChunkSize> made;
+    // Made aside and moved in at once: a failure leaves the chunk unmade. The last chunk makes the block
+    // whole, so the room for all its objects is taken first too.
+    auto made = std::make_unique<ChunkPars>();
+    std::vector<std::unique_ptr<TParagraph>> whole;
+    if (block.Made + (to - from) == count)
+        whole.resize(count);
     TParagraph::SlotBatch batch(static_cast<int>(to - from));
-    const char* p = block.Chunks[chunk];
+    const char* p = block.Chunks[chunk].Text;
     for (std::size_t i = from; i < to; ++i) {
         const std::string_view line(p, static_cast<std::size_t>(block.Sizes[i] - 1));
         const char* const after = line.data() + line.size();
         void* const slot = batch.Take();
-        std::unique_ptr<TParagraph>& par = made[i - from];
+        std::unique_ptr<TParagraph>& par = (*made)[i - from];
         // Only the last line, when no line end follows it, may need a copy for a readable byte after it.
         if (after < FTextEnd || FNulAfter || line.empty()) {
             par.reset(new (slot) TParagraph(*FPool, TParagraph::ViewOf{line}));
@@ -233,33 +236,41 @@ void ParagraphStore::MakeChunk(int b, std::size_t chunk) const
         }
         p = NextLine(block, line);
     }
-    for (std::size_t i = from; i < to; ++i)
-        block.Pars[i] = std::move(made[i - from]);
+    block.Chunks[chunk].Pars = std::move(made);
     // The next chunk's beginning, while this one's lines are as loaded: an edit may change them now.
-    if (chunk + 1 < block.Chunks.size() && block.Chunks[chunk + 1] == nullptr)
-        block.Chunks[chunk + 1] = p;
+    if (chunk + 1 < block.Chunks.size() && block.Chunks[chunk + 1].Text == nullptr)
+        block.Chunks[chunk + 1].Text = p;
     block.Made += static_cast<std::uint32_t>(to - from);
     if (block.Made < count)
         return;
+    for (std::size_t i = 0; i < count; ++i)
+        whole[i] = std::move((*block.Chunks[i / ChunkSize].Pars)[i % ChunkSize]);
+    block.Pars.swap(whole);
     block.Lazy = nullptr;
     block.FirstStart = 0;
     block.Made = 0;
     std::vector<KeptLine>().swap(block.Kept);
     std::vector<RunSlot>().swap(block.KeptRuns);
-    std::vector<const char*>().swap(block.Chunks);
+    std::vector<LazyChunk>().swap(block.Chunks);
 }
 
 void ParagraphStore::Materialize(int b) const
 {
-    for (std::size_t chunk = 0; FBlocks[b].Lazy != nullptr; ++chunk)
-        if (FBlocks[b].Pars.empty() || FBlocks[b].Pars[chunk * ChunkSize] == nullptr)
+    const std::size_t chunks = (FBlocks[b].Sizes.size() + ChunkSize - 1) / ChunkSize;
+    for (std::size_t chunk = 0; chunk < chunks && FBlocks[b].Lazy != nullptr; ++chunk)
+        if (FBlocks[b].Chunks.empty() || FBlocks[b].Chunks[chunk].Pars == nullptr)
             MakeChunk(b, chunk);
 }
 
 TParagraph* ParagraphStore::Held(int b, int local) const noexcept
 {
     const Block& block = FBlocks[b];
-    return block.Lazy == nullptr || !block.Pars.empty() ? block.Pars[local].get() : nullptr;
+    if (block.Lazy == nullptr)
+        return block.Pars[local].get();
+    if (block.Chunks.empty())
+        return nullptr;
+    const LazyChunk& chunk = block.Chunks[static_cast<std::size_t>(local) / ChunkSize];
+    return chunk.Pars == nullptr ? nullptr : (*chunk.Pars)[static_cast<std::size_t>(local) % ChunkSize].get();
 }
 
 std::uint32_t ParagraphStore::StartStateOf(int index) const
@@ -293,13 +304,19 @@ void ParagraphStore::SetStartStateOf(int index, std::uint32_t id)
 
 void ParagraphStore::ClearRuns()
 {
+    const auto clear = [](TParagraph* par) {
+        if (par == nullptr)
+            return;
+        par->GetRuns().Clear(); // capacity stays: the next scan fills about as many runs
+        par->SetStartStateId(0);
+    };
     for (Block& block : FBlocks) {
-        for (const auto& par : block.Pars) {
-            if (par == nullptr)
-                continue;
-            par->GetRuns().Clear(); // capacity stays: the next scan fills about as many runs
-            par->SetStartStateId(0);
-        }
+        for (const auto& par : block.Pars)
+            clear(par.get());
+        for (const LazyChunk& chunk : block.Chunks)
+            if (chunk.Pars != nullptr)
+                for (const auto& par : *chunk.Pars)
+                    clear(par.get());
         block.FirstStart = 0;
         std::vector<KeptLine>().swap(block.Kept);
         std::vector<RunSlot>().swap(block.KeptRuns);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,8 +31,14 @@ public:
         const int b = BlockOf(index, first);
         const Block& block = FBlocks[b];
         const auto local = static_cast<std::size_t>(index - first);
-        if (block.Lazy != nullptr && (block.Pars.empty() || block.Pars[local] == nullptr))
-            MakeChunk(b, local / ChunkSize);
+        if (block.Lazy != nullptr) {
+            const std::size_t chunk = local / ChunkSize;
+            if (block.Chunks.empty() || block.Chunks[chunk].Pars == nullptr)
+                MakeChunk(b, chunk);
+            // Making the last chunk makes the block whole.
+            if (block.Lazy != nullptr)
+                return (*block.Chunks[chunk].Pars)[local % ChunkSize].get();
+        }
         return block.Pars[local].get();
     }
     [[nodiscard]] std::int64_t StartPos(int index) const;
@@ -81,24 +88,31 @@ private:
     // Paragraph objects are made a chunk of a block at a time: an edit in a block that keeps its runs
     // pays for its chunk, not for the block.
     static constexpr std::size_t ChunkSize = 8;
+    using ChunkPars = std::array<std::unique_ptr<TParagraph>, ChunkSize>;
+    // A chunk of a block that is not made whole yet: where its text begins (known for each made chunk and
+    // the one after it), and its objects once made. An edit's first use of a block costs its chunk, not
+    // a slot for every paragraph of the block.
+    struct LazyChunk {
+        const char* Text = nullptr;
+        std::unique_ptr<ChunkPars> Pars;
+    };
     struct Block {
         std::vector<std::int32_t> Sizes; // length + 1 per paragraph
         std::int64_t Chars = 0;          // sum of Sizes
-        // A paragraph object per paragraph once the block has them all (Lazy is null then). Before, empty,
-        // or a slot per paragraph with the chunks made so far filled.
+        // A paragraph object per paragraph once the block has them all (Lazy is null then); empty before.
         std::vector<std::unique_ptr<TParagraph>> Pars;
         const char* Lazy = nullptr; // the first line of a block some paragraphs of which have no object yet
         // Some line of the lazy block ends at CR LF. Where not, each line begins right after the one before
         // and its line end, so the lines are found from their sizes without reading the text.
         bool CrLf = false;
         // While Lazy is set: the first paragraph's start state, the runs of every paragraph once the block
-        // is scanned (then Kept has one entry per paragraph), and once chunks are made, how many paragraphs
-        // have objects and where chunks' texts begin (known for each made chunk and the one after it).
+        // is scanned (then Kept has one entry per paragraph), and once a chunk is made, how many paragraphs
+        // have objects and every chunk (empty before).
         std::uint32_t FirstStart = 0;
         std::uint32_t Made = 0;
         std::vector<KeptLine> Kept;
         std::vector<RunSlot> KeptRuns;
-        std::vector<const char*> Chunks;
+        std::vector<LazyChunk> Chunks;
     };
     // The lines of a lazy block.
     [[nodiscard]] TextLines LinesOf(const Block& block) const noexcept
@@ -167,7 +181,7 @@ int ParagraphStore::ScanKept(int index, Scan&& scan, std::int64_t& chars)
     Block& block = FBlocks[b];
     const bool lastBlock = b + 1 == static_cast<int>(FBlocks.size());
     // The text's last line has no readable byte after it unless a NUL follows the text.
-    if (block.Lazy == nullptr || !block.Pars.empty() || !block.Kept.empty() || index != first ||
+    if (block.Lazy == nullptr || !block.Chunks.empty() || !block.Kept.empty() || index != first ||
         (lastBlock && !FNulAfter))
         return 0;
     const int count = static_cast<int>(block.Sizes.size());
@@ -202,7 +216,7 @@ void ParagraphStore::ForEachParagraph(F&& f) const
         // Read into locals first: f could change the members for all the compiler knows.
         const TextLines lines = LinesOf(block);
         const char* p = lines.First;
-        if (block.Pars.empty() && !block.Kept.empty()) {
+        if (block.Chunks.empty() && !block.Kept.empty()) {
             const KeptLine* const kept = block.Kept.data();
             const RunSlot* const runs = block.KeptRuns.data();
             std::uint32_t runsBegin = 0;
@@ -217,12 +231,14 @@ void ParagraphStore::ForEachParagraph(F&& f) const
         }
         for (std::size_t i = 0; i < block.Sizes.size(); ++i) {
             // A chunk is made whole or not at all; the text of one that is not is found from where it begins.
-            if (!block.Pars.empty()) {
+            if (!block.Chunks.empty()) {
+                const LazyChunk& chunk = block.Chunks[i / ChunkSize];
                 // Known for every chunk after a made one.
-                if (i % ChunkSize == 0 && block.Chunks[i / ChunkSize] != nullptr)
-                    p = block.Chunks[i / ChunkSize];
-                if (TParagraph* par = block.Pars[i].get()) {
-                    f(par->Text(), par->StartStateId(), par->GetRuns().Slots());
+                if (i % ChunkSize == 0 && chunk.Text != nullptr)
+                    p = chunk.Text;
+                if (chunk.Pars != nullptr) {
+                    TParagraph& par = *(*chunk.Pars)[i % ChunkSize];
+                    f(par.Text(), par.StartStateId(), par.GetRuns().Slots());
                     continue;
                 }
             }
