@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "editor/ParagraphStore.h"
+#include "editor/PlusNavigator.h"
 #include "editor/ReriRizi.h"
 #include "editor/RunCompare.h"
 #include "highlight/ExtHilit.h"
@@ -553,6 +554,26 @@ TEST(ScanFastPaths, TheDefaultChainTakesTheParagraphPass)
     ASSERT_FALSE(difference) << *difference;
     EXPECT_GT(fast.ExtHighlighter1.ParagraphsTakenFast(), 0u);
     EXPECT_GT(fast.ExtHighlighter1.ParagraphsDeclinedFast(), 0u); // the paragraphs inside Test1 .. Test2
+}
+
+// An edit re-scans its paragraph in one pass, which writes the runs whole without the navigators' run
+// operations: a navigator the edit did not move still finds its place among the new runs.
+TEST(ScanFastPaths, NavigatorsFindTheirRunsAfterAnEditScannedInOnePass)
+{
+    MainChain chain;
+    TReriRizi& editor = chain.ReriRizi1;
+    editor.SetText("q ab");
+    editor.ScanAll();
+    TPlusNavigator watcher(&editor);
+    watcher.SetToParagraph(0);
+    watcher.SetParOffset(4);
+    ASSERT_EQ(watcher.RunIndex(), 0);
+    const std::uint64_t taken = chain.ExtHighlighter1.ParagraphsTakenFast();
+    editor.InsertText(4, "s"); // "abs" is a keyword
+    ASSERT_GT(chain.ExtHighlighter1.ParagraphsTakenFast(), taken);
+    ASSERT_EQ(watcher.ParOffset(), 4);
+    EXPECT_EQ(watcher.RunIndex(), editor.ItemPtr(0)->GetRuns().LowerBound(4));
+    EXPECT_EQ(watcher.RunIndex(), 1); // past the keyword's run at 2
 }
 
 // The window's own chain: the default lists take the fast path.
