@@ -117,8 +117,11 @@ private:
     // The lines of a lazy block.
     [[nodiscard]] TextLines LinesOf(const Block& block) const noexcept
     {
-        return TextLines{block.Lazy, block.Sizes.data(), static_cast<int>(block.Sizes.size()), FTextEnd, false,
-                         block.CrLf};
+        return TextLines{.First = block.Lazy,
+                         .Sizes = block.Sizes.data(),
+                         .Count = static_cast<int>(block.Sizes.size()),
+                         .TextEnd = FTextEnd,
+                         .CrLf = block.CrLf};
     }
     // The line after line in a lazy block's text.
     [[nodiscard]] const char* NextLine(const Block& block, std::string_view line) const noexcept

@@ -572,8 +572,8 @@ int ParagraphScan::NextCandidate(const unsigned char* text, int len, int from) c
 
 // The keyword pass over the start-stop runs. Inline, as FindStretches.
 [[gnu::always_inline]] inline std::size_t ParagraphScan::ApplyWords(TReriRizi& editor, const char* text, int len,
-                                                                  bool lastPar, std::vector<RunSlot>& runs,
-                                                                  std::size_t base)
+                                                                    bool lastPar, std::vector<RunSlot>& runs,
+                                                                    std::size_t base)
 {
     const std::size_t count = FStretches.size();
     const StretchRun* stretches = FStretches.data();
