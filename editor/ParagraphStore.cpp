@@ -188,6 +188,7 @@ void ParagraphStore::MakeChunk(int b, std::size_t chunk) const
     }
     // Where the chunk's text begins: found from the nearest chunk before it whose beginning is known. The
     // chunks walked over have no paragraphs yet, so their lines are as loaded.
+    const TextLines lines = LinesOf(block);
     if (block.Chunks[chunk].Text == nullptr) {
         std::size_t known = chunk;
         while (block.Chunks[known].Text == nullptr)
@@ -196,7 +197,7 @@ void ParagraphStore::MakeChunk(int b, std::size_t chunk) const
         for (std::size_t i = known * ChunkSize; i < chunk * ChunkSize; ++i) {
             if (i % ChunkSize == 0)
                 block.Chunks[i / ChunkSize].Text = p;
-            p = NextLine(block, std::string_view(p, static_cast<std::size_t>(block.Sizes[i] - 1)));
+            p = lines.After(p, block.Sizes[i] - 1);
         }
         block.Chunks[chunk].Text = p;
     }
@@ -234,7 +235,7 @@ void ParagraphStore::MakeChunk(int b, std::size_t chunk) const
         } else if (i == 0) {
             par->SetStartStateId(block.FirstStart);
         }
-        p = NextLine(block, line);
+        p = lines.After(line.data(), static_cast<int>(line.size()));
     }
     block.Chunks[chunk].Pars = std::move(made);
     // The next chunk's beginning, while this one's lines are as loaded: an edit may change them now.

@@ -123,11 +123,6 @@ private:
                          .TextEnd = FTextEnd,
                          .CrLf = block.CrLf};
     }
-    // The line after line in a lazy block's text.
-    [[nodiscard]] const char* NextLine(const Block& block, std::string_view line) const noexcept
-    {
-        return LinesOf(block).After(line.data(), static_cast<int>(line.size()));
-    }
     // The block that holds paragraph index, and the index of its first paragraph.
     [[nodiscard]] int BlockOf(int index, int& first) const
     {

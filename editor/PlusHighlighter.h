@@ -2,8 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
-#include <string_view>
 #include <vector>
 
 #include "editor/RunArena.h"
@@ -33,8 +31,8 @@ public:
     virtual void ReservedSlot();
     // May move either navigator within its paragraph to widen the re-scan after an edit; the result is ignored.
     virtual bool AdjustRange(TPlusNavigator& startNav, TPlusNavigator& stopNav, int keywordBase, int startStopBase);
-    // A whole-text scan asks once, before its first paragraph, whether this highlighter scans paragraphs in
-    // one pass each; nothing it answers for may change until the scan ends.
+    // A scan, of the whole text or again after an edit, asks once, before its first paragraph, whether this
+    // highlighter scans paragraphs in one pass each; nothing it answers for may change until the scan ends.
     virtual bool TakesParagraphScan(TReriRizi& editor);
     // Then, a block of lines at a time, given their texts (the byte after each is readable) and the first
     // one's start state: the lines' runs, the same as the start-stop scan and the keyword pass would leave,
